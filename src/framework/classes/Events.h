@@ -1,0 +1,6 @@
+#pragma once
+#include <functional>
+
+class TObject;
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;

@@ -1,0 +1,77 @@
+#pragma once
+// Streams: a byte sequence read and written through two virtual operations that
+// report how many bytes they moved. ReadBuffer and WriteBuffer raise on a short count.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Object.h"
+
+enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
+
+class TStream : public TObject {
+public:
+    // Returns the number of bytes read (0 or less: nothing).
+    virtual int32_t Read(void* Buffer, int32_t Count) = 0;
+    // Returns the number of bytes written (0 or less: nothing).
+    virtual int32_t Write(const void* Buffer, int32_t Count) = 0;
+    virtual int64_t Seek(int64_t Offset, TSeekOrigin Origin) = 0;
+
+    int64_t Position() { return Seek(0, TSeekOrigin::soCurrent); }
+    void SetPosition(int64_t Value) { Seek(Value, TSeekOrigin::soBeginning); }
+    virtual int64_t Size();
+
+    void ReadBuffer(void* Buffer, int64_t Count);         // EReadError when short
+    void WriteBuffer(const void* Buffer, int64_t Count);  // EWriteError when short
+    // Copies Count bytes from Source (all of it from its start when Count is 0).
+    int64_t CopyFrom(TStream& Source, int64_t Count);
+};
+
+enum TFileMode : unsigned {
+    fmOpenRead = 0x0000,
+    fmOpenWrite = 0x0001,
+    fmOpenReadWrite = 0x0002,
+    fmShareDenyWrite = 0x0020,
+    fmShareDenyNone = 0x0040,
+    fmCreate = 0xFF00,
+};
+
+class TFileStream : public TStream {
+public:
+    // Opens FileName; fmCreate creates or truncates it. Raises EFOpenError or EFCreateError.
+    TFileStream(const std::string& FileName, unsigned Mode);
+    ~TFileStream() override;
+
+    int32_t Read(void* Buffer, int32_t Count) override;
+    int32_t Write(const void* Buffer, int32_t Count) override;
+    int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
+    const std::string& FileName() const { return FFileName; }
+
+private:
+    std::string FFileName;
+    int FHandle = -1;
+};
+
+class TMemoryStream : public TStream {
+public:
+    int32_t Read(void* Buffer, int32_t Count) override;
+    int32_t Write(const void* Buffer, int32_t Count) override;
+    int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
+    int64_t Size() override { return static_cast<int64_t>(FData.size()); }
+
+    void SetSize(int64_t NewSize);
+    void Clear();
+    uint8_t* Memory() { return FData.data(); }
+    const uint8_t* Memory() const { return FData.data(); }
+    const std::vector<uint8_t>& Bytes() const { return FData; }
+
+    void LoadFromStream(TStream& Stream);
+    void LoadFromFile(const std::string& FileName);
+    void SaveToStream(TStream& Stream) const;
+    void SaveToFile(const std::string& FileName) const;
+
+private:
+    std::vector<uint8_t> FData;
+    int64_t FPosition = 0;
+};

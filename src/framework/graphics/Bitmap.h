@@ -1,0 +1,61 @@
+#pragma once
+// TBitmap: a graphic of pixels. Bitmaps share their image after Assign and get
+// their own copy when their pixels are about to change or their handle is read
+// (copy on write). A new bitmap takes the device format (32 bits B, G, R, X).
+// A bitmap that grows is filled with its canvas's brush colour (white by default).
+#include <memory>
+
+#include "BitmapImage.h"
+#include "Canvas.h"
+#include "Graphic.h"
+
+class TBitmap : public TGraphic {
+public:
+    TBitmap();
+    ~TBitmap() override;
+
+    bool Empty() const override;
+    int32_t Width() const override;
+    int32_t Height() const override;
+    void SetWidth(int32_t Value) override;
+    void SetHeight(int32_t Value) override;
+    void SetSize(int32_t AWidth, int32_t AHeight);
+
+    TPixelFormat PixelFormat() const;
+    // Converts the image to the format (lossless where the format allows).
+    void SetPixelFormat(TPixelFormat Value);
+
+    HPALETTE Palette() override;
+
+    // The bitmap's own image (unshared first); nullptr when the bitmap has no pixels.
+    HBITMAP Handle();
+    TCanvas* Canvas();
+
+    // Shared image, read only; nullptr when empty. For drawing the bitmap elsewhere.
+    const TBitmapImage* Image() const { return FImage.get(); }
+    // The bitmap's own image, unshared, for direct pixel access; nullptr when empty.
+    TBitmapImage* MutableImage();
+    // Replaces the image (takes ownership); runs Changed.
+    void SetImage(std::shared_ptr<TBitmapImage> Image);
+
+    void Assign(const TPersistent* Source) override;
+    void Draw(TCanvas& Canvas, const TRect& Rect) override;
+    void LoadFromStream(TStream& Stream) override;  // BMP
+    void SaveToStream(TStream& Stream) override;    // BMP, in the bitmap's format
+    std::unique_ptr<TGraphic> NewOfSameClass() const override;
+
+    void Dormant() {}
+    void FreeImage() {}
+
+protected:
+    void Changed() override;
+
+private:
+    class TBitmapCanvas;
+    void Unshare();
+
+    std::shared_ptr<TBitmapImage> FImage;
+    TPixelFormat FPixelFormat = pfDevice;
+    std::unique_ptr<TBitmapCanvas> FCanvas;
+    std::unique_ptr<TPaletteObject> FPalette;
+};

@@ -1,0 +1,77 @@
+#pragma once
+// The pixels of a bitmap: format, size, stride and rows, shared between bitmaps
+// after Assign and copied before a change (copy on write, see TBitmap).
+//
+// Rows are stored top-down; each row holds Width pixels in the device-independent
+// layout of the format (1, 4, 8 bits: colour-table indices, most significant bits
+// first; 15/16 bits: little-endian words, 5-5-5 or 5-6-5; 24 bits: B, G, R;
+// 32 bits: B, G, R, X) and is padded to a multiple of 4 bytes.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "PixelFormat.h"
+
+struct TRGBQuad {
+    uint8_t rgbBlue = 0;
+    uint8_t rgbGreen = 0;
+    uint8_t rgbRed = 0;
+    uint8_t rgbReserved = 0;
+    friend bool operator==(const TRGBQuad&, const TRGBQuad&) = default;
+};
+
+class TBitmapImage {
+public:
+    // The largest bitmap the framework makes: each side at most MaxDimension and at
+    // most MaxPixels pixels in all. Larger requests raise EInvalidGraphic before any
+    // allocation; a failed allocation raises EOutOfMemory.
+    static constexpr int32_t MaxDimension = 65535;
+    static constexpr int64_t MaxPixels = int64_t{1} << 28;
+
+    // Rows padded to 4 bytes; raises EInvalidGraphic when the size is out of range.
+    static int64_t StrideFor(int32_t Width, int BitsPerPixel);
+    static void CheckSize(int32_t Width, int32_t Height);
+
+    // A new image; its pixels are not initialised. Format pfDevice becomes pf32bit.
+    // Indexed formats get a colour table of 2^bits entries (black, then grays/defaults).
+    TBitmapImage(int32_t Width, int32_t Height, TPixelFormat Format);
+    std::unique_ptr<TBitmapImage> Clone() const;
+
+    int32_t Width() const { return FWidth; }
+    int32_t Height() const { return FHeight; }
+    TPixelFormat Format() const { return FFormat; }
+    int BitsPerPixel() const { return FBitsPerPixel; }
+    int32_t Stride() const { return FStride; }
+    size_t SizeInBytes() const { return FSize; }
+
+    uint8_t* ScanLine(int32_t Row) { return FBits.get() + static_cast<size_t>(Row) * FStride; }
+    const uint8_t* ScanLine(int32_t Row) const { return FBits.get() + static_cast<size_t>(Row) * FStride; }
+    uint8_t* Bits() { return FBits.get(); }
+    const uint8_t* Bits() const { return FBits.get(); }
+
+    std::vector<TRGBQuad>& ColorTable() { return FColorTable; }
+    const std::vector<TRGBQuad>& ColorTable() const { return FColorTable; }
+    // 16-bit layout: true for 5-6-5, false for 5-5-5 (pf15bit).
+    bool Is565() const { return FFormat == pf16bit; }
+
+    // Pixel (x, y) as 0x00RRGGBB; no bounds check.
+    uint32_t GetRGB(int32_t x, int32_t y) const;
+    // Stores 0x00RRGGBB; indexed formats take the nearest colour-table entry.
+    void SetRGB(int32_t x, int32_t y, uint32_t rgb);
+    // Fills row y from x0 to x1 - 1 with one colour (fast for 24 and 32 bits).
+    void FillSpan(int32_t y, int32_t x0, int32_t x1, uint32_t rgb);
+    void Fill(uint32_t rgb);
+    // Index of the colour-table entry nearest to rgb.
+    int NearestIndex(uint32_t rgb) const;
+
+private:
+    int32_t FWidth;
+    int32_t FHeight;
+    TPixelFormat FFormat;
+    int FBitsPerPixel;
+    int32_t FStride;
+    size_t FSize;
+    std::unique_ptr<uint8_t[]> FBits;
+    std::vector<TRGBQuad> FColorTable;
+};

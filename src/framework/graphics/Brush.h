@@ -1,0 +1,22 @@
+#pragma once
+#include "Color.h"
+#include "../classes/Object.h"
+
+enum TBrushStyle { bsSolid, bsClear };
+
+class TBrush : public TPersistent {
+public:
+    TColor Color() const { return FColor; }
+    // Setting a colour makes a clear brush solid again, as the framework does.
+    void SetColor(TColor Value) {
+        FColor = Value;
+        if (FStyle == bsClear) FStyle = bsSolid;
+    }
+    TBrushStyle Style() const { return FStyle; }
+    void SetStyle(TBrushStyle Value) { FStyle = Value; }
+    void Assign(const TPersistent* Source) override;
+
+private:
+    TColor FColor = clWhite;
+    TBrushStyle FStyle = bsSolid;
+};

@@ -1,0 +1,117 @@
+#pragma once
+// TCanvas: raster drawing on a 32-bit surface or a bitmap, with the device's
+// rules: Rectangle and FillRect leave out the right and bottom coordinates,
+// LineTo leaves out its end point, Polygon fills with the alternate rule and
+// outlines with the pen, FrameRect draws a one-pixel frame in the brush colour,
+// StretchDraw of a bitmap drops or repeats rows and columns (never averages),
+// BrushCopy replaces one key colour by the brush.
+//
+// Every canvas has an origin (added to all coordinates) and a clip rectangle
+// (in target pixels), so a graphic control paints in its own coordinates on its
+// parent's surface.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "Brush.h"
+#include "Font.h"
+#include "Pen.h"
+#include "Types.h"
+#include "../classes/Events.h"
+#include "../gdi/GdiTypes.h"
+
+class TBitmapImage;
+class TGraphic;
+class TBitmap;
+
+class TCanvas : public TPersistent {
+public:
+    TCanvas();
+    ~TCanvas() override;
+
+    TPen* Pen() { return &FPen; }
+    TBrush* Brush() { return &FBrush; }
+    TFont* Font() { return &FFont; }
+
+    TColor Pixels(int32_t X, int32_t Y);  // -1 outside the target or clip
+    void SetPixels(int32_t X, int32_t Y, TColor Color);
+
+    void Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
+    void Rectangle(const TRect& R) { Rectangle(R.Left, R.Top, R.Right, R.Bottom); }
+    void FillRect(const TRect& R);
+    void FrameRect(const TRect& R);
+    void MoveTo(int32_t X, int32_t Y) { FPenPos = {X, Y}; }
+    void LineTo(int32_t X, int32_t Y);
+    TPoint PenPos() const { return FPenPos; }
+    void Polygon(std::span<const TPoint> Points);
+    void Draw(int32_t X, int32_t Y, TGraphic* Graphic);
+    void StretchDraw(const TRect& R, TGraphic* Graphic);
+    // Copies Source's SourceRect into Dest (stretched), painting every pixel of
+    // Color with this canvas's brush.
+    void BrushCopy(const TRect& Dest, TBitmap* Source, const TRect& SourceRect, TColor Color);
+    // Copies a rectangle of another canvas's target (stretched as above).
+    void CopyRect(const TRect& Dest, TCanvas* Source, const TRect& SourceRect);
+
+    void TextOut(int32_t X, int32_t Y, const std::string& Text);
+    int32_t TextWidth(const std::string& Text);
+    int32_t TextHeight(const std::string& Text);
+
+    // A device context for the DIB calls (SetDIBits and friends).
+    HDC Handle();
+
+    TNotifyEvent OnChange;
+
+    // Drawing geometry: origin added to every coordinate, clip in target pixels.
+    TPoint Origin() const { return FOrigin; }
+    void SetOrigin(TPoint Value) { FOrigin = Value; }
+    TRect ClipRect() const { return FClip; }
+    void SetClipRect(const TRect& Value) { FClip = Value; FHasClip = true; }
+    void ResetClip() { FHasClip = false; }
+
+    // The pixels drawn on: a bitmap's own (unshared) image or a control's surface.
+    // nullptr means there is nothing to draw on.
+    virtual TBitmapImage* Target() = 0;
+
+    // Low level, in target coordinates after origin and clip: used by the drawing
+    // code and by graphics that draw themselves (icons).
+    TRect EffectiveClip();
+    void Changed();
+
+private:
+    void HorizontalSpan(int32_t y, int32_t x0, int32_t x1, uint32_t rgb);  // target coords, clipped
+
+    TPen FPen;
+    TBrush FBrush;
+    TFont FFont;
+    TPoint FPenPos;
+    TPoint FOrigin;
+    TRect FClip;
+    bool FHasClip = false;
+    std::unique_ptr<struct TDeviceContext> FDC;
+};
+
+// A canvas over an image that someone else owns (a surface, a test raster).
+class TImageCanvas : public TCanvas {
+public:
+    explicit TImageCanvas(TBitmapImage* Image) : FImage(Image) {}
+    TBitmapImage* Target() override { return FImage; }
+    void SetImage(TBitmapImage* Image) { FImage = Image; }
+
+private:
+    TBitmapImage* FImage;
+};
+
+// Text is drawn and measured by the active backend; headless, by a fixed
+// built-in measure (TextWidth = 6 per character, TextHeight = 13) and no glyphs.
+class ITextRenderer {
+public:
+    virtual ~ITextRenderer() = default;
+    virtual int32_t TextWidth(const TFont& Font, const std::string& Text) = 0;
+    virtual int32_t TextHeight(const TFont& Font, const std::string& Text) = 0;
+    // Draws Text with its top-left at (X, Y) in target pixels, clipped to Clip.
+    virtual void TextOut(TBitmapImage& Target, const TRect& Clip, int32_t X, int32_t Y, const TFont& Font,
+                         const std::string& Text) = 0;
+};
+void SetTextRenderer(ITextRenderer* Renderer);
+ITextRenderer* TextRenderer();

@@ -1,0 +1,43 @@
+#pragma once
+// TGraphic: the base of pictures that can be drawn, sized, loaded and saved.
+#include <cstdint>
+#include <string>
+
+#include "Types.h"
+#include "../classes/Events.h"
+#include "../classes/Object.h"
+#include "../classes/Stream.h"
+#include "../gdi/GdiTypes.h"
+
+class TCanvas;
+
+class TGraphic : public TPersistent {
+public:
+    virtual bool Empty() const = 0;
+    virtual int32_t Width() const = 0;
+    virtual int32_t Height() const = 0;
+    virtual void SetWidth(int32_t Value) = 0;
+    virtual void SetHeight(int32_t Value) = 0;
+    virtual HPALETTE Palette() { return nullptr; }
+    virtual bool Transparent() const { return FTransparent; }
+    virtual void SetTransparent(bool Value) { FTransparent = Value; }
+
+    // Draws the graphic stretched into Rect of Canvas.
+    virtual void Draw(TCanvas& Canvas, const TRect& Rect) = 0;
+
+    virtual void LoadFromStream(TStream& Stream) = 0;
+    virtual void SaveToStream(TStream& Stream) = 0;
+    virtual void LoadFromFile(const std::string& FileName);  // TFileStream + LoadFromStream
+    virtual void SaveToFile(const std::string& FileName);    // TFileStream (fmCreate) + SaveToStream
+
+    // A new empty graphic of the same class (the picture's class registry needs it).
+    virtual std::unique_ptr<TGraphic> NewOfSameClass() const = 0;
+
+    TNotifyEvent OnChange;
+
+protected:
+    virtual void Changed();
+
+private:
+    bool FTransparent = false;
+};

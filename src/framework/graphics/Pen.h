@@ -1,0 +1,21 @@
+#pragma once
+#include "Color.h"
+#include "../classes/Object.h"
+
+enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+
+class TPen : public TPersistent {
+public:
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value) { FColor = Value; }
+    TPenStyle Style() const { return FStyle; }
+    void SetStyle(TPenStyle Value) { FStyle = Value; }
+    int Width() const { return FWidth; }
+    void SetWidth(int Value) { FWidth = Value < 1 ? 1 : Value; }
+    void Assign(const TPersistent* Source) override;
+
+private:
+    TColor FColor = clBlack;
+    TPenStyle FStyle = psSolid;
+    int FWidth = 1;
+};
