@@ -196,8 +196,10 @@ public:
     void InsertControl(TControl* Control);
     void RemoveControl(TControl* Control);
 
-    // The 32-bit surface of the client area.
+    // The 32-bit surface: the control's whole area (a form: its client area);
+    // children's coordinates are relative to its top-left corner.
     TBitmapImage* Surface();
+    virtual TPoint SurfaceSize() const { return {FWidth, FHeight}; }
 
     // Paints Region (client coordinates) into the surface and shows it.
     void PaintRegion(const TRect& Region);
@@ -218,6 +220,8 @@ public:
     void SetNativeHandle(void* Handle) { FNative = Handle; }
     // Shows a painted region on screen (no-op without a native window).
     virtual void Present(const TRect& Region);
+    // Tells the backend that a paint is pending (no-op without a native window).
+    virtual void PaintRequested() {}
 
     int TabOrder() const { return FTabOrder; }
     void SetTabOrder(int Value) { FTabOrder = Value; }

@@ -1,0 +1,324 @@
+#include "Control.h"
+
+#include <algorithm>
+
+#include "../graphics/BitmapImage.h"
+
+// ---------------------------------------------------------------- TControl
+
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
+
+TControl::~TControl() {
+    if (FParent != nullptr) FParent->RemoveControl(this);
+}
+
+void TControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight) {
+    AWidth = std::max(AWidth, 0);
+    AHeight = std::max(AHeight, 0);
+    if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
+    const TRect old = BoundsRect();
+    FLeft = ALeft;
+    FTop = ATop;
+    FWidth = AWidth;
+    FHeight = AHeight;
+    if (FParent != nullptr && FVisible) {
+        FParent->InvalidateRect(old);
+        FParent->InvalidateRect(BoundsRect());
+    }
+    BoundsChanged();
+}
+
+void TControl::SetVisible(bool Value) {
+    if (FVisible == Value) return;
+    FVisible = Value;
+    if (FParent != nullptr) FParent->InvalidateRect(BoundsRect());
+}
+
+void TControl::SetEnabled(bool Value) {
+    if (FEnabled == Value) return;
+    FEnabled = Value;
+    Invalidate();
+}
+
+void TControl::SetAlign(TAlign Value) {
+    if (FAlign == Value) return;
+    FAlign = Value;
+    if (FParent != nullptr) FParent->Realign();
+}
+
+void TControl::SetColor(TColor Value) {
+    FParentColor = false;
+    if (FColor == Value) return;
+    FColor = Value;
+    Invalidate();
+}
+
+void TControl::SetParentColor(bool Value) {
+    FParentColor = Value;
+    if (Value && FParent != nullptr) FColor = FParent->Color();
+    Invalidate();
+}
+
+void TControl::SetCaption(const std::string& Value) {
+    if (FCaption == Value) return;
+    FCaption = Value;
+    Invalidate();
+}
+
+void TControl::SetParent(TWinControl* Value) {
+    if (FParent == Value) return;
+    if (FParent != nullptr) FParent->RemoveControl(this);
+    if (Value != nullptr) Value->InsertControl(this);
+}
+
+void TControl::Invalidate() {
+    if (FParent != nullptr && FVisible) FParent->InvalidateRect(BoundsRect());
+}
+
+void TControl::Repaint() {
+    if (FParent == nullptr || !FVisible) return;
+    if ((FControlStyle & csOpaque) != 0 && IsGraphic()) {
+        TBitmapImage* surface = FParent->Surface();
+        if (surface == nullptr) return;
+        const TRect r = BoundsRect().Intersect({0, 0, surface->Width(), surface->Height()});
+        if (r.IsEmpty()) return;
+        PaintOn(*surface, r);
+        FParent->Present(r);
+        return;
+    }
+    FParent->PaintRegion(BoundsRect());
+}
+
+void TControl::Update() {
+    if (FParent != nullptr) FParent->ProcessPaints();
+}
+
+void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    if (Button == mbLeft) FMouseDown = true;
+    if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
+}
+
+void TControl::MouseMove(TShiftState Shift, int X, int Y) {
+    if (OnMouseMove) OnMouseMove(this, Shift, X, Y);
+}
+
+void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    const bool clicked = Button == mbLeft && FMouseDown && X >= 0 && Y >= 0 && X < FWidth && Y < FHeight;
+    if (Button == mbLeft) FMouseDown = false;
+    if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
+    if (clicked && FEnabled) Click();
+}
+
+void TControl::Click() {
+    if (OnClick) OnClick(this);
+}
+
+void TControl::DblClick() {
+    if (OnDblClick) OnDblClick(this);
+}
+
+// ---------------------------------------------------------------- TGraphicControl
+
+// Draws on the parent's surface in the control's own coordinates. Outside a
+// paint, each drawing call is shown at once.
+class TGraphicControl::TControlCanvas : public TCanvas {
+public:
+    explicit TControlCanvas(TGraphicControl* Control) : FControl(Control) {
+        OnChange = [this](TObject*) {
+            if (!FControl->FPainting && FControl->Parent() != nullptr) {
+                const TRect r = FControl->BoundsRect().Intersect(EffectiveClip());
+                if (!r.IsEmpty()) FControl->Parent()->Present(r);
+            }
+        };
+    }
+
+    TBitmapImage* Target() override {
+        TWinControl* parent = FControl->Parent();
+        if (parent == nullptr) return nullptr;
+        TBitmapImage* surface = parent->Surface();
+        if (!FControl->FPainting && surface != nullptr) {
+            SetOrigin({FControl->Left(), FControl->Top()});
+            SetClipRect(FControl->BoundsRect().Intersect({0, 0, surface->Width(), surface->Height()}));
+        }
+        return surface;
+    }
+
+private:
+    TGraphicControl* FControl;
+};
+
+TGraphicControl::TGraphicControl(TComponent* AOwner)
+    : TControl(AOwner), FCanvas(std::make_unique<TControlCanvas>(this)) {}
+
+TGraphicControl::~TGraphicControl() = default;
+
+TCanvas* TGraphicControl::Canvas() { return FCanvas.get(); }
+
+void TGraphicControl::PaintOn(TBitmapImage& Surface, const TRect& Clip) {
+    const TRect clip = Clip.Intersect(BoundsRect()).Intersect({0, 0, Surface.Width(), Surface.Height()});
+    if (clip.IsEmpty()) return;
+    struct PaintingFlag {
+        bool& flag;
+        bool saved;
+        explicit PaintingFlag(bool& f) : flag(f), saved(f) { flag = true; }
+        ~PaintingFlag() { flag = saved; }
+    } painting(FPainting);
+    FCanvas->SetOrigin({FLeft, FTop});
+    FCanvas->SetClipRect(clip);
+    Paint();
+}
+
+// ---------------------------------------------------------------- TWinControl
+
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {
+    FControlStyle |= csAcceptsControls;
+}
+
+TWinControl::~TWinControl() {
+    for (TControl* c : FControls) c->FParent = nullptr;
+    FControls.clear();
+}
+
+void TWinControl::InsertControl(TControl* Control) {
+    if (Control == nullptr) return;
+    if (std::find(FControls.begin(), FControls.end(), Control) != FControls.end()) return;
+    FControls.push_back(Control);
+    Control->FParent = this;
+    if (Control->ParentColor()) Control->FColor = FColor;
+    if (Control->Align() != alNone) Realign();
+    Control->Invalidate();
+}
+
+void TWinControl::RemoveControl(TControl* Control) {
+    auto it = std::find(FControls.begin(), FControls.end(), Control);
+    if (it == FControls.end()) return;
+    if (Control->Visible()) InvalidateRect(Control->BoundsRect());
+    FControls.erase(it);
+    Control->FParent = nullptr;
+}
+
+TBitmapImage* TWinControl::Surface() {
+    const TPoint size = SurfaceSize();
+    if (size.X <= 0 || size.Y <= 0) {
+        FSurface.reset();
+        return nullptr;
+    }
+    if (!FSurface || FSurface->Width() != size.X || FSurface->Height() != size.Y) {
+        FSurface = std::make_unique<TBitmapImage>(size.X, size.Y, pf32bit);
+        FSurface->Fill(ColorToRGB(FColor) & 0xFFFFFF);
+        FInvalid = {0, 0, size.X, size.Y};
+    }
+    return FSurface.get();
+}
+
+namespace {
+// Rect minus Hole, as up to four rectangles.
+void Subtract(const TRect& r, const TRect& hole, std::vector<TRect>& out) {
+    const TRect h = r.Intersect(hole);
+    if (h.IsEmpty()) {
+        out.push_back(r);
+        return;
+    }
+    if (h.Top > r.Top) out.push_back({r.Left, r.Top, r.Right, h.Top});
+    if (h.Bottom < r.Bottom) out.push_back({r.Left, h.Bottom, r.Right, r.Bottom});
+    if (h.Left > r.Left) out.push_back({r.Left, h.Top, h.Left, h.Bottom});
+    if (h.Right < r.Right) out.push_back({h.Right, h.Top, r.Right, h.Bottom});
+}
+}  // namespace
+
+void TWinControl::PaintRegion(const TRect& Region) {
+    TBitmapImage* surface = Surface();
+    if (surface == nullptr) return;
+    const TRect region = Region.Intersect({0, 0, surface->Width(), surface->Height()});
+    if (region.IsEmpty()) return;
+
+    // Background, except under opaque graphic children.
+    std::vector<TRect> background{region};
+    for (TControl* c : FControls) {
+        if (!c->Visible() || !c->IsGraphic() || (c->ControlStyle() & csOpaque) == 0) continue;
+        std::vector<TRect> rest;
+        for (const TRect& r : background) Subtract(r, c->BoundsRect(), rest);
+        background.swap(rest);
+    }
+    const uint32_t rgb = ColorToRGB(FColor);
+    const uint32_t pixel = ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+    for (const TRect& r : background)
+        for (int32_t y = r.Top; y < r.Bottom; ++y) surface->FillSpan(y, r.Left, r.Right, pixel);
+
+    TImageCanvas canvas(surface);
+    canvas.SetClipRect(region);
+    PaintDecoration(canvas);
+
+    for (TControl* c : FControls) {
+        if (!c->Visible() || !c->IsGraphic()) continue;
+        const TRect r = region.Intersect(c->BoundsRect());
+        if (!r.IsEmpty()) c->PaintOn(*surface, r);
+    }
+    Present(region);
+}
+
+void TWinControl::ProcessPaints() {
+    if (FInvalid.IsEmpty()) return;
+    const TRect r = FInvalid;
+    FInvalid = {};
+    PaintRegion(r);
+}
+
+void TWinControl::InvalidateRect(const TRect& Region) {
+    const TPoint size = SurfaceSize();
+    const TRect r = Region.Intersect({0, 0, size.X, size.Y});
+    if (r.IsEmpty()) return;
+    if (FInvalid.IsEmpty()) FInvalid = r;
+    else
+        FInvalid = {std::min(FInvalid.Left, r.Left), std::min(FInvalid.Top, r.Top), std::max(FInvalid.Right, r.Right),
+                    std::max(FInvalid.Bottom, r.Bottom)};
+    PaintRequested();
+}
+
+void TWinControl::Invalidate() {
+    const TPoint size = SurfaceSize();
+    InvalidateRect({0, 0, size.X, size.Y});
+}
+
+void TWinControl::Repaint() {
+    const TPoint size = SurfaceSize();
+    FInvalid = {};
+    PaintRegion({0, 0, size.X, size.Y});
+}
+
+void TWinControl::Realign() {
+    TRect client = ClientRect();
+    for (TControl* c : FControls) {
+        switch (c->Align()) {
+            case alNone: break;
+            case alTop:
+                c->SetBounds(client.Left, client.Top, client.Width(), c->Height());
+                client.Top += c->Height();
+                break;
+            case alBottom:
+                c->SetBounds(client.Left, client.Bottom - c->Height(), client.Width(), c->Height());
+                client.Bottom -= c->Height();
+                break;
+            case alLeft:
+                c->SetBounds(client.Left, client.Top, c->Width(), client.Height());
+                client.Left += c->Width();
+                break;
+            case alRight:
+                c->SetBounds(client.Right - c->Width(), client.Top, c->Width(), client.Height());
+                client.Right -= c->Width();
+                break;
+            case alClient: break;
+        }
+    }
+    for (TControl* c : FControls)
+        if (c->Align() == alClient) c->SetBounds(client.Left, client.Top, client.Width(), client.Height());
+}
+
+void TWinControl::BoundsChanged() {
+    Realign();
+    Invalidate();
+}
+
+void TWinControl::SetParent(TWinControl* Value) { TControl::SetParent(Value); }
+
+void TWinControl::Present(const TRect& Region) { (void)Region; }
