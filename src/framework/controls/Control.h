@@ -141,6 +141,7 @@ public:
     virtual HPALETTE GetPalette() { return nullptr; }
 
 protected:
+    friend class TWinControl;
     int32_t FLeft = 0;
     int32_t FTop = 0;
     int32_t FWidth = 0;
