@@ -62,6 +62,8 @@ public:
     void FlushBits(HBITMAP Bitmap);
     void UnlockBits(HBITMAP Bitmap);
     TPixelView Pixels() const;  // the locked buffer as a view
+    // Frees the buffer without writing it back (the exception path of a pass).
+    void ReleaseBits();
 
     // Colour adjustments.
     void ApplyBrightness(int32_t Value);
@@ -99,8 +101,6 @@ protected:
     void Paint() override;
 
 private:
-    void ReleaseBits();
-
     std::unique_ptr<TPicture> FPicture;
     bool FAutoSize = false;
     bool FBorder = false;
