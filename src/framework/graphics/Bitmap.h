@@ -54,7 +54,13 @@ private:
     class TBitmapCanvas;
     void Unshare();
 
+    // The colour a growing bitmap fills its new pixels with.
+    uint32_t BackgroundPixel() const;
+
     std::shared_ptr<TBitmapImage> FImage;
+    // Kept apart from the image: a bitmap 0 pixels high still has a width.
+    int32_t FWidth = 0;
+    int32_t FHeight = 0;
     TPixelFormat FPixelFormat = pfDevice;
     std::unique_ptr<TBitmapCanvas> FCanvas;
     std::unique_ptr<TPaletteObject> FPalette;

@@ -65,6 +65,23 @@ public:
     // Index of the colour-table entry nearest to rgb.
     int NearestIndex(uint32_t rgb) const;
 
+    // Count pixels of row Y from column X0, as 0x00RRGGBB values; no bounds check.
+    void GetRow(int32_t Y, int32_t X0, int32_t Count, uint32_t* Out) const;
+    void SetRow(int32_t Y, int32_t X0, int32_t Count, const uint32_t* In);
+
+    // The same conversions for any row in a device-independent layout (the DIB
+    // calls use them on caller buffers). 16 bits is 5-6-5 when Is565, else 5-5-5.
+    // An index outside the table reads as black.
+    static void UnpackRow(const uint8_t* Row, int BitsPerPixel, bool Is565, int32_t X0, int32_t Count,
+                          const TRGBQuad* Table, size_t TableSize, uint32_t* Out);
+    static void PackRow(uint8_t* Row, int BitsPerPixel, bool Is565, int32_t X0, int32_t Count, const uint32_t* In,
+                        const TRGBQuad* Table, size_t TableSize);
+    // Nearest entry by squared RGB distance; the lowest index wins a tie.
+    static int NearestIndexIn(const TRGBQuad* Table, size_t TableSize, uint32_t rgb);
+    // 1 bit: black and white; 4 bits: the 16 VGA colours; 8 bits: those 16, a
+    // 6 x 6 x 6 colour cube and 24 grays.
+    static std::vector<TRGBQuad> DefaultColorTable(int BitsPerPixel);
+
 private:
     int32_t FWidth;
     int32_t FHeight;

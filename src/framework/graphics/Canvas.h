@@ -102,6 +102,19 @@ private:
     TBitmapImage* FImage;
 };
 
+// Copies SourceRect of Source into DestRect of Dest, both in image pixels,
+// dropping or repeating rows and columns (never averaging), and writes only
+// inside Clip and Dest. Destination pixel (dx, dy) of the rectangle takes
+// source column floor((2 dx + 1) * source width / (2 * dest width)), rows alike.
+// A negative DestRect width or height mirrors. With Key, source pixels of
+// colour Key->Pixel are written as Key->Replacement (0x00RRGGBB both).
+struct TStretchKey {
+    uint32_t Pixel;
+    uint32_t Replacement;
+};
+void StretchImage(TBitmapImage& Dest, const TRect& DestRect, const TRect& Clip, const TBitmapImage& Source,
+                  const TRect& SourceRect, const TStretchKey* Key = nullptr);
+
 // Text is drawn and measured by the active backend; headless, by a fixed
 // built-in measure (TextWidth = 6 per character, TextHeight = 13) and no glyphs.
 class ITextRenderer {

@@ -71,3 +71,10 @@ constexpr uint8_t GetBValue(uint32_t rgb) { return static_cast<uint8_t>(rgb >> 1
 constexpr TColor RGB(uint8_t r, uint8_t g, uint8_t b) {
     return static_cast<TColor>(r | (g << 8) | (static_cast<uint32_t>(b) << 16));
 }
+
+// Colours in the order bitmap images store them (TBitmapImage::GetRGB): 0x00RRGGBB.
+constexpr uint32_t ColorRefToPixel(uint32_t rgb) {
+    return ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
+}
+inline uint32_t ColorToPixel(TColor Color) { return ColorRefToPixel(ColorToRGB(Color)); }
+constexpr TColor PixelToColor(uint32_t Pixel) { return static_cast<TColor>(ColorRefToPixel(Pixel & 0xFFFFFFu)); }
