@@ -1,0 +1,135 @@
+#include "Picture.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+#include "Bitmap.h"
+#include "Icon.h"
+#include "Metafile.h"
+#include "../classes/Exceptions.h"
+
+namespace {
+
+struct TFileFormat {
+    std::string Description;
+    TGraphicFactory Factory;
+};
+
+std::string LowerAscii(std::string Text) {
+    std::transform(Text.begin(), Text.end(), Text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return Text;
+}
+
+std::string NormalizeExtension(const std::string& Extension) {
+    return LowerAscii(!Extension.empty() && Extension.front() == '.' ? Extension.substr(1) : Extension);
+}
+
+// A function-local static: other units register their formats while static
+// objects are being initialised, in an order nobody controls.
+std::map<std::string, TFileFormat>& Formats() {
+    static std::map<std::string, TFileFormat> formats = {
+        {"bmp", {"Bitmaps", [] { return std::make_unique<TBitmap>(); }}},
+        {"ico", {"Icons", [] { return std::make_unique<TIcon>(); }}},
+        {"emf", {"Enhanced Metafiles", [] { return std::make_unique<TMetafile>(); }}},
+        {"wmf", {"Metafiles", [] { return std::make_unique<TMetafile>(); }}},
+    };
+    return formats;
+}
+
+// The text after the file name's last dot, in lower case.
+std::string ExtensionOf(const std::string& FileName) {
+    const size_t slash = FileName.find_last_of('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = FileName.find_last_of('.');
+    if (dot == std::string::npos || dot < nameStart) return {};
+    return LowerAscii(FileName.substr(dot + 1));
+}
+
+}  // namespace
+
+TPicture::TPicture() = default;
+TPicture::~TPicture() = default;
+
+void TPicture::SetGraphic(TGraphic* Value) {
+    if (Value == nullptr) {
+        FGraphic.reset();
+        Changed();
+        return;
+    }
+    std::unique_ptr<TGraphic> copy = Value->NewOfSameClass();
+    copy->Assign(Value);
+    copy->OnChange = [this](TObject* Sender) { GraphicChanged(Sender); };
+    FGraphic = std::move(copy);
+    Changed();
+}
+
+TBitmap* TPicture::Bitmap() {
+    if (auto* bitmap = dynamic_cast<TBitmap*>(FGraphic.get())) return bitmap;
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->OnChange = [this](TObject* Sender) { GraphicChanged(Sender); };
+    TBitmap* result = bitmap.get();
+    FGraphic = std::move(bitmap);
+    Changed();
+    return result;
+}
+
+int32_t TPicture::Width() const { return FGraphic ? FGraphic->Width() : 0; }
+int32_t TPicture::Height() const { return FGraphic ? FGraphic->Height() : 0; }
+
+void TPicture::Assign(const TPersistent* Source) {
+    if (Source == nullptr) {
+        SetGraphic(nullptr);
+    } else if (const auto* picture = dynamic_cast<const TPicture*>(Source)) {
+        SetGraphic(picture->Graphic());
+    } else if (const auto* graphic = dynamic_cast<const TGraphic*>(Source)) {
+        // SetGraphic only reads its argument (NewOfSameClass and Assign are const).
+        SetGraphic(const_cast<TGraphic*>(graphic));
+    } else {
+        TPersistent::Assign(Source);
+    }
+}
+
+void TPicture::AssignTo(TPersistent* Dest) const {
+    if (FGraphic && dynamic_cast<TGraphic*>(Dest) != nullptr) {
+        Dest->Assign(FGraphic.get());
+        return;
+    }
+    TPersistent::AssignTo(Dest);
+}
+
+void TPicture::LoadFromFile(const std::string& FileName) {
+    const std::string extension = ExtensionOf(FileName);
+    const TGraphicFactory* factory = FindFileFormat(extension);
+    if (factory == nullptr) throw EInvalidGraphic("Unknown picture file extension (." + extension + ")");
+    // Loaded completely before it replaces the old graphic, so a failure changes nothing.
+    std::unique_ptr<TGraphic> graphic = (*factory)();
+    graphic->LoadFromFile(FileName);
+    graphic->OnChange = [this](TObject* Sender) { GraphicChanged(Sender); };
+    FGraphic = std::move(graphic);
+    Changed();
+}
+
+void TPicture::SaveToFile(const std::string& FileName) {
+    if (FGraphic) FGraphic->SaveToFile(FileName);
+}
+
+void TPicture::RegisterFileFormat(const std::string& Extension, const std::string& Description,
+                                  TGraphicFactory Factory) {
+    Formats()[NormalizeExtension(Extension)] = TFileFormat{Description, std::move(Factory)};
+}
+
+void TPicture::UnregisterFileFormat(const std::string& Extension) { Formats().erase(NormalizeExtension(Extension)); }
+
+const TGraphicFactory* TPicture::FindFileFormat(const std::string& Extension) {
+    auto& formats = Formats();
+    const auto found = formats.find(NormalizeExtension(Extension));
+    return found == formats.end() ? nullptr : &found->second.Factory;
+}
+
+void TPicture::GraphicChanged(TObject*) { Changed(); }
+
+void TPicture::Changed() {
+    if (OnChange) OnChange(this);
+}
