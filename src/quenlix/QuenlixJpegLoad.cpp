@@ -1,0 +1,104 @@
+// TQuenlix::LoadFromFile and TQuenlix::LoadJPEGFile: loading picture files by
+// name, ".JPG" files decoded by the control itself.
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+
+#include "../framework/controls/Dialogs.h"
+#include "../framework/controls/Screen.h"
+#include "../framework/graphics/Bitmap.h"
+#include "JpegReader.h"
+#include "Quenlix.h"
+
+namespace {
+
+constexpr int32_t RowsPerBlock = 8;
+// With ShowProgress the bitmap is brought up to date whenever the buffer row just
+// stored is a multiple of this (counted from the bottom).
+constexpr int32_t ProgressRows = 32;
+
+struct TFileCloser {
+    void operator()(FILE* File) const { std::fclose(File); }
+};
+using TFileHandle = std::unique_ptr<FILE, TFileCloser>;
+
+// The extension, dot included: the text after the last dot, unless a drive colon
+// or a path separator comes after it; empty when there is none.
+std::string ExtensionOf(const std::string& FileName) {
+    for (size_t i = FileName.size(); i-- > 0;) {
+        const char c = FileName[i];
+        if (c == '.') return FileName.substr(i);
+        if (c == ':' || c == '\\' || c == '/') break;
+    }
+    return {};
+}
+
+std::string AsciiUpperCase(std::string Text) {
+    for (char& c : Text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return Text;
+}
+
+}  // namespace
+
+bool TQuenlix::LoadFromFile(const std::string& FileName) {
+    TCursorGuard cursor(crHourGlass);
+    if (AsciiUpperCase(ExtensionOf(FileName)) == ".JPG") return LoadJPEGFile(FileName);
+    Picture()->LoadFromFile(FileName);
+    return true;
+}
+
+bool TQuenlix::LoadJPEGFile(const std::string& FileName) {
+    TFileHandle file(std::fopen(FileName.c_str(), "rb"));
+    if (!file) {
+        MessageDlg("Can't open " + FileName, mtWarning, mbOK, 0);
+        return false;
+    }
+    TJpegReader reader(file.get());
+    reader.ReadHeader();
+    reader.SetScale(TJpegReader::ReductionFor(ScaleRatio()), BlockSmoothing());
+    reader.Start();
+
+    // The picture as it was, sharing its image, to be put back if decoding fails.
+    TPicture saved;
+    saved.Assign(Picture());
+    bool locked = false;
+    try {
+        TBitmap* bitmap = Picture()->Bitmap();
+        // Down to one pixel first, so the old image is not carried over at its old size.
+        bitmap->SetWidth(1);
+        bitmap->SetHeight(1);
+        bitmap->SetWidth(reader.OutputWidth());
+        bitmap->SetHeight(reader.OutputHeight());
+        LockBits();
+        locked = true;
+
+        const bool showProgress = ShowProgress();
+        int32_t r = reader.OutputHeight() - 1;  // bottom-up: the first scanline is the top row
+        uint8_t* rows[RowsPerBlock];
+        while (reader.RowsLeft()) {
+            // With progress shown, a block ends at the next row that triggers an
+            // update, so the update shows exactly the rows decoded so far.
+            int32_t asked = r + 1 < RowsPerBlock ? r + 1 : RowsPerBlock;
+            if (showProgress && r % ProgressRows + 1 < asked) asked = r % ProgressRows + 1;
+            for (int32_t i = 0; i < asked; ++i) rows[i] = FBits + static_cast<ptrdiff_t>(r - i) * FRowBytes;
+            const int32_t got = reader.ReadRows(rows, asked);
+            r -= got;
+            if (showProgress && got > 0 && (r + 1) % ProgressRows == 0) {
+                FlushBits(Picture()->Bitmap()->Handle());
+                Repaint();
+            }
+        }
+        UnlockBits(Picture()->Bitmap()->Handle());
+        locked = false;
+        Repaint();
+        reader.Finish();
+    } catch (...) {
+        if (locked) ReleaseBits();
+        Picture()->Assign(&saved);
+        Repaint();
+        throw;
+    }
+    return true;
+}
