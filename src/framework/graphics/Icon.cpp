@@ -123,22 +123,30 @@ void TIcon::Assign(const TPersistent* Source) {
     TGraphic::Assign(Source);
 }
 
-// Stretched like a bitmap (rows and columns dropped or repeated); transparent
-// pixels leave the canvas as it was, partly transparent ones are blended.
+// Stretched like a bitmap (StretchImage's column and row choice, mirrored by a
+// negative extent); transparent pixels leave the canvas as it was, partly
+// transparent ones are blended.
 void TIcon::Draw(TCanvas& Canvas, const TRect& Rect) {
     TBitmapImage* target = Canvas.Target();
-    if (!FImage || !target || Rect.IsEmpty()) return;
-    const TRect dest = Rect.Offset(Canvas.Origin().X, Canvas.Origin().Y);
-    const TRect area = Canvas.EffectiveClip().Intersect(dest).Intersect({0, 0, target->Width(), target->Height()});
+    if (!FImage || !target) return;
+    const TRect r = Rect.Offset(Canvas.Origin().X, Canvas.Origin().Y);
+    const int64_t dw = int64_t{r.Right} - r.Left, dh = int64_t{r.Bottom} - r.Top;
+    if (dw == 0 || dh == 0) return;
+    const TRect dest{std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right),
+                     std::max(r.Top, r.Bottom)};
+    const TRect area = Canvas.EffectiveClip().Intersect(dest);
     if (area.IsEmpty()) return;
 
     const TBitmapImage& source = *FImage;
+    const int64_t w = std::abs(dw), h = std::abs(dh);
     for (int32_t y = area.Top; y < area.Bottom; ++y) {
-        const int64_t sy = static_cast<int64_t>(y - dest.Top) * source.Height() / dest.Height();
-        const uint8_t* row = source.ScanLine(static_cast<int32_t>(sy));
+        int64_t dy = y - dest.Top;
+        if (dh < 0) dy = h - 1 - dy;
+        const uint8_t* row = source.ScanLine(static_cast<int32_t>((2 * dy + 1) * source.Height() / (2 * h)));
         for (int32_t x = area.Left; x < area.Right; ++x) {
-            const int64_t sx = static_cast<int64_t>(x - dest.Left) * source.Width() / dest.Width();
-            const uint8_t* px = row + 4 * sx;
+            int64_t dx = x - dest.Left;
+            if (dw < 0) dx = w - 1 - dx;
+            const uint8_t* px = row + 4 * ((2 * dx + 1) * source.Width() / (2 * w));
             const unsigned a = px[3];
             if (a == 0) continue;
             uint32_t rgb = (uint32_t{px[2]} << 16) | (uint32_t{px[1]} << 8) | px[0];
@@ -155,7 +163,6 @@ void TIcon::Draw(TCanvas& Canvas, const TRect& Rect) {
             target->SetRGB(x, y, rgb);
         }
     }
-    Canvas.Changed();
 }
 
 void TIcon::LoadFromStream(TStream& Stream) {
