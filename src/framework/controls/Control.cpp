@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "../backend/Backend.h"
 #include "../graphics/BitmapImage.h"
 
 // ---------------------------------------------------------------- TControl
@@ -83,10 +84,10 @@ void TControl::Repaint() {
         const TRect r = BoundsRect().Intersect({0, 0, surface->Width(), surface->Height()});
         if (r.IsEmpty()) return;
         PaintOn(*surface, r);
-        FParent->Present(r);
+        FParent->PresentNow(r);
         return;
     }
-    FParent->PaintRegion(BoundsRect());
+    FParent->RepaintRegion(BoundsRect());
 }
 
 void TControl::Update() {
@@ -175,6 +176,9 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {
 }
 
 TWinControl::~TWinControl() {
+    // The native widgets go first, while the children are still linked: the
+    // backend clears their handles too.
+    if (FNative != nullptr && Backend() != nullptr) Backend()->DestroyHandle(this);
     for (TControl* c : FControls) c->FParent = nullptr;
     FControls.clear();
 }
@@ -187,12 +191,19 @@ void TWinControl::InsertControl(TControl* Control) {
     if (Control->ParentColor()) Control->FColor = FColor;
     if (Control->Align() != alNone) Realign();
     Control->Invalidate();
+    // A windowed child joining a parent that is already on screen gets its widget now.
+    if (FNative != nullptr && !Control->IsGraphic() && Backend() != nullptr)
+        Backend()->CreateHandle(static_cast<TWinControl*>(Control));
 }
 
 void TWinControl::RemoveControl(TControl* Control) {
     auto it = std::find(FControls.begin(), FControls.end(), Control);
     if (it == FControls.end()) return;
     if (Control->Visible()) InvalidateRect(Control->BoundsRect());
+    if (!Control->IsGraphic()) {
+        auto* win = static_cast<TWinControl*>(Control);
+        if (win->FNative != nullptr && Backend() != nullptr) Backend()->DestroyHandle(win);
+    }
     FControls.erase(it);
     Control->FParent = nullptr;
 }
@@ -283,7 +294,48 @@ void TWinControl::Invalidate() {
 void TWinControl::Repaint() {
     const TPoint size = SurfaceSize();
     FInvalid = {};
-    PaintRegion({0, 0, size.X, size.Y});
+    RepaintRegion({0, 0, size.X, size.Y});
+}
+
+void TWinControl::RepaintRegion(const TRect& Region) {
+    ++FPresentNowDepth;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{FPresentNowDepth};
+    PaintRegion(Region);
+}
+
+void TWinControl::PresentNow(const TRect& Region) {
+    if (FNative != nullptr && Backend() != nullptr) Backend()->Present(this, Region, pmNow);
+}
+
+void TWinControl::PaintRequested() {
+    if (FNative != nullptr && Backend() != nullptr) Backend()->PaintRequested(this);
+}
+
+void TWinControl::SetFocus() { NativeChanged(ncFocus); }
+
+void TWinControl::SetVisible(bool Value) {
+    if (FVisible == Value) return;
+    TControl::SetVisible(Value);
+    NativeChanged(ncVisible);
+}
+
+void TWinControl::SetEnabled(bool Value) {
+    if (FEnabled == Value) return;
+    TControl::SetEnabled(Value);
+    NativeChanged(ncEnabled);
+}
+
+void TWinControl::SetCaption(const std::string& Value) {
+    if (FCaption == Value) return;
+    TControl::SetCaption(Value);
+    NativeChanged(ncCaption);
+}
+
+void TWinControl::NativeChanged(TNativeChange What) {
+    if (FNative != nullptr && Backend() != nullptr) Backend()->ControlChanged(this, What);
 }
 
 void TWinControl::Realign() {
@@ -317,8 +369,12 @@ void TWinControl::Realign() {
 void TWinControl::BoundsChanged() {
     Realign();
     Invalidate();
+    NativeChanged(ncBounds);
 }
 
 void TWinControl::SetParent(TWinControl* Value) { TControl::SetParent(Value); }
 
-void TWinControl::Present(const TRect& Region) { (void)Region; }
+void TWinControl::Present(const TRect& Region) {
+    if (FNative != nullptr && Backend() != nullptr)
+        Backend()->Present(this, Region, FPresentNowDepth > 0 ? pmNow : pmLater);
+}

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../backend/Backend.h"
 #include "../classes/Events.h"
 #include "../classes/Object.h"
 #include "../graphics/BitmapImage.h"
@@ -28,6 +29,11 @@ class TWinControl;
 class TPopupMenu;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+// Text alignment of labels and panels.
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+// A form's border; panels use the first two (bsNone, bsSingle).
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+using TBorderStyle = TFormBorderStyle;
 enum TControlStyleFlag : unsigned {
     csAcceptsControls = 1u << 0,
     csCaptureMouse = 1u << 1,
@@ -219,15 +225,33 @@ public:
     // Hooks for the backend: a native window shows the surface.
     void* NativeHandle() const { return FNative; }
     void SetNativeHandle(void* Handle) { FNative = Handle; }
-    // Shows a painted region on screen (no-op without a native window).
+    bool HandleAllocated() const { return FNative != nullptr; }
+    // Shows a painted region on screen (no-op without a native window): at the
+    // next turn of the event loop, or at once while a Repaint runs.
     virtual void Present(const TRect& Region);
+    // Shows a painted region before returning (Repaint of a graphic child).
+    void PresentNow(const TRect& Region);
+    // Paints Region and shows it before returning.
+    void RepaintRegion(const TRect& Region);
     // Tells the backend that a paint is pending (no-op without a native window).
-    virtual void PaintRequested() {}
+    virtual void PaintRequested();
 
     int TabOrder() const { return FTabOrder; }
     void SetTabOrder(int Value) { FTabOrder = Value; }
+    // Whether the control takes the keyboard focus by the Tab key (scroll bars, buttons).
+    bool TabStop() const { return FTabStop; }
+    void SetTabStop(bool Value) { FTabStop = Value; }
+    // Asks for the keyboard focus (the backend moves it when the widget exists).
+    void SetFocus();
+
+    void SetVisible(bool Value) override;
+    void SetEnabled(bool Value) override;
+    void SetCaption(const std::string& Value) override;
 
 protected:
+    // Tells the backend about a change when the control has a native widget.
+    void NativeChanged(TNativeChange What);
+
     // The control's own decoration after the background fill (a panel's bevel).
     virtual void PaintDecoration(TCanvas& Canvas) { (void)Canvas; }
 
@@ -237,4 +261,6 @@ private:
     TRect FInvalid;
     void* FNative = nullptr;
     int FTabOrder = -1;
+    bool FTabStop = false;
+    int FPresentNowDepth = 0;  // > 0 while Repaint paints: present at once
 };

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "../backend/Backend.h"
+
 namespace {
 TMessageDlgHandler& Handler() {
     static TMessageDlgHandler handler;
@@ -33,6 +35,7 @@ std::string MessageDlgCaption(TMsgDlgType Type) {
 
 int MessageDlg(const std::string& Msg, TMsgDlgType Type, TMsgDlgButtons Buttons, int HelpCtx) {
     if (Handler()) return Handler()(Msg, Type, Buttons, HelpCtx);
+    if (Backend() != nullptr) return Backend()->MessageDlg(Msg, Type, Buttons);
     std::fprintf(stderr, "%s: %s\n", MessageDlgCaption(Type).c_str(), Msg.c_str());
     return FirstButtonResult(Buttons);
 }

@@ -1,8 +1,8 @@
 #pragma once
-// Message boxes. Without a backend (tests, the command-line tool) MessageDlg
-// writes the message to standard error and answers with its first button; a
-// handler can be installed to answer instead (the backend shows a real box,
-// tests record the message).
+// Message boxes. An installed handler answers first (tests record the message);
+// otherwise the backend shows a native box; without a backend (tests, the
+// command-line tool) MessageDlg writes the message to standard error and
+// answers with its first button.
 #include <functional>
 #include <string>
 

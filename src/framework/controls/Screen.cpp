@@ -1,5 +1,7 @@
 #include "Screen.h"
 
+#include "../backend/Backend.h"
+
 namespace {
 TScreen TheScreen;
 }
@@ -9,5 +11,6 @@ TScreen* Screen = &TheScreen;
 void TScreen::SetCursor(TCursor Value) {
     if (FCursor == Value) return;
     FCursor = Value;
+    if (Backend() != nullptr) Backend()->SetCursor(Value);
     if (OnCursorChange) OnCursorChange(Value);
 }

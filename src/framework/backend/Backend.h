@@ -1,0 +1,80 @@
+#pragma once
+// The one interface through which the framework asks the platform for native
+// windows and widgets, dialogs, the cursor, system colours, text rendering and
+// the event loop. Several backends can implement it; with none installed
+// (Backend() == nullptr) the framework runs headless: painting goes to the
+// surfaces only, dialogs answer through their hooks and Run returns at once.
+//
+// Every call tolerates a control whose native widget does not exist yet: the
+// backend creates widgets when a form is first shown and keeps them in step
+// through ControlChanged afterwards.
+#include <string>
+
+#include "../controls/Dialogs.h"
+#include "../graphics/Color.h"
+#include "../graphics/Types.h"
+
+class ITextRenderer;
+class TOpenDialog;
+class TWinControl;
+enum TCursor : int;
+
+// What changed on a windowed control that has a native widget.
+enum TNativeChange {
+    ncBounds,        // Left, Top, Width, Height (a form: its position and client size)
+    ncVisible,       // shown or hidden
+    ncEnabled,
+    ncCaption,       // a form's title, a button's text
+    ncScrollParams,  // a scroll bar's Min, Max, Position, SmallChange, LargeChange, Kind
+    ncMenu,          // a form's main menu or any of its items
+    ncIcon,          // a form's or the application's icon
+    ncFocus,         // the control asks for the keyboard focus
+};
+
+// How soon a painted region must reach the screen.
+enum TPresentMode {
+    pmLater,  // at the next turn of the event loop (drawing outside a paint)
+    pmNow,    // before the call returns (Repaint inside a long loop)
+};
+
+class TBackend {
+public:
+    virtual ~TBackend() = default;
+
+    // Native widgets. CreateHandle makes the widget of Control and of every
+    // windowed control inside it that has none yet (a form: a top-level window);
+    // DestroyHandle drops them again and clears the controls' handles.
+    virtual void CreateHandle(TWinControl* Control) = 0;
+    virtual void DestroyHandle(TWinControl* Control) = 0;
+    virtual void ControlChanged(TWinControl* Control, TNativeChange What) = 0;
+    // Region (control coordinates) of the control's surface has been painted.
+    virtual void Present(TWinControl* Control, const TRect& Region, TPresentMode Mode) = 0;
+    // Something inside the control was invalidated: ask for a paint soon.
+    virtual void PaintRequested(TWinControl* Control) = 0;
+
+    // Modal dialogs.
+    // A message box with the caption MessageDlgCaption(Type); returns the button chosen (mrOk...).
+    virtual int MessageDlg(const std::string& Msg, TMsgDlgType Type, TMsgDlgButtons Buttons) = 0;
+    // Runs the open dialog with the dialog's settings; on success stores the
+    // chosen file in the dialog (SetFileName, SetFilterIndex) and returns true.
+    virtual bool ExecuteOpenDialog(TOpenDialog& Dialog) = 0;
+
+    // The mouse cursor for the whole application (Screen->Cursor).
+    virtual void SetCursor(TCursor Cursor) = 0;
+    // The system colour table the framework resolves clBtnFace and friends with.
+    virtual TSystemColorTable SystemColors() = 0;
+    // Draws and measures text on surfaces and bitmaps; nullptr keeps the built-in measure.
+    virtual ITextRenderer* TextRenderer() = 0;
+    virtual void SetApplicationTitle(const std::string& Title) = 0;
+
+    // The event loop: Run dispatches events until Quit (Quit before Run makes Run
+    // return at once); ProcessMessages handles what is pending and returns.
+    virtual void Run() = 0;
+    virtual void Quit() = 0;
+    virtual void ProcessMessages() = 0;
+};
+
+// Installs the backend (nullptr: headless) together with its system colours and
+// text renderer; returns the previous one. The caller keeps ownership.
+TBackend* SetBackend(TBackend* Backend);
+TBackend* Backend();

@@ -1,0 +1,67 @@
+#pragma once
+// TApplication: the forms of the program, the main form and the message loop.
+// The global Application exists for the whole run; it owns the forms made by
+// CreateForm and frees them at exit.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "../classes/Object.h"
+#include "Form.h"
+
+class TIcon;
+
+class TApplication : public TComponent {
+public:
+    explicit TApplication(TComponent* AOwner);
+    ~TApplication() override;
+
+    void Initialize();
+
+    const std::string& Title() const { return FTitle; }
+    void SetTitle(const std::string& Value);
+    // The application's icon; forms without an icon of their own show it.
+    TIcon* Icon() const { return FIcon.get(); }
+    void IconChanged();
+
+    // Creates a form of class T owned by the application, stores it in Reference
+    // (before its creation event runs, so handlers may use it), makes the first
+    // form the main form, and runs its creation event.
+    template <typename T, typename... Args>
+    void CreateForm(T*& Reference, Args&&... args) {
+        T* form = Create<T>(std::forward<Args>(args)...);
+        Reference = form;
+        if (FMainForm == nullptr) FMainForm = form;
+        form->DoCreate();
+    }
+
+    TCustomForm* MainForm() const { return FMainForm; }
+    // A form being destroyed stops being the main form (forms call this).
+    void FormDestroyed(TCustomForm* Form);
+    // Shows the main form and runs the message loop until the main form closes
+    // (headless: returns at once). Exceptions out of event handlers are handled
+    // by HandleException and the loop goes on.
+    void Run();
+    // Ends the message loop (closing the main form calls it).
+    void Terminate();
+    bool Terminated() const { return FTerminated; }
+    // Handles what is pending (headless: paints what was invalidated) and returns.
+    void ProcessMessages();
+
+    // The standard error message: MessageDlg(E.Message, mtError, [mbOK], 0), or
+    // OnException when assigned.
+    void HandleException(const std::exception& E);
+    std::function<void(TObject* Sender, const std::exception& E)> OnException;
+
+private:
+    std::string FTitle;
+    std::unique_ptr<TIcon> FIcon;
+    TCustomForm* FMainForm = nullptr;
+    bool FTerminated = false;
+};
+
+extern TApplication* Application;
+
+// Runs Handler and sends any exception out of it to Application->HandleException:
+// the one place where event handlers called by the backend are guarded.
+void CallGuarded(const std::function<void()>& Handler);

@@ -1,0 +1,79 @@
+#pragma once
+// TCustomForm and TForm: a top-level window. Its surface is the client area
+// (Width and Height are the client size; a menu bar and the frame lie outside
+// it); Left and Top place the window on the screen.
+//
+// A form is hidden until shown (Application->Run shows the main form). OnCreate
+// runs once, from DoCreate, after the form and its components are built and
+// before it is first shown: Application->CreateForm calls it.
+#include <functional>
+#include <memory>
+
+#include "Control.h"
+
+class TIcon;
+class TMainMenu;
+
+enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter };
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+
+class TCustomForm : public TWinControl {
+public:
+    explicit TCustomForm(TComponent* AOwner);
+    ~TCustomForm() override;
+
+    int32_t ClientWidth() const { return Width(); }
+    int32_t ClientHeight() const { return Height(); }
+    void SetClientWidth(int32_t Value) { SetWidth(Value); }
+    void SetClientHeight(int32_t Value) { SetHeight(Value); }
+
+    TPosition Position() const { return FPosition; }
+    void SetPosition(TPosition Value);
+    // bsSingle and bsDialog: fixed size; bsSizeable: the user may resize.
+    TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TFormBorderStyle Value);
+
+    // The window's icon; an empty one shows the application's icon.
+    TIcon* Icon() const { return FIcon.get(); }
+    void SetIcon(const TIcon* Value);
+    // Tells the backend that the icon's image changed (after Icon()->LoadFromFile).
+    void IconChanged();
+
+    TMainMenu* Menu() const { return FMenu; }
+    void SetMenu(TMainMenu* Value);
+    // A menu item of the form's menu changed (the menu calls this).
+    void MenuChanged();
+
+    // Creation event: runs OnCreate once (later calls do nothing). Exceptions go
+    // to Application->HandleException, as they do from any event handler.
+    void DoCreate();
+
+    void Show();
+    void Hide();
+    // OnCloseQuery, then OnClose; hides the form, and when it is the application's
+    // main form, ends the application's message loop.
+    void Close();
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnShow;
+    TCloseEvent OnClose;
+    TCloseQueryEvent OnCloseQuery;
+
+private:
+    friend class TMainMenu;
+    TPosition FPosition = poDesigned;
+    TFormBorderStyle FBorderStyle = bsSizeable;
+    std::unique_ptr<TIcon> FIcon;
+    TMainMenu* FMenu = nullptr;
+    bool FCreated = false;
+};
+
+class TForm : public TCustomForm {
+public:
+    explicit TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
+};
+
+// The form a control stands on, or nullptr.
+TCustomForm* GetParentForm(TControl* Control);
