@@ -2,7 +2,7 @@
 // TLabel: a line of text painted on the parent's surface through the canvas's
 // TextOut. With AutoSize (the default) the label takes the size of its text
 // whenever its caption, font or AutoSize change, keeping its left edge (its
-// right edge when right-justified, its centre when centred); without, it keeps
+// right edge when right-justified); without, it keeps
 // its bounds and clips the text. A label that is not Transparent fills its
 // rectangle with its colour (its parent's, by default) first.
 #include "Control.h"

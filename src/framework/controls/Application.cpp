@@ -1,0 +1,83 @@
+#include "Application.h"
+
+#include "../backend/Backend.h"
+#include "../classes/Exceptions.h"
+#include "../graphics/Icon.h"
+#include "Dialogs.h"
+
+namespace {
+TApplication TheApplication(nullptr);
+
+void ProcessPaintsOf(TWinControl* Control) {
+    Control->ProcessPaints();
+    for (int i = 0; i < Control->ControlCount(); ++i)
+        if (!Control->Controls(i)->IsGraphic()) ProcessPaintsOf(static_cast<TWinControl*>(Control->Controls(i)));
+}
+}  // namespace
+
+TApplication* Application = &TheApplication;
+
+TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner), FIcon(std::make_unique<TIcon>()) {}
+
+TApplication::~TApplication() {
+    // The forms are freed by the base destructor, after this object's own members:
+    // mark the application as going so that they leave it alone.
+    FComponentState |= csDestroying;
+    FMainForm = nullptr;
+}
+
+void TApplication::Initialize() { FTerminated = false; }
+
+void TApplication::SetTitle(const std::string& Value) {
+    FTitle = Value;
+    if (Backend() != nullptr) Backend()->SetApplicationTitle(Value);
+}
+
+void TApplication::IconChanged() {
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (auto* form = dynamic_cast<TCustomForm*>(Components(i))) form->IconChanged();
+}
+
+void TApplication::FormDestroyed(TCustomForm* Form) {
+    if ((FComponentState & csDestroying) != 0) return;
+    if (FMainForm == Form) FMainForm = nullptr;
+}
+
+void TApplication::Run() {
+    if (FMainForm == nullptr || FTerminated) return;
+    FMainForm->Show();
+    if (Backend() == nullptr) return;
+    if (!FTerminated) Backend()->Run();
+}
+
+void TApplication::Terminate() {
+    FTerminated = true;
+    if (Backend() != nullptr) Backend()->Quit();
+}
+
+void TApplication::ProcessMessages() {
+    if (Backend() != nullptr) {
+        Backend()->ProcessMessages();
+        return;
+    }
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (auto* form = dynamic_cast<TCustomForm*>(Components(i)); form != nullptr && form->Visible())
+            ProcessPaintsOf(form);
+}
+
+void TApplication::HandleException(const std::exception& E) {
+    if (OnException) {
+        OnException(this, E);
+        return;
+    }
+    const auto* framework = dynamic_cast<const Exception*>(&E);
+    MessageDlg(framework != nullptr ? framework->Message() : std::string(E.what()), mtError, mbOK, 0);
+}
+
+void CallGuarded(const std::function<void()>& Handler) {
+    try {
+        Handler();
+    } catch (const std::exception& e) {
+        Application->HandleException(e);
+    }
+}

@@ -1,0 +1,77 @@
+#include "Label.h"
+
+namespace {
+// The font a control draws with: its parent's while it follows the parent's.
+const TFont& EffectiveFont(TControl& Control) {
+    if (Control.ParentFont() && Control.Parent() != nullptr) return *Control.Parent()->Font();
+    return *Control.Font();
+}
+}  // namespace
+
+TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
+    FParentColor = true;
+    FWidth = 65;
+    FHeight = 17;
+    IncludeStyle(csOpaque);
+}
+
+void TLabel::SetAlignment(TAlignment Value) {
+    if (FAlignment == Value) return;
+    FAlignment = Value;
+    Invalidate();
+}
+
+void TLabel::SetAutoSize(bool Value) {
+    if (FAutoSize == Value) return;
+    FAutoSize = Value;
+    AdjustBounds();
+}
+
+void TLabel::SetTransparent(bool Value) {
+    if (FTransparent == Value) return;
+    FTransparent = Value;
+    // A transparent label lets its parent's background show, so the parent paints under it.
+    if (Value) ExcludeStyle(csOpaque);
+    else IncludeStyle(csOpaque);
+    Invalidate();
+}
+
+void TLabel::SetFont(const TFont* Value) {
+    FFont.Assign(Value);
+    FParentFont = false;
+    AdjustBounds();
+    Invalidate();
+}
+
+void TLabel::SetCaption(const std::string& Value) {
+    if (FCaption == Value) return;
+    TGraphicControl::SetCaption(Value);
+    AdjustBounds();
+}
+
+void TLabel::AdjustBounds() {
+    if (!FAutoSize) return;
+    const TFont& font = EffectiveFont(*this);
+    // An empty caption keeps the height of a line.
+    const std::string text = FCaption.empty() ? std::string(" ") : FCaption;
+    const int32_t w = TextRenderer()->TextWidth(font, text);
+    const int32_t h = TextRenderer()->TextHeight(font, text);
+    int32_t left = FLeft;
+    if (FAlignment == taRightJustify) left += FWidth - w;
+    SetBounds(left, FTop, w, h);
+}
+
+void TLabel::Paint() {
+    TCanvas* canvas = Canvas();
+    canvas->Font()->Assign(&EffectiveFont(*this));
+    if (!FTransparent) {
+        canvas->Brush()->SetColor(FColor);
+        canvas->FillRect({0, 0, FWidth, FHeight});
+    }
+    canvas->Brush()->SetStyle(bsClear);
+    const int32_t textWidth = canvas->TextWidth(FCaption);
+    int32_t x = 0;
+    if (FAlignment == taRightJustify) x = FWidth - textWidth;
+    else if (FAlignment == taCenter) x = (FWidth - textWidth) / 2;
+    canvas->TextOut(x, 0, FCaption);
+}

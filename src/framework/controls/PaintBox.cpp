@@ -1,0 +1,14 @@
+#include "PaintBox.h"
+
+TPaintBox::TPaintBox(TComponent* AOwner) : TGraphicControl(AOwner) {
+    FParentColor = true;
+    FWidth = 105;
+    FHeight = 105;
+}
+
+void TPaintBox::Paint() {
+    TCanvas* canvas = Canvas();
+    canvas->Font()->Assign(Font());
+    canvas->Brush()->SetColor(FColor);
+    if (OnPaint) OnPaint(this);
+}
