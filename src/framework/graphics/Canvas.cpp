@@ -338,9 +338,10 @@ void TCanvas::Polygon(std::span<const TPoint> Points) {
     const TRect clip = EffectiveClip();
 
     if (FBrush.Style() == bsSolid && pts.size() >= 3) {
-        // Alternate rule sampled at pixel centres (x + 0.5, y + 0.5). An edge counts
-        // for the rows whose centre lies in [top, bottom); a span [a, b) takes the
-        // pixels whose centre is >= a and < b.
+        // Alternate rule with the device's pixel model: pixel (x, y) is the lattice
+        // point (x, y), so the fill meets the outline drawn through the vertices
+        // without gaps. An edge counts for rows in [top, bottom); a span [a, b)
+        // takes the pixels with a <= x < b (top-left rule).
         int32_t top = pts[0].Y, bottom = pts[0].Y;
         for (const TPoint& p : pts) {
             top = std::min(top, p.Y);
@@ -356,10 +357,10 @@ void TCanvas::Polygon(std::span<const TPoint> Points) {
                 TPoint a = pts[i], b = pts[(i + 1) % pts.size()];
                 if (a.Y == b.Y) continue;
                 if (a.Y > b.Y) std::swap(a, b);
-                if (y < a.Y || y >= b.Y) continue;  // centre y + 0.5 in [a.Y, b.Y)
+                if (y < a.Y || y >= b.Y) continue;
                 const int64_t ey = int64_t{b.Y} - a.Y, ex = int64_t{b.X} - a.X;
-                // First pixel whose centre is at or right of the crossing.
-                starts.push_back(CeilDiv(2 * int64_t{a.X} * ey + (2 * (int64_t{y} - a.Y) + 1) * ex - ey, 2 * ey));
+                // First pixel at or right of the crossing.
+                starts.push_back(CeilDiv(int64_t{a.X} * ey + (int64_t{y} - a.Y) * ex, ey));
             }
             std::sort(starts.begin(), starts.end());
             for (size_t i = 0; i + 1 < starts.size(); i += 2) {
@@ -370,7 +371,7 @@ void TCanvas::Polygon(std::span<const TPoint> Points) {
         }
     }
     StrokePolyline(*target, clip, FPen, FBrush, pts.data(), pts.size(), true);
-    // A polygon of one point, or one that closes on itself, still covers its vertices.
+    // A one-point polygon has no sides, yet its vertex is covered like any other.
     if (FPen.Style() != psClear && pts.size() == 1 && clip.Contains(pts[0].X, pts[0].Y))
         target->SetRGB(pts[0].X, pts[0].Y, ColorToPixel(FPen.Color()));
     Changed();
