@@ -22,7 +22,9 @@ public:
     virtual bool Transparent() const { return FTransparent; }
     virtual void SetTransparent(bool Value) { FTransparent = Value; }
 
-    // Draws the graphic stretched into Rect of Canvas.
+    // Draws the graphic stretched into Rect of Canvas. Rect is in the canvas's
+    // coordinates: add Canvas.Origin() for target pixels and draw only inside
+    // Canvas.EffectiveClip().
     virtual void Draw(TCanvas& Canvas, const TRect& Rect) = 0;
 
     virtual void LoadFromStream(TStream& Stream) = 0;
