@@ -157,7 +157,9 @@ void TMemoryStream::LoadFromFile(const std::string& FileName) {
     LoadFromStream(file);
 }
 
-void TMemoryStream::SaveToStream(TStream& Stream) const { Stream.WriteBuffer(FData.data(), Size()); }
+void TMemoryStream::SaveToStream(TStream& Stream) const {
+    Stream.WriteBuffer(FData.data(), static_cast<int64_t>(FData.size()));
+}
 
 void TMemoryStream::SaveToFile(const std::string& FileName) const {
     TFileStream file(FileName, fmCreate);
