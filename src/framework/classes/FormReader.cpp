@@ -224,7 +224,7 @@ void TFormReader::ReadProperty(TComponent& Component, const TComponentClass& Cla
     auto findName = [&](const std::string& ident) -> int64_t {
         for (auto& [n, v] : info->Names)
             if (SameIdent(n, ident)) return v;
-        Error("Invalid value " + ident + " for property " + name);
+        Error("Invalid value " + ident + " for property " + name, line);
     };
 
     try {
@@ -256,7 +256,7 @@ void TFormReader::ReadProperty(TComponent& Component, const TComponentClass& Cla
             } else {
                 int32_t color = 0;
                 std::string ident = ReadIdent("Colour");
-                if (!IdentToColor(ident, color)) Error("Invalid colour " + ident + " for property " + name);
+                if (!IdentToColor(ident, color)) Error("Invalid colour " + ident + " for property " + name, line);
                 value = color;
             }
             info->SetInteger(Component, value);

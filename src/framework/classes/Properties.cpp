@@ -1,7 +1,6 @@
 #include "Properties.h"
 
 #include <cctype>
-#include <mutex>
 
 #include "Exceptions.h"
 #include "Stream.h"
@@ -18,6 +17,14 @@ char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned 
 std::map<std::string, std::unique_ptr<TComponentClass>, TIdentLess>& Classes() {
     static std::map<std::string, std::unique_ptr<TComponentClass>, TIdentLess> classes;
     return classes;
+}
+
+// The framework's classes come first, so that others can derive from them.
+void EnsureStandardClasses() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    RegisterStandardClasses();
 }
 
 }  // namespace
@@ -63,6 +70,7 @@ const TComponentClass::TInsert* TComponentClass::FindInsert() const {
 }
 
 TComponentClass& TClassRegistry::Add(const std::string& Name, const std::string& Parent) {
+    EnsureStandardClasses();
     const TComponentClass* parent = nullptr;
     if (!Parent.empty()) {
         auto it = Classes().find(Parent);
@@ -75,8 +83,7 @@ TComponentClass& TClassRegistry::Add(const std::string& Name, const std::string&
 }
 
 const TComponentClass* TClassRegistry::Find(const std::string& Name) {
-    static std::once_flag standard;
-    std::call_once(standard, RegisterStandardClasses);
+    EnsureStandardClasses();
     auto it = Classes().find(Name);
     return it == Classes().end() ? nullptr : it->second.get();
 }
