@@ -67,8 +67,9 @@ public:
     virtual ITextRenderer* TextRenderer() = 0;
     virtual void SetApplicationTitle(const std::string& Title) = 0;
 
-    // The event loop: Run dispatches events until Quit (Quit before Run makes Run
-    // return at once); ProcessMessages handles what is pending and returns.
+    // The event loop: Run dispatches events until Quit; ProcessMessages handles
+    // what is pending and returns. (The application does not call Run once it
+    // has been told to terminate.)
     virtual void Run() = 0;
     virtual void Quit() = 0;
     virtual void ProcessMessages() = 0;

@@ -1,0 +1,87 @@
+#include "QtDialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <algorithm>
+
+#include "../../controls/OpenDialog.h"
+#include "QtConvert.h"
+
+namespace {
+struct TButtonMap {
+    TMsgDlgBtn Button;
+    QMessageBox::StandardButton Qt;
+    int Result;
+};
+constexpr TButtonMap ButtonMap[] = {
+    {mbYes, QMessageBox::Yes, mrYes},         {mbNo, QMessageBox::No, mrNo},
+    {mbOK, QMessageBox::Ok, mrOk},            {mbCancel, QMessageBox::Cancel, mrCancel},
+    {mbAbort, QMessageBox::Abort, mrAbort},   {mbRetry, QMessageBox::Retry, mrRetry},
+    {mbIgnore, QMessageBox::Ignore, mrIgnore},
+};
+
+QMessageBox::Icon IconOf(TMsgDlgType Type) {
+    switch (Type) {
+        case mtWarning: return QMessageBox::Warning;
+        case mtError: return QMessageBox::Critical;
+        case mtInformation: return QMessageBox::Information;
+        case mtConfirmation: return QMessageBox::Question;
+        case mtCustom: break;
+    }
+    return QMessageBox::NoIcon;
+}
+}  // namespace
+
+int RunMessageBox(const std::string& Msg, TMsgDlgType Type, TMsgDlgButtons Buttons) {
+    QMessageBox::StandardButtons buttons;
+    for (const TButtonMap& b : ButtonMap)
+        if (Buttons & b.Button) buttons |= b.Qt;
+    if (buttons == QMessageBox::NoButton) buttons = QMessageBox::Ok;
+    QMessageBox box(IconOf(Type), ToQString(MessageDlgCaption(Type)), ToQString(Msg), buttons,
+                    QApplication::activeWindow());
+    const int chosen = box.exec();
+    for (const TButtonMap& b : ButtonMap)
+        if (chosen == b.Qt) return b.Result;
+    return mrCancel;  // closed by its close box or Escape
+}
+
+QStringList NameFilters(const TOpenDialog& Dialog) {
+    QStringList filters;
+    for (const TFilterEntry& entry : Dialog.FilterEntries()) {
+        QStringList patterns;
+        for (const std::string& p : entry.Patterns) patterns << ToQString(p);
+        filters << QStringLiteral("%1 (%2)").arg(ToQString(entry.Description), patterns.join(' '));
+    }
+    return filters;
+}
+
+bool RunOpenDialog(TOpenDialog& Dialog) {
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    const TOpenOptions options = Dialog.Options();
+    if (options & ofAllowMultiSelect) dialog.setFileMode(QFileDialog::ExistingFiles);
+    else if (options & ofFileMustExist) dialog.setFileMode(QFileDialog::ExistingFile);
+    else dialog.setFileMode(QFileDialog::AnyFile);
+    if (!Dialog.Title().empty()) dialog.setWindowTitle(ToQString(Dialog.Title()));
+    if (!Dialog.InitialDir().empty()) dialog.setDirectory(ToQString(Dialog.InitialDir()));
+    dialog.setDefaultSuffix(ToQString(Dialog.DefaultExtension()));
+
+    const QStringList filters = NameFilters(Dialog);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        const int index = std::clamp(Dialog.FilterIndex(), 1, static_cast<int>(filters.size()));
+        dialog.selectNameFilter(filters[index - 1]);
+    }
+    if (!Dialog.FileName().empty()) dialog.selectFile(ToQString(Dialog.FileName()));
+
+    if (dialog.exec() != QDialog::Accepted) return false;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) return false;
+    Dialog.SetFileName(ToStdString(QFileInfo(chosen.first()).absoluteFilePath()));
+    const int index = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
+    if (index >= 0) Dialog.SetFilterIndex(index + 1);
+    return true;
+}
