@@ -216,7 +216,8 @@ TBitmapImage* TWinControl::Surface() {
     }
     if (!FSurface || FSurface->Width() != size.X || FSurface->Height() != size.Y) {
         FSurface = std::make_unique<TBitmapImage>(size.X, size.Y, pf32bit);
-        FSurface->Fill(ColorToRGB(FColor) & 0xFFFFFF);
+        const uint32_t rgb = ColorToRGB(FColor);  // 0x00BBGGRR; the image takes 0x00RRGGBB
+        FSurface->Fill(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
         FInvalid = {0, 0, size.X, size.Y};
     }
     return FSurface.get();
@@ -269,6 +270,7 @@ void TWinControl::PaintRegion(const TRect& Region) {
 }
 
 void TWinControl::ProcessPaints() {
+    Surface();  // a new surface marks itself invalid as a whole
     if (FInvalid.IsEmpty()) return;
     const TRect r = FInvalid;
     FInvalid = {};
