@@ -57,8 +57,12 @@ struct TDibHeader {
 
 std::string CompressionName(uint32_t Compression) {
     switch (Compression) {
+        case BiRle8: return "RLE8";
+        case BiRle4: return "RLE4";
+        case BiBitfields: return "bit fields";
         case BiJpeg: return "JPEG";
         case BiPng: return "PNG";
+        case BiAlphaBitfields: return "alpha bit fields";
         default: return std::to_string(Compression);
     }
 }
@@ -115,8 +119,8 @@ TDibHeader ParseHeader(std::span<const uint8_t> Dib, size_t PixelOffset, TDibKin
     if (core && h.BitCount != 1 && h.BitCount != 4 && h.BitCount != 8 && h.BitCount != 24)
         Fail("Unsupported bitmap depth (" + std::to_string(h.BitCount) + " bits per pixel)");
     if (!DepthFits(h.BitCount, h.Compression))
-        Fail("Unsupported bitmap depth (" + std::to_string(h.BitCount) + " bits per pixel with compression " +
-             CompressionName(h.Compression) + ")");
+        Fail("Unsupported bitmap depth (" + std::to_string(h.BitCount) + " bits per pixel" +
+             (h.Compression == BiRgb ? "" : " with " + CompressionName(h.Compression) + " compression") + ")");
 
     size_t pos = headerSize;
     if (h.Compression == BiBitfields || h.Compression == BiAlphaBitfields) {
@@ -326,7 +330,7 @@ TDibImage DecodeRle(std::span<const uint8_t> Dib, size_t Start, const TDibHeader
 TDibImage ReadDib(std::span<const uint8_t> Dib, size_t PixelOffset, TDibKind Kind) {
     const TDibHeader h = ParseHeader(Dib, PixelOffset, Kind);
     const size_t start = PixelOffset != 0 ? PixelOffset : h.TableEnd;
-    if (start > Dib.size()) Fail("Bitmap pixel data lies beyond the end of the file");
+    if (start > Dib.size()) Fail("Bitmap pixel offset lies beyond the end of the file");
     TBitmapImage::CheckSize(h.Width, h.Rows);
     if (h.Compression == BiRle8 || h.Compression == BiRle4) return DecodeRle(Dib, start, h);
     return DecodeRows(Dib, start, h);
@@ -349,7 +353,6 @@ std::shared_ptr<TBitmapImage> ReadBmp(TStream& Stream) {
     const uint32_t offBits = GetU32(file, 10);
     if (offBits != 0 && offBits < FileHeaderSize + CoreHeaderSize)
         Fail("Bitmap pixel offset lies inside its header");
-    if (offBits > file.size()) Fail("Bitmap pixel offset lies beyond the end of the file");
 
     const size_t pixelOffset = offBits == 0 ? 0 : offBits - FileHeaderSize;
     TDibImage dib = ReadDib(file.subspan(FileHeaderSize), pixelOffset, TDibKind::Bitmap);

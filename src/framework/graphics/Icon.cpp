@@ -33,6 +33,7 @@ bool IsPng(std::span<const uint8_t> Entry) {
 struct TEntryInfo {
     int64_t Pixels = 0;
     int BitCount = 0;
+    uint32_t Compression = 0;
     bool TopDown = false;
 };
 
@@ -49,6 +50,7 @@ TEntryInfo ReadEntryInfo(std::span<const uint8_t> Entry) {
         width = static_cast<int32_t>(GetU32(Entry, 4));
         height = static_cast<int32_t>(GetU32(Entry, 8));
         info.BitCount = GetU16(Entry, 14);
+        info.Compression = GetU32(Entry, 16);
     }
     info.TopDown = height < 0;
     info.Pixels = std::max<int64_t>(width, 0) * (std::abs(height) / 2);
@@ -58,6 +60,8 @@ TEntryInfo ReadEntryInfo(std::span<const uint8_t> Entry) {
 // The colour image and its AND mask as 32 bits B, G, R, A. A 32-bit image whose
 // alpha bytes are all zero predates alpha icons and takes its mask instead.
 std::shared_ptr<TBitmapImage> DecodeEntry(std::span<const uint8_t> Entry, const TEntryInfo& Info) {
+    // Run-length data would leave the mask's place unknown.
+    if (Info.Compression == 1 || Info.Compression == 2) Fail("Compressed icon images are not supported");
     const TDibImage dib = ReadDib(Entry, 0, TDibKind::Icon);
     const TBitmapImage& colours = *dib.Image;
     const int32_t width = colours.Width();

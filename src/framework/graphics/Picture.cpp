@@ -102,7 +102,8 @@ void TPicture::AssignTo(TPersistent* Dest) const {
 void TPicture::LoadFromFile(const std::string& FileName) {
     const std::string extension = ExtensionOf(FileName);
     const TGraphicFactory* factory = FindFileFormat(extension);
-    if (factory == nullptr) throw EInvalidGraphic("Unknown picture file extension (." + extension + ")");
+    if (factory == nullptr)
+        throw EInvalidGraphic("Unknown picture file extension (" + (extension.empty() ? "" : "." + extension) + ")");
     // Loaded completely before it replaces the old graphic, so a failure changes nothing.
     std::unique_ptr<TGraphic> graphic = (*factory)();
     graphic->LoadFromFile(FileName);
