@@ -65,7 +65,8 @@ TEST(GdiTest, GetObjectDescribesTheBitmap) {
     EXPECT_EQ(bm.bmWidthBytes, 16);
     EXPECT_EQ(bm.bmPlanes, 1);
     EXPECT_EQ(bm.bmBitsPixel, 24);
-    EXPECT_EQ(bm.bmBits, b->Handle()->Bits());
+    void* bits = bm.bmBits;  // the record is packed: no reference to its pointer field
+    EXPECT_EQ(bits, b->Handle()->Bits());
 
     BITMAP small{};
     EXPECT_EQ(GetObject(b->Handle(), 24, &small), 24);  // the record with a 32-bit pointer
