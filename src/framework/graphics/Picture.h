@@ -42,6 +42,10 @@ public:
 
     TNotifyEvent OnChange;
 
+protected:
+    // Copies the picture's graphic into a graphic (a bitmap assigned from a picture).
+    void AssignTo(TPersistent* Dest) const override;
+
 private:
     void GraphicChanged(TObject* Sender);
     void Changed();
