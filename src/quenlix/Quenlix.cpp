@@ -4,9 +4,18 @@
 #include <new>
 
 #include "Dib.h"
+#include "JPEGBitmap.h"
 #include "../framework/classes/Exceptions.h"
 #include "../framework/gdi/Gdi.h"
 #include "../framework/graphics/Bitmap.h"
+
+namespace {
+// The control's unit registers the JPEG bitmap with the picture class when it starts.
+const bool JPEGRegistered = [] {
+    TPicture::RegisterFileFormat("jpg", "JPEG", [] { return std::make_unique<TJPEGBitmap>(); });
+    return true;
+}();
+}  // namespace
 
 TQuenlix::TQuenlix(TComponent* AOwner) : TGraphicControl(AOwner) {
     IncludeStyle(csReplicatable);
