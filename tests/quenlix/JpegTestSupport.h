@@ -1,0 +1,91 @@
+#pragma once
+// Fixtures for the JPEG tests: images made in code, encoded with plain libjpeg
+// (independent of the adapters under test), a plain reference decoder, and
+// streams that misbehave in controlled ways.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/classes/Stream.h"
+
+// Pixels top-down, 3 bytes each: red, green, blue.
+struct TRgbImage {
+    int32_t Width = 0;
+    int32_t Height = 0;
+    std::vector<uint8_t> Rgb;
+
+    const uint8_t* At(int32_t x, int32_t y) const { return &Rgb[(static_cast<size_t>(y) * Width + x) * 3]; }
+};
+
+// A smooth colour gradient (compresses well, survives JPEG within a few levels).
+TRgbImage GradientImage(int32_t Width, int32_t Height);
+// A gradient with fixed pseudo-random grain: compresses like a photograph.
+TRgbImage TexturedImage(int32_t Width, int32_t Height);
+// One colour everywhere.
+TRgbImage FlatImage(int32_t Width, int32_t Height, uint8_t Red, uint8_t Green, uint8_t Blue);
+
+enum class TJpegKind { Baseline, Progressive, Gray };
+// Encodes with libjpeg (quality 90, a JFIF file from RGB input, or one component).
+std::vector<uint8_t> EncodeJpeg(const TRgbImage& Image, TJpegKind Kind = TJpegKind::Baseline);
+
+enum class TCmykKind { Plain, AdobeInverted, AdobeYcck };
+// Four-component files: plain CMYK without an Adobe marker, Adobe's inverted CMYK,
+// or Adobe's inverted YCCK. Every pixel gets the ink values C, M, Y, K (0 to 255,
+// 255 full ink).
+std::vector<uint8_t> EncodeCmykJpeg(int32_t Width, int32_t Height, const uint8_t Ink[4], TCmykKind Kind);
+
+// A file of Components components of unknown colour space.
+std::vector<uint8_t> EncodeComponentsJpeg(int32_t Width, int32_t Height, int Components);
+
+// Decodes with plain libjpeg into RGB (gray replicated), reduced to 1/Denominator.
+TRgbImage DecodePlain(const std::vector<uint8_t>& Jpeg, int Denominator = 1, bool BlockSmoothing = true);
+
+// Offset of the first byte after the first scan's entropy-coded data (where the
+// end-of-image marker or the next marker starts).
+size_t EndOfFirstScan(const std::vector<uint8_t>& Jpeg);
+
+// Inserts a COM marker with the given length field and payload right after SOI.
+std::vector<uint8_t> WithComment(const std::vector<uint8_t>& Jpeg, uint16_t LengthField,
+                                 const std::vector<uint8_t>& Payload);
+
+// Data that decodes fully but is broken after the scan: a second frame header
+// before the end of the image, which libjpeg only meets in jpeg_finish_decompress.
+std::vector<uint8_t> WithSecondFrameAfterScan(const std::vector<uint8_t>& Jpeg);
+
+void WriteFile(const std::string& Path, const std::vector<uint8_t>& Bytes);
+std::vector<uint8_t> ReadFile(const std::string& Path);
+// A fresh directory under the system's temporary directory, removed with the object.
+class TTempDir {
+public:
+    TTempDir();
+    ~TTempDir();
+    std::string Path(const std::string& Name) const { return FPath + "/" + Name; }
+
+private:
+    std::string FPath;
+};
+
+// A memory stream that records the size of every Write and Read call and can be
+// told to take only so many bytes in all, or to throw once so many bytes passed.
+class TProbeStream : public TMemoryStream {
+public:
+    TProbeStream() = default;
+    // Holds Bytes, positioned at the start.
+    explicit TProbeStream(const std::vector<uint8_t>& Bytes);
+
+    int32_t Read(void* Buffer, int32_t Count) override;
+    int32_t Write(const void* Buffer, int32_t Count) override;
+
+    std::vector<int32_t> Writes;
+    std::vector<int32_t> Reads;
+    int64_t AcceptLimit = -1;  // bytes Write takes in all; -1: no limit
+    int64_t ThrowAfter = -1;   // bytes after which Read and Write throw; -1: never
+    std::function<void()> OnRead;
+
+private:
+    int64_t FMoved = 0;
+};
+
+// Runs Action with standard output captured and returns what it wrote.
+std::string CaptureStdout(const std::function<void()>& Action);
