@@ -1567,7 +1567,7 @@ object Form1: TForm1
     Top = 324
     Width = 178
     Height = 13
-    Caption = 'TQuenlix image control, free demo'
+    Caption = 'TQuenlix with IJG'#39's libjpeg'
   end
   object saturation: TScrollBar
     Left = 292

@@ -1,0 +1,236 @@
+#include "Unit1.h"
+
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "AppResources.h"
+#include "QuenlixClass.h"
+#include "framework/classes/Exceptions.h"
+#include "framework/classes/FormReader.h"
+#include "framework/controls/Dialogs.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// A quotient as the fitting keeps it: cut to 40 significant bits, plus one unit
+// of the 40th bit when the first bit cut off is 1 (halves away from zero). The
+// factor is then a little above or below the exact ratio, and the truncated
+// products depend on which (240 x 180 fits to 220 x 165, 200 x 200 to 164 x 164).
+long double HoldWith40Bits(long double Value) {
+    if (Value == 0) return 0;
+    int exponent = 0;
+    const long double mantissa = std::frexp(Value, &exponent);  // 0.5 <= |mantissa| < 1
+    const long double scaled = std::ldexp(mantissa, 40);          // exact: 40 bits before the point
+    long double kept = std::trunc(scaled);
+    if (std::fabs(scaled - kept) >= 0.5L) kept += scaled < 0 ? -1 : 1;
+    return std::ldexp(kept, exponent - 40);
+}
+
+}  // namespace
+
+TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
+    RegisterQuenlixClass();
+    auto handler = [this](void (TForm1::*Method)(TObject*)) {
+        return TNotifyEvent([this, Method](TObject* Sender) { (this->*Method)(Sender); });
+    };
+    const TEventBindings events = {
+        {"saturationChange", handler(&TForm1::saturationChange)},
+        {"LightnessChange", handler(&TForm1::LightnessChange)},
+        {"ContrastChange", handler(&TForm1::ContrastChange)},
+        {"FormCreate", handler(&TForm1::FormCreate)},
+        {"PaintBox1Paint", handler(&TForm1::PaintBox1Paint)},
+        {"PaintBox2Paint", handler(&TForm1::PaintBox2Paint)},
+        {"BitBtn1Click", handler(&TForm1::BitBtn1Click)},
+        {"Loadpicture2Click", handler(&TForm1::Loadpicture2Click)},
+        {"invertClick", handler(&TForm1::invertClick)},
+        {"FlipHorizontalClick", handler(&TForm1::FlipHorizontalClick)},
+        {"FlipVerticalClick", handler(&TForm1::FlipVerticalClick)},
+        {"ToGrayClick", handler(&TForm1::ToGrayClick)},
+    };
+    TFormReader(FormResource(), "Unit1.dfm").ReadRoot(*this, "TForm", events);
+
+    img = FindFormComponent<TQuenlix>(*this, "img");
+    original = FindFormComponent<TQuenlix>(*this, "original");
+    Label1 = FindFormComponent<TLabel>(*this, "Label1");
+    Label2 = FindFormComponent<TLabel>(*this, "Label2");
+    Label3 = FindFormComponent<TLabel>(*this, "Label3");
+    SatLab = FindFormComponent<TLabel>(*this, "SatLab");
+    LigLab = FindFormComponent<TLabel>(*this, "LigLab");
+    ConLab = FindFormComponent<TLabel>(*this, "ConLab");
+    Label7 = FindFormComponent<TLabel>(*this, "Label7");
+    Label8 = FindFormComponent<TLabel>(*this, "Label8");
+    Label9 = FindFormComponent<TLabel>(*this, "Label9");
+    temp = FindFormComponent<TQuenlix>(*this, "temp");
+    Label4 = FindFormComponent<TLabel>(*this, "Label4");
+    Label5 = FindFormComponent<TLabel>(*this, "Label5");
+    BitBtn1 = FindFormComponent<TBitBtn>(*this, "BitBtn1");
+    Panel1 = FindFormComponent<TPanel>(*this, "Panel1");
+    PaintBox1 = FindFormComponent<TPaintBox>(*this, "PaintBox1");
+    Panel2 = FindFormComponent<TPanel>(*this, "Panel2");
+    PaintBox2 = FindFormComponent<TPaintBox>(*this, "PaintBox2");
+    Label6 = FindFormComponent<TLabel>(*this, "Label6");
+    MainMenu1 = FindFormComponent<TMainMenu>(*this, "MainMenu1");
+    Loadpicture1 = FindFormComponent<TMenuItem>(*this, "Loadpicture1");
+    Loadpicture2 = FindFormComponent<TMenuItem>(*this, "Loadpicture2");
+    N1 = FindFormComponent<TMenuItem>(*this, "N1");
+    Exit1 = FindFormComponent<TMenuItem>(*this, "Exit1");
+    OpenDlg = FindFormComponent<TOpenDialog>(*this, "OpenDlg");
+    saturation = FindFormComponent<TScrollBar>(*this, "saturation");
+    lightness = FindFormComponent<TScrollBar>(*this, "lightness");
+    contrast = FindFormComponent<TScrollBar>(*this, "contrast");
+    Effects = FindFormComponent<TMenuItem>(*this, "Effects");
+    FlipHorizontal1 = FindFormComponent<TMenuItem>(*this, "FlipHorizontal1");
+    Flipvertical1 = FindFormComponent<TMenuItem>(*this, "Flipvertical1");
+    Togray2 = FindFormComponent<TMenuItem>(*this, "Togray2");
+    Invert1 = FindFormComponent<TMenuItem>(*this, "Invert1");
+}
+
+void TForm1::UpdateHistograms() {
+    img->DrawHistogram(1, true, PaintBox1->Canvas(), 0, 0, PaintBox1->Width(), PaintBox1->Height());
+    img->DrawHistogram(2, true, PaintBox2->Canvas(), 0, 0, PaintBox2->Width(), PaintBox2->Height());
+}
+
+void TForm1::PrepareImages(TBitmap* Source) {
+    FLastChange = 0;
+    FLastSaturation = -1000;
+    FLastContrast = -1000;
+    FLastLightness = -1000;
+
+    const int32_t sourceWidth = Source->Width();
+    const int32_t sourceHeight = Source->Height();
+    if (sourceWidth == 0 || sourceHeight == 0) throw EZeroDivide("Floating point division by zero");
+    const long double horizontal = HoldWith40Bits(static_cast<long double>(original->Width()) / sourceWidth);
+    const long double vertical = HoldWith40Bits(static_cast<long double>(original->Height()) / sourceHeight);
+    long double factor = vertical < horizontal ? vertical : horizontal;
+    if (factor > 1) factor = 1;  // never enlarged
+
+    TBitmap* fitted = original->Picture()->Bitmap();
+    fitted->SetWidth(static_cast<int32_t>(std::trunc(factor * sourceWidth)));
+    fitted->SetHeight(static_cast<int32_t>(std::trunc(factor * sourceHeight)));
+    fitted->Canvas()->StretchDraw(Rect(0, 0, original->Picture()->Width(), original->Picture()->Height()), Source);
+
+    img->Picture()->Bitmap()->Assign(original->Picture()->Bitmap());
+    UpdateHistograms();
+}
+
+// The three change handlers share one test: nothing happens unless a slider
+// stands somewhere else than at the last applied change. Then `img` is rebuilt
+// from `original` (saturation) or from the working copy in `temp`, which holds
+// `original` with the passes that come before the moved slider's own (order:
+// saturation, contrast, brightness) and is rebuilt when another slider moved last.
+
+void TForm1::saturationChange(TObject* Sender) {
+    (void)Sender;
+    if (saturation->Position() == FLastSaturation && contrast->Position() == FLastContrast &&
+        lightness->Position() == FLastLightness)
+        return;
+    FLastSaturation = saturation->Position();
+    FLastContrast = contrast->Position();
+    FLastLightness = lightness->Position();
+
+    FLastChange = 1;
+    SatLab->SetCaption(std::to_string(saturation->Position()));
+    img->Picture()->Bitmap()->Assign(original->Picture()->Bitmap());
+    img->AdjustImage(saturation->Position(), contrast->Position(), lightness->Position());
+    UpdateHistograms();
+}
+
+void TForm1::LightnessChange(TObject* Sender) {
+    (void)Sender;
+    if (saturation->Position() == FLastSaturation && contrast->Position() == FLastContrast &&
+        lightness->Position() == FLastLightness)
+        return;
+    FLastSaturation = saturation->Position();
+    FLastContrast = contrast->Position();
+    FLastLightness = lightness->Position();
+
+    if (FLastChange != 2) {
+        FLastChange = 2;
+        temp->Picture()->Bitmap()->Assign(original->Picture()->Bitmap());
+        temp->AdjustImage(saturation->Position(), contrast->Position(), 0);
+    }
+    LigLab->SetCaption(std::to_string(lightness->Position()));
+    img->Picture()->Bitmap()->Assign(temp->Picture()->Bitmap());
+    img->Brightness(lightness->Position());
+    UpdateHistograms();
+}
+
+void TForm1::ContrastChange(TObject* Sender) {
+    (void)Sender;
+    if (saturation->Position() == FLastSaturation && contrast->Position() == FLastContrast &&
+        lightness->Position() == FLastLightness)
+        return;
+    FLastSaturation = saturation->Position();
+    FLastContrast = contrast->Position();
+    FLastLightness = lightness->Position();
+
+    if (FLastChange != 3) {
+        FLastChange = 3;
+        temp->Picture()->Bitmap()->Assign(original->Picture()->Bitmap());
+        temp->Saturation(saturation->Position());
+    }
+    ConLab->SetCaption(std::to_string(contrast->Position()));
+    img->Picture()->Bitmap()->Assign(temp->Picture()->Bitmap());
+    img->AdjustImage(0, contrast->Position(), lightness->Position());
+    UpdateHistograms();
+}
+
+void TForm1::FormCreate(TObject* Sender) {
+    (void)Sender;
+    FLastChange = 0;
+    FLastSaturation = -1000;
+    FLastContrast = -1000;
+    FLastLightness = -1000;
+    PrepareImages(temp->Picture()->Bitmap());
+}
+
+void TForm1::PaintBox1Paint(TObject* Sender) {
+    (void)Sender;
+    img->DrawHistogram(1, true, PaintBox1->Canvas(), 0, 0, PaintBox1->Width(), PaintBox1->Height());
+}
+
+void TForm1::PaintBox2Paint(TObject* Sender) {
+    (void)Sender;
+    img->DrawHistogram(2, true, PaintBox2->Canvas(), 0, 0, PaintBox2->Width(), PaintBox2->Height());
+}
+
+// Bound to the Close button and to File, Exit.
+void TForm1::BitBtn1Click(TObject* Sender) {
+    (void)Sender;
+    Close();
+}
+
+void TForm1::Loadpicture2Click(TObject* Sender) {
+    (void)Sender;
+    if (!OpenDlg->Execute()) return;
+    try {
+        // False: a ".JPG" file that could not be opened, already reported by the
+        // control; nothing has changed and nothing more is done.
+        if (!temp->LoadFromFile(OpenDlg->FileName())) return;
+        PrepareImages(temp->Picture()->Bitmap());
+    } catch (const std::exception&) {
+        MessageDlg("Error reading " + OpenDlg->FileName(), mtWarning, mbOK, 0);
+    }
+}
+
+void TForm1::invertClick(TObject* Sender) {
+    (void)Sender;
+    img->Invert();
+}
+
+void TForm1::FlipHorizontalClick(TObject* Sender) {
+    (void)Sender;
+    img->FlipHorizontal();
+}
+
+void TForm1::FlipVerticalClick(TObject* Sender) {
+    (void)Sender;
+    img->FlipVertical();
+}
+
+void TForm1::ToGrayClick(TObject* Sender) {
+    (void)Sender;
+    img->ToGray();
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The demo's main window: the picture fitted into `original`, its adjusted copy
+// in `img`, three sliders (saturation, brightness, contrast) with percentage
+// read-outs, two histogram boxes, and the File and Effects menus. The window is
+// built from its resource (resources/Unit1.dfm), which binds the handlers below.
+#include <cstdint>
+
+#include "framework/controls/Buttons.h"
+#include "framework/controls/Form.h"
+#include "framework/controls/Label.h"
+#include "framework/controls/Menus.h"
+#include "framework/controls/OpenDialog.h"
+#include "framework/controls/PaintBox.h"
+#include "framework/controls/Panel.h"
+#include "framework/controls/ScrollBar.h"
+#include "framework/graphics/Bitmap.h"
+#include "quenlix/Quenlix.h"
+
+class TForm1 : public TForm {
+public:
+    // Builds the window and its components from the resource.
+    explicit TForm1(TComponent* AOwner);
+
+    TQuenlix* img = nullptr;
+    TQuenlix* original = nullptr;
+    TLabel* Label1 = nullptr;
+    TLabel* Label2 = nullptr;
+    TLabel* Label3 = nullptr;
+    TLabel* SatLab = nullptr;
+    TLabel* LigLab = nullptr;
+    TLabel* ConLab = nullptr;
+    TLabel* Label7 = nullptr;
+    TLabel* Label8 = nullptr;
+    TLabel* Label9 = nullptr;
+    TQuenlix* temp = nullptr;
+    TLabel* Label4 = nullptr;
+    TLabel* Label5 = nullptr;
+    TBitBtn* BitBtn1 = nullptr;
+    TPanel* Panel1 = nullptr;
+    TPaintBox* PaintBox1 = nullptr;
+    TPanel* Panel2 = nullptr;
+    TPaintBox* PaintBox2 = nullptr;
+    TLabel* Label6 = nullptr;
+    TMainMenu* MainMenu1 = nullptr;
+    TMenuItem* Loadpicture1 = nullptr;
+    TMenuItem* Loadpicture2 = nullptr;
+    TMenuItem* N1 = nullptr;
+    TMenuItem* Exit1 = nullptr;
+    TOpenDialog* OpenDlg = nullptr;
+    TScrollBar* saturation = nullptr;
+    TScrollBar* lightness = nullptr;
+    TScrollBar* contrast = nullptr;
+    TMenuItem* Effects = nullptr;
+    TMenuItem* FlipHorizontal1 = nullptr;
+    TMenuItem* Flipvertical1 = nullptr;
+    TMenuItem* Togray2 = nullptr;
+    TMenuItem* Invert1 = nullptr;
+
+    // Redraws both histogram boxes from `img`.
+    void UpdateHistograms();
+    // Fits a newly arrived picture into `original`, copies it into `img`, resets
+    // the slider state and redraws the histograms. A source of zero width or
+    // height raises EZeroDivide after the reset and before any picture changes.
+    void PrepareImages(TBitmap* Source);
+
+    void saturationChange(TObject* Sender);
+    void LightnessChange(TObject* Sender);
+    void ContrastChange(TObject* Sender);
+    void FormCreate(TObject* Sender);
+    void PaintBox1Paint(TObject* Sender);
+    void PaintBox2Paint(TObject* Sender);
+    void BitBtn1Click(TObject* Sender);
+    void Loadpicture2Click(TObject* Sender);
+    void invertClick(TObject* Sender);
+    void FlipHorizontalClick(TObject* Sender);
+    void FlipVerticalClick(TObject* Sender);
+    void ToGrayClick(TObject* Sender);
+
+    // The slider state, read only (for inspection).
+    int32_t LastChange() const { return FLastChange; }
+    int32_t LastSaturation() const { return FLastSaturation; }
+    int32_t LastContrast() const { return FLastContrast; }
+    int32_t LastLightness() const { return FLastLightness; }
+
+private:
+    // The slider applied last: 0 none, 1 saturation, 2 lightness, 3 contrast;
+    // it tells what the working copy in `temp` holds.
+    int32_t FLastChange = 0;
+    // The positions at the last applied change; -1000 (out of range) after a reset.
+    int32_t FLastSaturation = -1000;
+    int32_t FLastContrast = -1000;
+    int32_t FLastLightness = -1000;
+};
+
+extern TForm1* Form1;

@@ -1,0 +1,27 @@
+// The demo program: one window, ended by closing it (exit code 0).
+#include "AppResources.h"
+#include "Unit1.h"
+#include "framework/backend/qt/QtBackend.h"
+#include "framework/classes/Stream.h"
+#include "framework/controls/Application.h"
+#include "framework/graphics/Icon.h"
+
+int main(int argc, char** argv) {
+    // Qt reads its own options (-platform and the like); the program reads none.
+    TQtBackend backend(argc, argv);
+
+    Application->Initialize();
+    {
+        // MAINICON, shown for the application and its main window.
+        const auto icon = MainIconResource();
+        TMemoryStream stream;
+        stream.WriteBuffer(icon.data(), static_cast<int64_t>(icon.size()));
+        stream.SetPosition(0);
+        Application->Icon()->LoadFromStream(stream);
+        Application->IconChanged();
+    }
+    Application->SetTitle("TQuenlix DEMO");
+    Application->CreateForm(Form1);
+    Application->Run();
+    return 0;
+}
