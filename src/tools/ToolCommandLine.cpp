@@ -1,0 +1,149 @@
+#include "ToolCommandLine.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+
+namespace {
+
+const std::map<std::string, TToolCommand> kCommands = {
+    {"convert", TToolCommand::Convert}, {"adjust", TToolCommand::Adjust}, {"effect", TToolCommand::Effect},
+    {"fit", TToolCommand::Fit},         {"bins", TToolCommand::Bins},     {"histogram", TToolCommand::Histogram},
+};
+
+const char* const kEffects[] = {"gray", "invert", "flip-horizontal", "flip-vertical"};
+
+int ParseInt(const std::string& Option, const std::string& Text, int Low, int High) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(Text.data(), Text.data() + Text.size(), value);
+    if (error != std::errc() || end != Text.data() + Text.size() || value < Low || value > High)
+        throw TUsageError(Option + " takes a whole number from " + std::to_string(Low) + " to " +
+                          std::to_string(High) + ", not '" + Text + "'");
+    return value;
+}
+
+bool IsEffect(const std::string& Name) {
+    return std::find(std::begin(kEffects), std::end(kEffects), Name) != std::end(kEffects);
+}
+
+}  // namespace
+
+std::string ToolUsage() {
+    return "usage: quenlix COMMAND [OPTIONS] IN... (OUT | --out-dir DIR)\n"
+           "\n"
+           "Applies the image control's operations to picture files. Files named *.jpg\n"
+           "(any case) are decoded by the control itself; others by the picture loader\n"
+           "(bmp, ico, ...). Outputs: .bmp (24-bit BMP) or .jpg (JPEG, quality 85).\n"
+           "\n"
+           "commands:\n"
+           "  convert IN OUT                          load and write, nothing applied\n"
+           "  adjust [--saturation S] [--contrast C] [--brightness B] IN OUT\n"
+           "                                          each -100..100, default 0\n"
+           "  effect NAME... IN OUT                   gray, invert, flip-horizontal, flip-vertical\n"
+           "  fit IN OUT                              fit into 220 x 165, never enlarged\n"
+           "  bins brightness|saturation IN           the 256 histogram counts, level 0 first\n"
+           "  histogram brightness|saturation [--plain] [--size WxH] IN OUT.bmp\n"
+           "                                          draw the histogram box (default 177x61)\n"
+           "\n"
+           "options for JPEG input (before IN):\n"
+           "  --scale-ratio N     decode reduced: 0-12 to 1/8, 13-25 to 1/4, 26-50 to 1/2\n"
+           "  --block-smoothing   smooth blocks while decoding\n"
+           "several inputs: --out-dir DIR [--format bmp|jpg] writes DIR/NAME.FORMAT for each\n"
+           "\n"
+           "exit codes: 0 done, 1 a file could not be read or written, 2 bad usage\n"
+           "'quenlix COMMAND --help' shows one command.\n";
+}
+
+std::string CommandUsage(const std::string& Command) {
+    if (Command == "convert") return "usage: quenlix convert [--scale-ratio N] [--block-smoothing] IN OUT\n";
+    if (Command == "adjust")
+        return "usage: quenlix adjust [--saturation S] [--contrast C] [--brightness B] IN OUT\n"
+               "Applies saturation, then contrast, then brightness, each -100..100 per cent.\n";
+    if (Command == "effect")
+        return "usage: quenlix effect NAME... IN OUT\n"
+               "NAME: gray, invert, flip-horizontal, flip-vertical; applied in the order given.\n";
+    if (Command == "fit") return "usage: quenlix fit IN OUT\nFits the picture into 220 x 165, never enlarged.\n";
+    if (Command == "bins")
+        return "usage: quenlix bins brightness|saturation IN\n"
+               "Prints the 256 counts of the histogram, one per line, level 0 first.\n";
+    if (Command == "histogram")
+        return "usage: quenlix histogram brightness|saturation [--plain] [--size WxH] IN OUT.bmp\n"
+               "Draws the histogram box, cumulative unless --plain, 177 x 61 unless --size.\n";
+    return ToolUsage();
+}
+
+TToolRequest ParseToolCommandLine(const std::vector<std::string>& Args) {
+    TToolRequest request;
+    if (Args.empty()) throw TUsageError("no command given (try 'quenlix --help')");
+    if (Args[0] == "--help" || Args[0] == "-h" || Args[0] == "help") return request;
+
+    const auto command = kCommands.find(Args[0]);
+    if (command == kCommands.end()) throw TUsageError("unknown command '" + Args[0] + "' (try 'quenlix --help')");
+    request.Command = command->second;
+
+    std::vector<std::string> positional;
+    for (size_t i = 1; i < Args.size(); ++i) {
+        const std::string& arg = Args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= Args.size()) throw TUsageError(arg + " needs a value");
+            return Args[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            request.HelpTopic = Args[0];
+            request.Command = TToolCommand::Help;
+            return request;
+        }
+        if (arg == "--scale-ratio") request.ScaleRatio = ParseInt(arg, value(), 0, 100);
+        else if (arg == "--block-smoothing") request.BlockSmoothing = true;
+        else if (arg == "--out-dir") request.OutDir = value();
+        else if (arg == "--format") {
+            request.Format = value();
+            if (request.Format != "bmp" && request.Format != "jpg") throw TUsageError("--format takes bmp or jpg");
+        } else if (request.Command == TToolCommand::Adjust && arg == "--saturation")
+            request.SaturationValue = ParseInt(arg, value(), -100, 100);
+        else if (request.Command == TToolCommand::Adjust && arg == "--contrast")
+            request.ContrastValue = ParseInt(arg, value(), -100, 100);
+        else if (request.Command == TToolCommand::Adjust && arg == "--brightness")
+            request.BrightnessValue = ParseInt(arg, value(), -100, 100);
+        else if (request.Command == TToolCommand::Histogram && arg == "--plain") request.Cumulative = false;
+        else if (request.Command == TToolCommand::Histogram && arg == "--size") {
+            const std::string& size = value();
+            const auto x = size.find('x');
+            if (x == std::string::npos) throw TUsageError("--size takes WxH, for example 177x61");
+            request.BoxWidth = ParseInt("--size width", size.substr(0, x), 1, 10000);
+            request.BoxHeight = ParseInt("--size height", size.substr(x + 1), 1, 10000);
+        } else if (arg.size() > 1 && arg[0] == '-' && arg != "-")
+            throw TUsageError("unknown option '" + arg + "' for " + Args[0]);
+        else positional.push_back(arg);
+    }
+
+    size_t first = 0;
+    if (request.Command == TToolCommand::Effect) {
+        while (first < positional.size() && IsEffect(positional[first])) request.Effects.push_back(positional[first++]);
+        if (request.Effects.empty()) throw TUsageError("effect needs at least one of gray, invert, flip-horizontal, flip-vertical");
+    }
+    if (request.Command == TToolCommand::Bins || request.Command == TToolCommand::Histogram) {
+        if (first >= positional.size()) throw TUsageError(Args[0] + " needs brightness or saturation");
+        const std::string& mode = positional[first++];
+        if (mode == "brightness") request.Mode = 1;
+        else if (mode == "saturation") request.Mode = 2;
+        else throw TUsageError("unknown histogram '" + mode + "': brightness or saturation");
+    }
+    positional.erase(positional.begin(), positional.begin() + static_cast<std::ptrdiff_t>(first));
+
+    if (request.Command == TToolCommand::Bins) {
+        if (positional.size() != 1 || !request.OutDir.empty()) throw TUsageError("bins takes one input file");
+        request.Inputs = positional;
+        return request;
+    }
+    if (!request.OutDir.empty()) {
+        if (positional.empty()) throw TUsageError("no input files given");
+        request.Inputs = positional;
+        return request;
+    }
+    if (positional.size() < 2) throw TUsageError(Args[0] + " needs IN and OUT (or several IN with --out-dir DIR)");
+    if (positional.size() > 2) throw TUsageError("several input files need --out-dir DIR");
+    request.Inputs = {positional[0]};
+    request.Output = positional[1];
+    return request;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The command line of the quenlix tool, parsed into one request. Bad usage
+// raises TUsageError with the one line to show.
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class TUsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class TToolCommand { Help, Convert, Adjust, Effect, Fit, Bins, Histogram };
+
+struct TToolRequest {
+    TToolCommand Command = TToolCommand::Help;
+    std::string HelpTopic;  // the command whose help was asked for, or empty
+
+    // Loading (".JPG" input).
+    int ScaleRatio = 100;
+    bool BlockSmoothing = false;
+
+    // adjust
+    int SaturationValue = 0;
+    int ContrastValue = 0;
+    int BrightnessValue = 0;
+    // effect, in order
+    std::vector<std::string> Effects;
+    // bins, histogram
+    int Mode = 1;  // 1 brightness, 2 saturation
+    bool Cumulative = true;
+    int BoxWidth = 177;
+    int BoxHeight = 61;
+
+    std::vector<std::string> Inputs;
+    std::string Output;  // single input
+    std::string OutDir;  // several inputs
+    std::string Format;  // with --out-dir: "bmp" or "jpg"
+};
+
+TToolRequest ParseToolCommandLine(const std::vector<std::string>& Args);
+
+std::string ToolUsage();
+std::string CommandUsage(const std::string& Command);

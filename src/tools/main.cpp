@@ -1,0 +1,41 @@
+// quenlix: the image control's operations on files, without a window.
+#include <unistd.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "ToolCommandLine.h"
+#include "ToolCommands.h"
+
+namespace {
+bool IsWritable(const std::string& Output) {
+    const auto dot = Output.rfind('.');
+    std::string ext = dot == std::string::npos ? "" : Output.substr(dot);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".bmp" || ext == ".jpg" || ext == ".jpeg";
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    TToolRequest request;
+    try {
+        request = ParseToolCommandLine(args);
+        if (request.Command == TToolCommand::Histogram && !request.Output.empty()) {
+            std::string ext = request.Output.size() >= 4 ? request.Output.substr(request.Output.size() - 4) : "";
+            for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (ext != ".bmp") throw TUsageError("histogram writes a .bmp file");
+        } else if (!request.Output.empty() && !IsWritable(request.Output)) {
+            throw TUsageError("OUT must end in .bmp or .jpg: " + request.Output);
+        }
+    } catch (const TUsageError& e) {
+        std::cerr << "quenlix: " << e.what() << '\n';
+        return 2;
+    }
+    if (request.Command == TToolCommand::Help) {
+        std::cout << (request.HelpTopic.empty() ? ToolUsage() : CommandUsage(request.HelpTopic));
+        return 0;
+    }
+    return RunToolRequest(request, std::cout, std::cerr, ::isatty(2) != 0);
+}
