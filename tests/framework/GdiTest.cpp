@@ -76,8 +76,8 @@ TEST(GdiTest, GetObjectDescribesTheBitmap) {
 }
 
 TEST(GdiTest, ThirtyTwoBitsToTwentyFourBottomUpAndBackIsExact) {
-    // Widths around the four-pixel blocks of the fast path.
-    for (int32_t w : {1, 3, 4, 5, 7, 8, 13}) {
+    // Widths around the four- and sixteen-pixel blocks of the fast paths.
+    for (int32_t w : {1, 3, 4, 5, 7, 8, 13, 16, 17, 35, 64}) {
         SCOPED_TRACE(w);
         auto b = PatternBitmap(w, 3);
         DibInfo info(w, 3, 24);
