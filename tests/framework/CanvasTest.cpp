@@ -327,3 +327,39 @@ TEST(ImageCanvasTest, DrawsOnAnImageItDoesNotOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ColorTest, SystemColoursResolveThroughTheActiveTable) {
+    EXPECT_EQ(ColorToRGB(clBtnFace), 0xC0C0C0u);
+    EXPECT_EQ(ColorToRGB(clWindowText), 0u);
+    EXPECT_EQ(ColorToRGB(clRed), 0x0000FFu);
+    EXPECT_EQ(ColorToRGB(clNone), 0xFFFFFFu);  // plain colours lose their high byte
+    EXPECT_EQ(ColorToPixel(clRed), 0xFF0000u);
+    EXPECT_EQ(PixelToColor(0xFF0000u), clRed);
+
+    TSystemColorTable table = ClassicSystemColors();
+    table[15] = 0x123456;
+    SetSystemColors(table);
+    TBitmap b;
+    b.SetSize(1, 1);
+    b.Canvas()->SetPixels(0, 0, clBtnFace);
+    ResetSystemColors();
+    EXPECT_EQ(b.Canvas()->Pixels(0, 0), 0x123456);
+    EXPECT_EQ(ColorToRGB(clBtnFace), 0xC0C0C0u);
+}
+
+TEST(FontTest, SizeAndHeightConvertAtNinetySixPixelsPerInch) {
+    TFont font;
+    EXPECT_EQ(font.Height(), -11);
+    EXPECT_EQ(font.Size(), 8);
+    font.SetSize(10);
+    EXPECT_EQ(font.Height(), -13);  // 13.33 rounds down
+    font.SetSize(9);
+    EXPECT_EQ(font.Height(), -12);
+    TFont copy;
+    copy.Assign(&font);
+    EXPECT_EQ(copy.Height(), -12);
+}
+
+}  // namespace
