@@ -179,6 +179,7 @@ TWinControl::~TWinControl() {
     // The native widgets go first, while the children are still linked: the
     // backend clears their handles too.
     if (FNative != nullptr && Backend() != nullptr) Backend()->DestroyHandle(this);
+    if (FParent != nullptr) FParent->RemoveControl(this);
     for (TControl* c : FControls) c->FParent = nullptr;
     FControls.clear();
 }
@@ -200,10 +201,10 @@ void TWinControl::RemoveControl(TControl* Control) {
     auto it = std::find(FControls.begin(), FControls.end(), Control);
     if (it == FControls.end()) return;
     if (Control->Visible()) InvalidateRect(Control->BoundsRect());
-    if (!Control->IsGraphic()) {
-        auto* win = static_cast<TWinControl*>(Control);
-        if (win->FNative != nullptr && Backend() != nullptr) Backend()->DestroyHandle(win);
-    }
+    // dynamic_cast, not IsGraphic: a child leaving from its destructor is no longer
+    // what it was (a windowed child leaves from ~TWinControl, still windowed).
+    if (auto* win = dynamic_cast<TWinControl*>(Control); win != nullptr && win->FNative != nullptr && Backend())
+        Backend()->DestroyHandle(win);
     FControls.erase(it);
     Control->FParent = nullptr;
 }

@@ -15,6 +15,7 @@
 #include "../../controls/Form.h"
 #include "../../controls/ScrollBar.h"
 #include "FormWindow.h"
+#include "NativeScrollBar.h"
 #include "QtConvert.h"
 #include "QtDialogs.h"
 #include "QtTextRenderer.h"
@@ -159,7 +160,7 @@ void TQtBackend::CreateHandle(TWinControl* Control) {
     if (container == nullptr) return;
     QWidget* widget = nullptr;
     if (auto* scrollBar = dynamic_cast<TScrollBar*>(Control)) {
-        auto* bar = new QScrollBar(container);
+        auto* bar = new TNativeScrollBar(container);
         // Qt moves the bar by keys and mouse; the control decides whether the
         // position changed and runs OnChange.
         QObject::connect(bar, &QAbstractSlider::valueChanged, bar,

@@ -1,0 +1,358 @@
+// The Qt backend with real widgets (offscreen platform): form windows, native
+// scroll bars driven by keys and the mouse, modal dialogs answered by the test,
+// surfaces copied to the screen, the message loop.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "framework/backend/qt/FormWindow.h"
+#include "framework/backend/qt/QtBackend.h"
+#include "framework/backend/qt/SurfaceWidget.h"
+#include "framework/classes/Exceptions.h"
+#include "framework/controls/Application.h"
+#include "framework/controls/Buttons.h"
+#include "framework/controls/Dialogs.h"
+#include "framework/controls/Label.h"
+#include "framework/controls/Menus.h"
+#include "framework/controls/OpenDialog.h"
+#include "framework/controls/PaintBox.h"
+#include "framework/controls/Panel.h"
+#include "framework/controls/Screen.h"
+#include "framework/controls/ScrollBar.h"
+#include "framework/graphics/BitmapImage.h"
+
+namespace {
+
+// One backend (and QApplication) for the whole program, gone before the
+// program's static objects (Qt's among them) are destroyed.
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { Backend = std::make_unique<TQtBackend>(Argc, Argv); }
+    void TearDown() override { Backend.reset(); }
+
+private:
+    int Argc = 1;
+    char Name[19] = "framework_qt_tests";
+    char* Argv[2] = {Name, nullptr};
+    std::unique_ptr<TQtBackend> Backend;
+};
+[[maybe_unused]] auto* const Environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+// Runs Answer on the first modal widget that appears (a dialog opened by the
+// code under test), from inside that dialog's own event loop.
+void AnswerModal(std::function<void(QWidget*)> Answer) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, Answer] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            Answer(modal);
+        }
+    });
+    timer->start();
+}
+
+uint32_t SurfacePixel(TWinControl* Control, int x, int y) { return Control->Surface()->GetRGB(x, y); }
+uint32_t ScreenPixel(const QImage& Image, int x, int y) { return Image.pixel(x, y) & 0xFFFFFF; }
+
+class QtBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form = owner.Create<TForm>();
+        form->SetCaption("TQuenlix component DEMO");
+        form->SetBorderStyle(bsSingle);
+        form->SetBounds(239, 93, 488, 340);
+    }
+    QWidget* Window() const { return TQtBackend::WidgetOf(form); }
+    TSurfaceWidget* Client() const { return TQtBackend::SurfaceWidgetOf(form); }
+    void ShowAndWait() {
+        form->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window()));
+        QApplication::processEvents();
+    }
+
+    TComponent owner{nullptr};
+    TForm* form = nullptr;
+};
+
+TEST_F(QtBackendTest, FormWindowHasCaptionFixedClientSizePositionAndMenu) {
+    TMainMenu* menu = owner.Create<TMainMenu>();
+    auto item = [&](TMenuItem* parent, const char* caption) {
+        TMenuItem* i = owner.Create<TMenuItem>();
+        i->SetCaption(caption);
+        parent->Add(i);
+        return i;
+    };
+    TMenuItem* file = item(menu->Items(), "&File");
+    item(file, "&Load picture");
+    item(file, "-");
+    TMenuItem* exit = item(file, "&Exit");
+    item(item(menu->Items(), "&Effects"), "&Invert");
+    int exits = 0;
+    exit->OnClick = [&](TObject*) { ++exits; };
+    form->SetMenu(menu);
+    ShowAndWait();
+
+    QWidget* window = Window();
+    EXPECT_EQ(window->windowTitle(), "TQuenlix component DEMO");
+    EXPECT_EQ(Client()->size(), QSize(488, 340));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "a single border does not resize";
+    EXPECT_EQ(window->pos(), QPoint(239, 93));
+
+    auto* bar = static_cast<TFormWindow*>(window)->MenuBar();
+    ASSERT_NE(bar, nullptr);
+    QStringList titles;
+    for (QAction* a : bar->actions()) titles << a->text();
+    EXPECT_EQ(titles, QStringList({"&File", "&Effects"}));
+    QMenu* fileMenu = bar->actions()[0]->menu();
+    ASSERT_NE(fileMenu, nullptr);
+    ASSERT_EQ(fileMenu->actions().size(), 3);
+    EXPECT_EQ(fileMenu->actions()[0]->text(), "&Load picture");
+    EXPECT_TRUE(fileMenu->actions()[1]->isSeparator());
+    fileMenu->actions()[2]->trigger();
+    EXPECT_EQ(exits, 1);
+
+    exit->SetCaption("E&xit");  // later changes reach the window
+    fileMenu = static_cast<TFormWindow*>(window)->MenuBar()->actions()[0]->menu();
+    EXPECT_EQ(fileMenu->actions()[2]->text(), "E&xit");
+}
+
+TEST_F(QtBackendTest, ScrollBarKeysAndDraggingRaiseOnChangeOncePerPosition) {
+    TScrollBar* slider = owner.Create<TScrollBar>();
+    slider->SetBounds(292, 16, 153, 14);
+    slider->SetParams(0, -100, 100);
+    slider->SetLargeChange(5);
+    slider->SetParent(form);
+    std::vector<int> seen;
+    slider->OnChange = [&](TObject*) { seen.push_back(slider->Position()); };
+    ShowAndWait();
+
+    auto* bar = qobject_cast<QScrollBar*>(TQtBackend::WidgetOf(slider));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->geometry(), QRect(292, 16, 153, 14));
+    EXPECT_TRUE(bar->hasFocus()) << "the first control in tab order takes the keyboard";
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_Down,
+                        Qt::Key_Up, Qt::Key_Home, Qt::Key_Home, Qt::Key_Left, Qt::Key_End, Qt::Key_PageDown})
+        QTest::keyClick(bar, key);
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 1, 6, 1, 2, 1, -100, 100}));
+
+    slider->SetPosition(0);  // from code: the native bar follows without a second event
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(seen.back(), 0);
+    seen.clear();
+
+    // Drag the thumb to the right: every position passed on the way is reported once.
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Horizontal;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    const QPoint start = thumb.center();
+    QTest::mousePress(bar, Qt::LeftButton, {}, start);
+    for (int dx = 2; dx <= 20; dx += 2) QTest::mouseMove(bar, start + QPoint(dx, 0));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, start + QPoint(20, 0));
+    ASSERT_FALSE(seen.empty());
+    for (size_t i = 1; i < seen.size(); ++i) EXPECT_GT(seen[i], seen[i - 1]);
+    EXPECT_EQ(seen.back(), slider->Position());
+    EXPECT_EQ(bar->value(), slider->Position());
+}
+
+TEST_F(QtBackendTest, ExceptionFromAHandlerIsShownAndTheWindowCarriesOn) {
+    std::vector<std::string> messages;
+    const TMessageDlgHandler previous =
+        SetMessageDlgHandler([&](const std::string& Msg, TMsgDlgType, TMsgDlgButtons, int) {
+            messages.push_back(Msg);
+            return static_cast<int>(mrOk);
+        });
+    TScrollBar* slider = owner.Create<TScrollBar>();
+    slider->SetParent(form);
+    slider->OnChange = [](TObject*) { throw EOutOfMemory("Out of memory"); };
+    ShowAndWait();
+    auto* bar = qobject_cast<QScrollBar*>(TQtBackend::WidgetOf(slider));
+    QTest::keyClick(bar, Qt::Key_Right);
+    QTest::keyClick(bar, Qt::Key_Right);
+    SetMessageDlgHandler(previous);
+    EXPECT_EQ(messages, (std::vector<std::string>{"Out of memory", "Out of memory"}));
+    EXPECT_EQ(slider->Position(), 2);
+}
+
+TEST_F(QtBackendTest, OpenDialogIsAnsweredThroughTheRealFileDialog) {
+    QTemporaryDir dir;
+    const QString picture = dir.filePath("start.BMP");
+    {
+        QFile f(picture);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    TOpenDialog* dialog = owner.Create<TOpenDialog>();
+    dialog->SetFilter("JPEG files|*.JPG|BMP files|*.BMP|Graphic files|*.JPG;*.BMP|Any file|*.*");
+    dialog->SetDefaultExt("*.j");
+    dialog->SetOptions(ofHideReadOnly | ofPathMustExist | ofFileMustExist);
+    dialog->SetInitialDir(dir.path().toStdString());
+    ShowAndWait();
+
+    QStringList filters;
+    QString selected, suffix;
+    AnswerModal([&](QWidget* modal) {
+        auto* fileDialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(fileDialog, nullptr);
+        filters = fileDialog->nameFilters();
+        selected = fileDialog->selectedNameFilter();
+        suffix = fileDialog->defaultSuffix();
+        fileDialog->selectFile(picture);
+        static_cast<QDialog*>(fileDialog)->accept();  // as the Open button does
+    });
+    EXPECT_TRUE(dialog->Execute());
+    EXPECT_EQ(filters, QStringList({"JPEG files (*.JPG)", "BMP files (*.BMP)", "Graphic files (*.JPG *.BMP)",
+                                    "Any file (*.*)"}));
+    EXPECT_EQ(selected, "JPEG files (*.JPG)");
+    EXPECT_EQ(suffix, "j");
+    EXPECT_EQ(dialog->FileName(), QFileInfo(picture).absoluteFilePath().toStdString());
+
+    const std::string before = dialog->FileName();
+    AnswerModal([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+    EXPECT_FALSE(dialog->Execute());
+    EXPECT_EQ(dialog->FileName(), before);
+}
+
+TEST_F(QtBackendTest, MessageDlgShowsAWarningBoxWithItsCaptionAndButton) {
+    ShowAndWait();
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    AnswerModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        buttons = box->standardButtons();
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(MessageDlg("Error reading /tmp/x.txt", mtWarning, mbOK, 0), mrOk);
+    EXPECT_EQ(title, "Warning");
+    EXPECT_EQ(text, "Error reading /tmp/x.txt");
+    EXPECT_EQ(icon, QMessageBox::Warning);
+    EXPECT_EQ(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+}
+
+// Paints fixed colours in its paint handler and counts the paints.
+TEST_F(QtBackendTest, SurfaceReachesTheScreenAndRepaintShowsAtOnce) {
+    TPanel* panel = owner.Create<TPanel>();
+    panel->SetBounds(296, 132, 185, 69);
+    panel->SetBorderWidth(3);
+    panel->SetParent(form);
+    TPaintBox* box = owner.Create<TPaintBox>();
+    box->SetParent(panel);
+    box->SetAlign(alClient);
+    box->SetColor(clBtnFace);
+    int paints = 0;
+    box->OnPaint = [&](TObject*) {
+        ++paints;
+        box->Canvas()->Brush()->SetColor(clRed);
+        box->Canvas()->FillRect({0, 0, 10, 10});
+    };
+    TLabel* label = owner.Create<TLabel>();
+    label->SetBounds(232, 16, 48, 13);
+    label->SetCaption("Saturation");
+    label->SetParent(form);
+    ShowAndWait();
+    EXPECT_GE(paints, 1) << "the first showing runs the paint handlers";
+
+    const QImage panelScreen = TQtBackend::WidgetOf(panel)->grab().toImage();
+    EXPECT_EQ(ScreenPixel(panelScreen, 4, 4), 0xFF0000u);           // the paint box's red corner
+    EXPECT_EQ(ScreenPixel(panelScreen, 0, 0), SurfacePixel(panel, 0, 0));  // the bevel
+    EXPECT_EQ(ScreenPixel(panelScreen, 0, 0), 0xFFFFFFu);
+    EXPECT_EQ(ScreenPixel(panelScreen, 184, 68), 0x808080u);
+
+    // The label's text is drawn with a real font: some pixels differ from the face.
+    const QImage formScreen = Client()->grab().toImage();
+    int inked = 0;
+    for (int y = 16; y < 29; ++y)
+        for (int x = 232; x < 280; ++x)
+            if (ScreenPixel(formScreen, x, y) != 0xC0C0C0u) ++inked;
+    EXPECT_GT(inked, 20);
+
+    // Drawing outside a paint, then a Repaint of a control inside a busy loop:
+    // both reach the widget without waiting for the event loop.
+    box->Canvas()->Brush()->SetColor(clBlue);
+    box->Canvas()->FillRect({20, 20, 30, 30});
+    EXPECT_EQ(SurfacePixel(panel, 25, 25), 0x0000FFu);
+    paints = 0;
+    box->Repaint();
+    EXPECT_EQ(paints, 1);
+    const QImage after = TQtBackend::WidgetOf(panel)->grab().toImage();
+    EXPECT_EQ(ScreenPixel(after, 4, 4), 0xFF0000u);
+    EXPECT_EQ(ScreenPixel(after, 25, 25), 0xC0C0C0u) << "Repaint drew the box afresh";
+}
+
+TEST_F(QtBackendTest, ClickOnAGraphicControlReachesIt) {
+    TLabel* label = owner.Create<TLabel>();
+    label->SetBounds(10, 10, 40, 13);
+    label->SetParent(form);
+    int clicks = 0;
+    label->OnClick = [&](TObject*) { ++clicks; };
+    ShowAndWait();
+    QTest::mouseClick(Client(), Qt::LeftButton, {}, QPoint(20, 15));
+    QTest::mouseClick(Client(), Qt::LeftButton, {}, QPoint(100, 100));  // beside it
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(QtBackendTest, HourglassCursorShowsTheBusyCursor) {
+    {
+        TCursorGuard busy(crHourGlass);
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(QtApplicationTest, CloseButtonOnTheMainFormEndsTheMessageLoop) {
+    Application->Initialize();
+    TForm* main = nullptr;
+    Application->CreateForm(main);
+    main->SetBounds(100, 100, 200, 100);
+    TBitBtn* close = main->Create<TBitBtn>();
+    close->SetKind(bkClose);
+    close->SetBounds(100, 60, 75, 25);
+    close->SetParent(main);
+    bool clicked = false;
+    close->OnClick = [&](TObject*) { clicked = true; };
+
+    QString caption;
+    bool hasGlyph = false;
+    QTimer::singleShot(0, [&] {
+        auto* button = qobject_cast<QPushButton*>(TQtBackend::WidgetOf(close));
+        ASSERT_NE(button, nullptr);
+        caption = button->text();
+        hasGlyph = !button->icon().isNull();
+        QTest::mouseClick(button, Qt::LeftButton);
+    });
+    Application->Run();  // returns once the button has closed the main form
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(caption, "&Close");
+    EXPECT_TRUE(hasGlyph);
+    EXPECT_FALSE(TQtBackend::WidgetOf(main)->isVisible());
+}
+
+}  // namespace
