@@ -1,0 +1,10 @@
+#pragma once
+// Invert: every byte of the buffer, filler bytes included, becomes its
+// complement.
+#include "PixelBuffer.h"
+
+class TInvertPass {
+public:
+    // Both cores, eight bytes at a time.
+    static void Apply(const TPixelView& View);
+};
