@@ -38,11 +38,12 @@ struct TEntryInfo {
 };
 
 TEntryInfo ReadEntryInfo(std::span<const uint8_t> Entry) {
-    if (Entry.size() < 16) Fail("Icon image header is truncated");
+    const bool core = Entry.size() >= 4 && GetU32(Entry, 0) == 12;
+    if (Entry.size() < (core ? 12u : 20u)) Fail("Icon image header is truncated");
     TEntryInfo info;
     int64_t width = 0;
     int64_t height = 0;
-    if (GetU32(Entry, 0) == 12) {
+    if (core) {
         width = GetU16(Entry, 4);
         height = GetU16(Entry, 6);
         info.BitCount = GetU16(Entry, 10);
