@@ -6,6 +6,15 @@
 // StretchDraw of a bitmap drops or repeats rows and columns (never averages),
 // BrushCopy replaces one key colour by the brush.
 //
+// As the device sees it, pixel (x, y) is the lattice point (x, y): Polygon fills
+// the points inside with the top-left rule and then strokes the closed outline,
+// so every vertex is covered. With a clear pen Rectangle fills one pixel less
+// to the right and bottom. Dashed and dotted pens use the device's cosmetic
+// patterns; their gaps take the brush colour when the brush is solid (the
+// opaque background mode) and stay untouched when it is clear. A solid brush
+// also fills the cell behind TextOut's text. A clear brush paints nothing in
+// FillRect and FrameRect.
+//
 // Every canvas has an origin (added to all coordinates) and a clip rectangle
 // (in target pixels), so a graphic control paints in its own coordinates on its
 // parent's surface.
