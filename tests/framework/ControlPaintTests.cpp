@@ -216,13 +216,14 @@ public:
         int32_t X, Y;
         std::string Text;
         TColor Color;
+        TRect Clip;
     };
     std::vector<Call> Calls;
     int32_t TextWidth(const TFont&, const std::string& Text) override { return 6 * static_cast<int32_t>(Text.size()); }
     int32_t TextHeight(const TFont&, const std::string&) override { return 13; }
-    void TextOut(TBitmapImage&, const TRect&, int32_t X, int32_t Y, const TFont& Font,
+    void TextOut(TBitmapImage&, const TRect& Clip, int32_t X, int32_t Y, const TFont& Font,
                  const std::string& Text) override {
-        Calls.push_back({X, Y, Text, Font.Color()});
+        Calls.push_back({X, Y, Text, Font.Color(), Clip});
     }
 };
 
@@ -272,6 +273,31 @@ TEST_F(LabelTest, FixedSizeLabelsPlaceTheirTextByAlignment) {
         EXPECT_EQ(label->BoundsRect(), (TRect{448, 16, 469, 29})) << "fixed size";
         label->SetVisible(false);
     }
+}
+
+TEST_F(LabelTest, TextWiderThanAFixedLabelRunsOnAwayFromItsAlignment) {
+    form->SetBounds(0, 0, 488, 30);
+    TLabel* label = owner.Create<TLabel>();
+    label->SetParent(form);
+    label->SetAutoSize(false);
+    label->SetBounds(448, 16, 21, 13);
+    label->SetAlignment(taRightJustify);
+    label->SetCaption("-1000");  // 30 wide in 21
+    EXPECT_EQ(label->PaintRect(), (TRect{439, 16, 469, 29}));
+    form->ProcessPaints();
+    text.Calls.clear();
+    label->Repaint();
+    ASSERT_EQ(text.Calls.size(), 1u);
+    EXPECT_EQ(text.Calls[0].X, 439);
+    EXPECT_EQ(text.Calls[0].Clip, (TRect{439, 16, 469, 29})) << "not cut at the label's left edge";
+
+    label->SetCaption("0");  // the overflow must be repainted away
+    EXPECT_EQ(label->PaintRect(), label->BoundsRect());
+    EXPECT_EQ(form->InvalidRegion().Left, 439);
+
+    label->SetAlignment(taLeftJustify);
+    label->SetCaption("-1000");
+    EXPECT_EQ(label->PaintRect(), (TRect{448, 16, 478, 29}));
 }
 
 TEST_F(LabelTest, AutoSizeFitsTheTextKeepingTheLeftOrForRightJustifiedTheRightEdge) {

@@ -17,14 +17,14 @@ void TControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AH
     AWidth = std::max(AWidth, 0);
     AHeight = std::max(AHeight, 0);
     if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
-    const TRect old = BoundsRect();
+    const TRect old = PaintRect();
     FLeft = ALeft;
     FTop = ATop;
     FWidth = AWidth;
     FHeight = AHeight;
     if (FParent != nullptr && FVisible) {
         FParent->InvalidateRect(old);
-        FParent->InvalidateRect(BoundsRect());
+        FParent->InvalidateRect(PaintRect());
     }
     BoundsChanged();
 }
@@ -32,7 +32,7 @@ void TControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AH
 void TControl::SetVisible(bool Value) {
     if (FVisible == Value) return;
     FVisible = Value;
-    if (FParent != nullptr) FParent->InvalidateRect(BoundsRect());
+    if (FParent != nullptr) FParent->InvalidateRect(PaintRect());
 }
 
 void TControl::SetEnabled(bool Value) {
@@ -73,12 +73,13 @@ void TControl::SetParent(TWinControl* Value) {
 }
 
 void TControl::Invalidate() {
-    if (FParent != nullptr && FVisible) FParent->InvalidateRect(BoundsRect());
+    if (FParent != nullptr && FVisible) FParent->InvalidateRect(PaintRect());
 }
 
 void TControl::Repaint() {
     if (FParent == nullptr || !FVisible) return;
-    if ((FControlStyle & csOpaque) != 0 && IsGraphic()) {
+    // An opaque control covering all it paints needs no background under it.
+    if ((FControlStyle & csOpaque) != 0 && IsGraphic() && PaintRect() == BoundsRect()) {
         TBitmapImage* surface = FParent->Surface();
         if (surface == nullptr) return;
         const TRect r = BoundsRect().Intersect({0, 0, surface->Width(), surface->Height()});
@@ -87,7 +88,7 @@ void TControl::Repaint() {
         FParent->PresentNow(r);
         return;
     }
-    FParent->RepaintRegion(BoundsRect());
+    FParent->RepaintRegion(PaintRect());
 }
 
 void TControl::Update() {
@@ -156,7 +157,7 @@ TGraphicControl::~TGraphicControl() = default;
 TCanvas* TGraphicControl::Canvas() { return FCanvas.get(); }
 
 void TGraphicControl::PaintOn(TBitmapImage& Surface, const TRect& Clip) {
-    const TRect clip = Clip.Intersect(BoundsRect()).Intersect({0, 0, Surface.Width(), Surface.Height()});
+    const TRect clip = Clip.Intersect(PaintRect()).Intersect({0, 0, Surface.Width(), Surface.Height()});
     if (clip.IsEmpty()) return;
     struct PaintingFlag {
         bool& flag;
@@ -200,7 +201,7 @@ void TWinControl::InsertControl(TControl* Control) {
 void TWinControl::RemoveControl(TControl* Control) {
     auto it = std::find(FControls.begin(), FControls.end(), Control);
     if (it == FControls.end()) return;
-    if (Control->Visible()) InvalidateRect(Control->BoundsRect());
+    if (Control->Visible()) InvalidateRect(Control->PaintRect());
     // dynamic_cast, not IsGraphic: a child leaving from its destructor is no longer
     // what it was (a windowed child leaves from ~TWinControl, still windowed).
     if (auto* win = dynamic_cast<TWinControl*>(Control); win != nullptr && win->FNative != nullptr && Backend())
@@ -264,7 +265,7 @@ void TWinControl::PaintRegion(const TRect& Region) {
 
     for (TControl* c : FControls) {
         if (!c->Visible() || !c->IsGraphic()) continue;
-        const TRect r = region.Intersect(c->BoundsRect());
+        const TRect r = region.Intersect(c->PaintRect());
         if (!r.IsEmpty()) c->PaintOn(*surface, r);
     }
     Present(region);

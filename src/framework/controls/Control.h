@@ -73,6 +73,9 @@ public:
     void SetHeight(int32_t Value) { SetBounds(FLeft, FTop, FWidth, Value); }
     virtual void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight);
     TRect BoundsRect() const { return {FLeft, FTop, FLeft + FWidth, FTop + FHeight}; }
+    // What the control paints on its parent: its bounds, or more when its
+    // content may reach beyond them (a label's text wider than the label).
+    virtual TRect PaintRect() const { return BoundsRect(); }
     virtual TRect ClientRect() const { return {0, 0, FWidth, FHeight}; }
 
     bool Visible() const { return FVisible; }
@@ -92,6 +95,7 @@ public:
     bool ParentColor() const { return FParentColor; }
     void SetParentColor(bool Value);
     TFont* Font() { return &FFont; }
+    const TFont* Font() const { return &FFont; }
     bool ParentFont() const { return FParentFont; }
     void SetParentFont(bool Value) { FParentFont = Value; }
 

@@ -1,8 +1,10 @@
 #include "Label.h"
 
+#include <algorithm>
+
 namespace {
 // The font a control draws with: its parent's while it follows the parent's.
-const TFont& EffectiveFont(TControl& Control) {
+const TFont& EffectiveFont(const TControl& Control) {
     if (Control.ParentFont() && Control.Parent() != nullptr) return *Control.Parent()->Font();
     return *Control.Font();
 }
@@ -17,6 +19,7 @@ TLabel::TLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
 
 void TLabel::SetAlignment(TAlignment Value) {
     if (FAlignment == Value) return;
+    Invalidate();  // where the text overflowed until now
     FAlignment = Value;
     Invalidate();
 }
@@ -37,6 +40,7 @@ void TLabel::SetTransparent(bool Value) {
 }
 
 void TLabel::SetFont(const TFont* Value) {
+    Invalidate();
     FFont.Assign(Value);
     FParentFont = false;
     AdjustBounds();
@@ -45,6 +49,7 @@ void TLabel::SetFont(const TFont* Value) {
 
 void TLabel::SetCaption(const std::string& Value) {
     if (FCaption == Value) return;
+    Invalidate();  // where the old text overflowed
     TGraphicControl::SetCaption(Value);
     AdjustBounds();
 }
@@ -61,6 +66,20 @@ void TLabel::AdjustBounds() {
     SetBounds(left, FTop, w, h);
 }
 
+int32_t TLabel::TextLeft(int32_t TextWidth) const {
+    if (FAlignment == taRightJustify) return FWidth - TextWidth;
+    if (FAlignment == taCenter) return (FWidth - TextWidth) / 2;
+    return 0;
+}
+
+TRect TLabel::PaintRect() const {
+    const TRect bounds = BoundsRect();
+    const int32_t w = TextRenderer()->TextWidth(EffectiveFont(*this), FCaption);
+    if (w <= FWidth) return bounds;
+    const int32_t x = FLeft + TextLeft(w);
+    return {std::min(bounds.Left, x), bounds.Top, std::max(bounds.Right, x + w), bounds.Bottom};
+}
+
 void TLabel::Paint() {
     TCanvas* canvas = Canvas();
     canvas->Font()->Assign(&EffectiveFont(*this));
@@ -69,9 +88,5 @@ void TLabel::Paint() {
         canvas->FillRect({0, 0, FWidth, FHeight});
     }
     canvas->Brush()->SetStyle(bsClear);
-    const int32_t textWidth = canvas->TextWidth(FCaption);
-    int32_t x = 0;
-    if (FAlignment == taRightJustify) x = FWidth - textWidth;
-    else if (FAlignment == taCenter) x = (FWidth - textWidth) / 2;
-    canvas->TextOut(x, 0, FCaption);
+    canvas->TextOut(TextLeft(canvas->TextWidth(FCaption)), 0, FCaption);
 }

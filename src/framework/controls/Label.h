@@ -3,8 +3,12 @@
 // TextOut. With AutoSize (the default) the label takes the size of its text
 // whenever its caption, font or AutoSize change, keeping its left edge (its
 // right edge when right-justified); without, it keeps
-// its bounds and clips the text. A label that is not Transparent fills its
-// rectangle with its colour (its parent's, by default) first.
+// its bounds. A label that is not Transparent fills its rectangle with its
+// colour (its parent's, by default) first.
+//
+// Text wider than a fixed-size label is not cut at the label's edges: fonts
+// differ from desktop to desktop, and a read-out must not lose its minus sign.
+// It runs on past the edge the alignment points away from (PaintRect).
 #include "Control.h"
 
 class TLabel : public TGraphicControl {
@@ -21,12 +25,15 @@ public:
     void SetFont(const TFont* Value);
 
     void SetCaption(const std::string& Value) override;
+    TRect PaintRect() const override;
 
 protected:
     void Paint() override;
 
 private:
     void AdjustBounds();
+    // Where text of that width starts, in the label's coordinates.
+    int32_t TextLeft(int32_t TextWidth) const;
 
     TAlignment FAlignment = taLeftJustify;
     bool FAutoSize = true;
