@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# Smoke test of the real demo: starts it on a private Xvfb display and drives it
+# as a person would, with keys and clicks (xdotool), checking the screen after
+# each step: each slider moved by keys, an Effects command, a picture loaded by
+# typing its name into the open dialog, and the Close button, which must end
+# the program with exit code 0.
+#   smoke_test.sh <quenlix-demo> <resources dir>
+set -uo pipefail
+demo=${1:?usage: smoke_test.sh <quenlix-demo> <resources dir>}
+resources=${2:?usage: smoke_test.sh <quenlix-demo> <resources dir>}
+title="TQuenlix component DEMO"
+
+for tool in Xvfb xdotool import; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed (scripts/install-deps installs it)"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+demo_pid=""
+cleanup() {
+  [[ -n "$demo_pid" ]] && kill "$demo_pid" 2>/dev/null
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  [[ -n "${DISPLAY:-}" ]] && import -window root "$work/failure.png" 2>/dev/null &&
+    cp "$work/failure.png" "${TMPDIR:-/tmp}/quenlix-smoke-failure.png" &&
+    echo "screen at the failure: ${TMPDIR:-/tmp}/quenlix-smoke-failure.png"
+  exit 1
+}
+step() { echo "-- $*"; }
+
+# Xvfb picks a free display itself and writes its number to fd 5.
+Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
+[[ -s "$work/display" ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=:$(head -n 1 "$work/display")
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset WAYLAND_DISPLAY
+
+step "start the demo on $DISPLAY"
+QT_QPA_PLATFORM=xcb "$demo" >"$work/demo.log" 2>&1 &
+demo_pid=$!
+window=$(timeout 20 xdotool search --sync --name "^$title\$" | head -n 1)
+[[ -n "$window" ]] || fail "the window did not appear: $(cat "$work/demo.log")"
+eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
+menu=$((HEIGHT - 340))  # the menu bar above the 488 x 340 client area
+[[ $WIDTH -eq 488 && $menu -gt 0 ]] || fail "window of ${WIDTH} x ${HEIGHT}, expected a client area of 488 x 340"
+
+# Pixels of a rectangle of the client area (left top width height), as a checksum.
+shot() { import -window root -crop "$3x$4+$((X + $1))+$((Y + menu + $2))" -depth 8 "rgb:$work/shot.rgb" && md5sum <"$work/shot.rgb"; }
+window_shot() { shot 0 0 488 340; }
+# Waits up to 5 s for the window to differ from $1.
+expect_change() {
+  local now
+  for _ in $(seq 25); do
+    now=$(window_shot)
+    [[ "$now" != "$1" ]] && { current=$now; return 0; }
+    sleep 0.2
+  done
+  fail "$2: the window did not change"
+}
+# The window must stay as it is for half a second.
+expect_same() {
+  sleep 0.5
+  [[ "$(window_shot)" == "$1" ]] || fail "$2: the window changed"
+}
+
+# The first paint: wait until two shots agree.
+current=$(window_shot)
+for _ in $(seq 20); do
+  sleep 0.2
+  next=$(window_shot)
+  [[ "$next" == "$current" ]] && break
+  current=$next
+done
+start_img=$(shot 4 4 220 165)
+# Keys go to the window under the pointer (no window manager): rest it on the credit line.
+xdotool mousemove --window "$window" 330 $((menu + 330))
+
+step "saturation (focused first): End, Right at the end (no change), Left"
+xdotool key End
+expect_change "$current" "End on the saturation slider"
+xdotool key Right
+expect_same "$current" "Right at the right end"
+xdotool key Left
+expect_change "$current" "Left on the saturation slider"
+
+step "brightness: Tab, Left"
+xdotool key Tab
+sleep 0.2
+xdotool key Left
+expect_change "$current" "Left on the brightness slider"
+
+step "contrast: Tab, Page Down"
+xdotool key Tab
+sleep 0.2
+xdotool key Next
+expect_change "$current" "Page Down on the contrast slider"
+[[ "$(shot 4 4 220 165)" != "$start_img" ]] || fail "the adjusted picture looks like the start-up picture"
+
+step "Effects, Invert"
+# The lower part of img, which the open menu does not cover.
+lower_img=$(shot 4 120 220 49)
+xdotool key alt+e
+sleep 0.5
+xdotool key i
+for _ in $(seq 25); do
+  [[ "$(shot 4 120 220 49)" != "$lower_img" ]] && break
+  sleep 0.2
+done
+[[ "$(shot 4 120 220 49)" != "$lower_img" ]] || fail "Effects, Invert did not change the picture"
+
+step "File, Load picture: type the start-up bitmap's path"
+xdotool key alt+f
+sleep 0.5
+xdotool key l
+dialog=$(timeout 10 xdotool search --sync --onlyvisible --name "^Open\$" | head -n 1)
+[[ -n "$dialog" ]] || fail "the open dialog did not appear"
+sleep 0.3
+xdotool type --delay 10 "$resources/startup.bmp"
+xdotool key Return
+for _ in $(seq 50); do
+  xdotool search --onlyvisible --name "^Open\$" >/dev/null 2>&1 || break
+  sleep 0.1
+done
+xdotool search --onlyvisible --name "^Open\$" >/dev/null 2>&1 && fail "the open dialog did not close"
+# The loaded picture shows without adjustment until the next slider change.
+for _ in $(seq 25); do
+  [[ "$(shot 4 4 220 165)" == "$start_img" ]] && break
+  sleep 0.2
+done
+[[ "$(shot 4 4 220 165)" == "$start_img" ]] || fail "the loaded picture does not show as at start-up"
+
+step "click Close"
+xdotool mousemove --window "$window" $((400 + 37)) $((menu + 292 + 12)) click 1
+for _ in $(seq 100); do
+  kill -0 "$demo_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$demo_pid" 2>/dev/null && fail "the demo is still running after Close"
+wait "$demo_pid"
+status=$?
+demo_pid=""
+[[ $status -eq 0 ]] || fail "exit code $status"
+echo "PASS: the demo ran, followed every step and ended with exit code 0"
