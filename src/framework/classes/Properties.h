@@ -116,35 +116,33 @@ public:
     }
 
     TClassBuilder& Integer(const std::string& Name, std::function<void(T&, int32_t)> Setter) {
-        return Add(Name, TPropertyKind::pkInteger, [Setter](TComponent& C, int64_t V) {
+        return Scalar(Name, TPropertyKind::pkInteger, [Setter](TComponent& C, int64_t V) {
             Setter(Cast(C), static_cast<int32_t>(V));
         });
     }
     TClassBuilder& Boolean(const std::string& Name, std::function<void(T&, bool)> Setter) {
-        return Add(Name, TPropertyKind::pkBoolean, [Setter](TComponent& C, int64_t V) { Setter(Cast(C), V != 0); });
+        return Scalar(Name, TPropertyKind::pkBoolean, [Setter](TComponent& C, int64_t V) { Setter(Cast(C), V != 0); });
     }
     TClassBuilder& Color(const std::string& Name, std::function<void(T&, int32_t)> Setter) {
-        return Add(Name, TPropertyKind::pkColor, [Setter](TComponent& C, int64_t V) {
+        return Scalar(Name, TPropertyKind::pkColor, [Setter](TComponent& C, int64_t V) {
             Setter(Cast(C), static_cast<int32_t>(V));
         });
     }
     template <typename E>
     TClassBuilder& Enum(const std::string& Name, std::vector<std::pair<std::string, E>> Values,
                         std::type_identity_t<std::function<void(T&, E)>> Setter) {
-        TPropertyInfo& info = Add(Name, TPropertyKind::pkEnum, [Setter](TComponent& C, int64_t V) {
-            Setter(Cast(C), static_cast<E>(V));
-        }).Last();
-        for (auto& [n, v] : Values) info.Names.emplace_back(n, static_cast<int64_t>(v));
-        return *this;
+        std::vector<std::pair<std::string, int64_t>> names;
+        for (auto& [n, v] : Values) names.emplace_back(n, static_cast<int64_t>(v));
+        return Scalar(
+            Name, TPropertyKind::pkEnum,
+            [Setter](TComponent& C, int64_t V) { Setter(Cast(C), static_cast<E>(V)); }, std::move(names));
     }
     // Each identifier stands for its value; the set is the OR of its elements.
     TClassBuilder& Set(const std::string& Name, std::vector<std::pair<std::string, int64_t>> Values,
                        std::function<void(T&, unsigned)> Setter) {
-        TPropertyInfo& info = Add(Name, TPropertyKind::pkSet, [Setter](TComponent& C, int64_t V) {
-            Setter(Cast(C), static_cast<unsigned>(V));
-        }).Last();
-        info.Names = std::move(Values);
-        return *this;
+        return Scalar(
+            Name, TPropertyKind::pkSet,
+            [Setter](TComponent& C, int64_t V) { Setter(Cast(C), static_cast<unsigned>(V)); }, std::move(Values));
     }
     TClassBuilder& String(const std::string& Name, std::function<void(T&, const std::string&)> Setter) {
         TPropertyInfo info;
@@ -183,23 +181,21 @@ public:
 private:
     static T& Cast(TComponent& C) { return dynamic_cast<T&>(C); }
 
-    TClassBuilder& Add(const std::string& Name, TPropertyKind Kind, std::function<void(TComponent&, int64_t)> Set) {
+    // A property whose value arrives as an integer (integers, booleans, enums, colours, sets).
+    TClassBuilder& Scalar(const std::string& Name, TPropertyKind Kind, std::function<void(TComponent&, int64_t)> Set,
+                          std::vector<std::pair<std::string, int64_t>> Names = {}) {
         TPropertyInfo info;
         info.Kind = Kind;
+        info.Names = std::move(Names);
         info.SetInteger = std::move(Set);
-        FLast = Name;
-        FClass.AddProperty(Name, std::move(info));
-        return *this;
+        return Put(Name, std::move(info));
     }
     TClassBuilder& Put(const std::string& Name, TPropertyInfo Info) {
-        FLast = Name;
         FClass.AddProperty(Name, std::move(Info));
         return *this;
     }
-    TPropertyInfo& Last() { return const_cast<TPropertyInfo&>(*FClass.FindProperty(FLast)); }
 
     TComponentClass& FClass;
-    std::string FLast;
 };
 
 // The registry of classes.
