@@ -126,6 +126,20 @@ TEST(BitmapTest, OddColoursSurviveAConversionToTwentyFourBitsAndBack) {
     EXPECT_EQ(b.Image()->GetRGB(1, 0), 0xFEDCBAu);
 }
 
+TEST(BitmapTest, TallIndexedBitmapConvertsEveryRow) {
+    // Tall enough for the conversion to split its rows between threads.
+    TBitmap b;
+    b.SetPixelFormat(pf8bit);
+    b.SetSize(5, 1200);
+    TBitmapImage* image = b.MutableImage();
+    for (int32_t y = 0; y < 1200; ++y)
+        for (int32_t x = 0; x < 5; ++x) image->ScanLine(y)[x] = static_cast<uint8_t>(x * 50 + y);
+    const auto original = std::shared_ptr<TBitmapImage>(image->Clone());
+    b.SetPixelFormat(pf24bit);
+    for (int32_t y = 0; y < 1200; ++y)
+        for (int32_t x = 0; x < 5; ++x) ASSERT_EQ(b.Image()->GetRGB(x, y), original->GetRGB(x, y)) << x << ", " << y;
+}
+
 TEST(BitmapTest, SizesBeyondTheLimitsAreRefusedAndChangeNothing) {
     TBitmap b;
     b.SetSize(2, 2);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../classes/Exceptions.h"
+#include "../classes/ParallelFor.h"
 #include "../gdi/DeviceContext.h"
 
 #if __has_include("BmpCodec.h")
@@ -89,11 +90,14 @@ void TBitmap::SetPixelFormat(TPixelFormat Value) {
     }
     if (FImage) {
         auto image = std::make_shared<TBitmapImage>(FWidth, FHeight, Value);
-        std::vector<uint32_t> row(static_cast<size_t>(FWidth));
-        for (int32_t y = 0; y < FHeight; ++y) {
-            FImage->GetRow(y, 0, FWidth, row.data());
-            image->SetRow(y, 0, FWidth, row.data());
-        }
+        const TBitmapImage& from = *FImage;
+        ParallelFor(FHeight, 256, [&](int64_t begin, int64_t end) {
+            std::vector<uint32_t> row(static_cast<size_t>(FWidth));
+            for (auto y = static_cast<int32_t>(begin); y < end; ++y) {
+                from.GetRow(y, 0, FWidth, row.data());
+                image->SetRow(y, 0, FWidth, row.data());
+            }
+        });
         FImage = std::move(image);
     }
     FPixelFormat = Value;

@@ -34,7 +34,7 @@ public:
     static void CheckSize(int32_t Width, int32_t Height);
 
     // A new image; its pixels are not initialised. Format pfDevice becomes pf32bit.
-    // Indexed formats get a colour table of 2^bits entries (black, then grays/defaults).
+    // Indexed formats get the DefaultColorTable of their depth (2^bits entries).
     TBitmapImage(int32_t Width, int32_t Height, TPixelFormat Format);
     std::unique_ptr<TBitmapImage> Clone() const;
 
