@@ -26,14 +26,15 @@ Extended BackB(Extended Y, Extended U) { return RoundExt(Y + 2.029L * U); }
 
 // Nearest integer to N/1000 for |N| < 500000, or Tie when N/1000 lies
 // exactly halfway (then the extended rounding of the constants decides).
+// Shifted to a positive dividend so the division is an unsigned one.
 constexpr int32_t Tie = INT32_MIN;
 inline int32_t NearestThousandth(int32_t N) {
-    const int32_t m = N + 500000;
-    const int32_t q = m / 1000;
-    const int32_t rem = m - q * 1000;
+    const auto m = static_cast<uint32_t>(N + 500000);
+    const uint32_t q = m / 1000;
+    const uint32_t rem = m - q * 1000;
     if (rem == 500) [[unlikely]]
         return Tie;
-    return q - 500 + (rem > 500);
+    return static_cast<int32_t>(q) - 500 + (rem > 500);
 }
 
 // U lies in -111..111 and V in -157..157 for every colour.
@@ -72,6 +73,11 @@ const TBackTables& BackTables() {
     return tables;
 }
 
+// The rare ties, kept out of the pixel loop.
+[[gnu::noinline]] int32_t TieU(int32_t R, int32_t G, int32_t B) { return static_cast<int32_t>(WholeToInt(ForwardU(R, G, B))); }
+[[gnu::noinline]] int32_t TieV(int32_t R, int32_t G, int32_t B) { return static_cast<int32_t>(WholeToInt(ForwardV(R, G, B))); }
+[[gnu::noinline]] int32_t TieG(int32_t Y, int32_t U, int32_t V) { return static_cast<int32_t>(WholeToInt(BackG(Y, U, V))); }
+
 }  // namespace
 
 TBrightnessPass::TBrightnessPass(int32_t Value) : FValue(Value) {
@@ -106,35 +112,31 @@ void TBrightnessPass::ApplyReference(const TPixelView& View, int32_t Value) {
 // Whole-number arithmetic on the exact decimal sums: each Round is of a
 // multiple of 1/1000 plus an extended rounding error far below 1/1000, so it
 // only needs the formula where the exact sum is a tie.
-inline void TBrightnessPass::Pixel(uint8_t* P) const {
-    const TBackTables& t = BackTables();
-    const int32_t B = P[0], G = P[1], R = P[2];
-    const int32_t Y = LumaFast(R, G, B);
-    int32_t U = NearestThousandth(-147 * R - 289 * G + 436 * B);
-    if (U == Tie) [[unlikely]]
-        U = static_cast<int32_t>(WholeToInt(ForwardU(R, G, B)));
-    int32_t V = NearestThousandth(615 * R - 515 * G - 100 * B);
-    if (V == Tie) [[unlikely]]
-        V = static_cast<int32_t>(WholeToInt(ForwardV(R, G, B)));
-    const int32_t Y2 = FNewLuma[Y];
-
-    const int32_t tieRow = t.RTieRow[V - VMin];
-    const int32_t R2 = tieRow < 0 ? Y2 + t.RAdd[V - VMin] : t.RTie[tieRow][Y2 - LumaLow];
-    int32_t G2 = NearestThousandth(-(396 * U + 581 * V));
-    if (G2 == Tie) [[unlikely]]
-        G2 = static_cast<int32_t>(WholeToInt(BackG(Y2, U, V)));
-    else
-        G2 += Y2;
-    const int32_t B2 = Y2 + t.BAdd[U - UMin];
-    P[0] = ClampLevel(B2);
-    P[1] = ClampLevel(G2);
-    P[2] = ClampLevel(R2);
-}
-
 void TBrightnessPass::ApplyRows(const TPixelView& View, int64_t FirstRow, int64_t EndRow) const {
+    const TBackTables& t = BackTables();
+    const int16_t* newLuma = FNewLuma;
     for (int64_t r = FirstRow; r < EndRow; ++r) {
-        uint8_t* p = View.Row(static_cast<int32_t>(r));
-        for (int32_t x = 0; x < View.Width; ++x, p += 3) Pixel(p);
+        uint8_t* P = View.Row(static_cast<int32_t>(r));
+        for (int32_t x = 0; x < View.Width; ++x, P += 3) {
+            const int32_t B = P[0], G = P[1], R = P[2];
+            const int32_t Y = LumaFast(R, G, B);
+            int32_t U = NearestThousandth(-147 * R - 289 * G + 436 * B);
+            if (U == Tie) [[unlikely]]
+                U = TieU(R, G, B);
+            int32_t V = NearestThousandth(615 * R - 515 * G - 100 * B);
+            if (V == Tie) [[unlikely]]
+                V = TieV(R, G, B);
+            const int32_t Y2 = newLuma[Y];
+
+            const int32_t tieRow = t.RTieRow[V - VMin];
+            const int32_t R2 = tieRow < 0 ? Y2 + t.RAdd[V - VMin] : t.RTie[tieRow][Y2 - LumaLow];
+            int32_t G2 = NearestThousandth(-(396 * U + 581 * V));
+            G2 = G2 == Tie ? TieG(Y2, U, V) : G2 + Y2;
+            const int32_t B2 = Y2 + t.BAdd[U - UMin];
+            P[0] = ClampLevel(B2);
+            P[1] = ClampLevel(G2);
+            P[2] = ClampLevel(R2);
+        }
     }
 }
 

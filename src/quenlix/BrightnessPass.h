@@ -20,8 +20,6 @@ public:
     static void ApplyReference(const TPixelView& View, int32_t Value);
 
 private:
-    void Pixel(uint8_t* P) const;
-
     int32_t FValue;
     // The new luma Y' for every old luma Y, held within -300..512: beyond
     // that range every channel clamps to 0 or 255 whatever the colour.
