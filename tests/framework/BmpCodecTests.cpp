@@ -242,6 +242,26 @@ TEST(BmpRead, PixelOffsetIsHonoured) {
     EXPECT_EQ(PixelsOf(*Decode(BuildBmp(s))), (std::vector<uint32_t>{0x112233}));
 }
 
+TEST(BmpRead, AcceptsFilesThatStopRightAfterTheLastPixel) {
+    TBmpSpec s;
+    s.Width = 1;
+    s.Height = 2;
+    s.Pixels = PackRows(24, {{R}, {G}});
+    TBytes file = BuildBmp(s);
+    file.pop_back();  // the last row's padding byte
+    EXPECT_EQ(PixelsOf(*Decode(file)), (std::vector<uint32_t>{G, R}));
+
+    TBmpSpec rle;
+    rle.Width = 2;
+    rle.Height = 2;
+    rle.BitCount = 8;
+    rle.Compression = 1;
+    rle.ColorsUsed = 2;
+    rle.Table = {K, B};
+    rle.Pixels = {2, 1, 0, 0, 1, 1, 1, 0};  // no end of bitmap after the top row's last pixel
+    EXPECT_EQ(PixelsOf(*Decode(BuildBmp(rle))), (std::vector<uint32_t>{B, K, B, B}));
+}
+
 TEST(BmpWrite, RoundTripInEveryDepth) {
     std::mt19937 random(7);
     for (TPixelFormat format : {pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit}) {

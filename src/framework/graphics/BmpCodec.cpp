@@ -196,8 +196,10 @@ TPixelFormat IndexedFormat(int BitCount) {
 // most depths are a row copy.
 TDibImage DecodeRows(std::span<const uint8_t> Dib, size_t Start, const TDibHeader& h) {
     const int64_t stride = (static_cast<int64_t>(h.Width) * h.BitCount + 31) / 32 * 4;
-    const int64_t need = stride * h.Rows;
-    if (static_cast<int64_t>(Dib.size() - Start) < need) Fail("Bitmap pixel data is truncated");
+    const size_t rowBytes = (static_cast<size_t>(h.Width) * h.BitCount + 7) / 8;
+    // Some writers leave out the padding of the last row; nothing reads it.
+    const int64_t available = static_cast<int64_t>(Dib.size() - Start);
+    if (available < stride * (h.Rows - 1) + static_cast<int64_t>(rowBytes)) Fail("Bitmap pixel data is truncated");
 
     const uint32_t r = h.Masks[0], g = h.Masks[1], b = h.Masks[2];
     TPixelFormat format = pf24bit;
@@ -227,7 +229,6 @@ TDibImage DecodeRows(std::span<const uint8_t> Dib, size_t Start, const TDibHeade
         std::copy_n(h.Table.begin(), std::min(h.Table.size(), table.size()), table.begin());
     }
 
-    const size_t rowBytes = (static_cast<size_t>(h.Width) * h.BitCount + 7) / 8;
     const TMaskChannel red(r), green(g), blue(b), alpha(h.Masks[3]);
     for (int32_t row = 0; row < h.Rows; ++row) {
         const size_t src = Start + static_cast<size_t>(row) * static_cast<size_t>(stride);
@@ -246,7 +247,7 @@ TDibImage DecodeRows(std::span<const uint8_t> Dib, size_t Start, const TDibHeade
             if (step == 4) dst[3] = alpha(px);
         }
     }
-    result.PixelEnd = Start + static_cast<size_t>(need);
+    result.PixelEnd = Start + static_cast<size_t>(std::min(available, stride * h.Rows));
     return result;
 }
 
@@ -320,7 +321,9 @@ TDibImage DecodeRle(std::span<const uint8_t> Dib, size_t Start, const TDibHeader
             }
         }
     }
-    if (!finished && y < h.Rows) Fail("Bitmap RLE data ends before the end of the bitmap");
+    // Data that stops after the last pixel without its end-of-bitmap escape is complete.
+    const bool complete = y >= h.Rows || (y == h.Rows - 1 && x == h.Width);
+    if (!finished && !complete) Fail("Bitmap RLE data ends before the end of the bitmap");
     result.PixelEnd = p;
     return result;
 }
