@@ -1,14 +1,11 @@
 #include "SaturationPass.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "../framework/classes/ParallelFor.h"
 #include "PixelMath.h"
 
 namespace {
-
-std::atomic<int64_t> SlowCount{0};
 
 float FactorOf(int32_t Value) { return static_cast<float>(1 + static_cast<Extended>(Value) * 0.01L); }
 
@@ -22,6 +19,12 @@ float ValueQ(float S2, float F, float V) { return static_cast<float>((1 - static
 float ValueT(float S2, float F, float V) {
     return static_cast<float>((1 - (1 - static_cast<Extended>(F)) * S2) * V);
 }
+
+// The extended formulas for the rare levels that LevelNear leaves open
+// (a few hundred to ten thousand of the 2^24 colours, by value).
+[[gnu::noinline]] int32_t LevelP(float S2, float V) { return Level(ValueP(S2, V)); }
+[[gnu::noinline]] int32_t LevelQ(float S2, float F, float V) { return Level(ValueQ(S2, F, V)); }
+[[gnu::noinline]] int32_t LevelT(float S2, float F, float V) { return Level(ValueT(S2, F, V)); }
 
 // Level of single(X) for an X that double arithmetic got within 2^-51 of the
 // extended result (all terms lie in 0..1, a few roundings of 2^-53 each).
@@ -40,8 +43,6 @@ inline int32_t LevelNear(double X) {
 TSaturationPass::TSaturationPass(int32_t Value) : FValue(Value), FFactor(FactorOf(Value)) {
     for (int32_t m = 0; m < 256; ++m) FValueOf[m] = HsvValue(m);
 }
-
-int64_t TSaturationPass::SlowPixels() { return SlowCount.load(); }
 
 void TSaturationPass::ReferencePixel(uint8_t* Pixel, int32_t Value) {
     const int32_t B = Pixel[0], G = Pixel[1], R = Pixel[2];
@@ -147,15 +148,11 @@ inline void TSaturationPass::Pixel(uint8_t* P) const {
 
     const double s2 = S2, f = F, v = V;
     int32_t p = LevelNear((1.0 - s2) * v);
-    if (p < 0) [[unlikely]] {
-        SlowCount.fetch_add(1, std::memory_order_relaxed);
-        p = Level(ValueP(S2, V));
-    }
+    if (p < 0) [[unlikely]]
+        p = LevelP(S2, V);
     int32_t m = useT ? LevelNear((1.0 - (1.0 - f) * s2) * v) : LevelNear((1.0 - s2 * f) * v);
-    if (m < 0) [[unlikely]] {
-        SlowCount.fetch_add(1, std::memory_order_relaxed);
-        m = Level(useT ? ValueT(S2, F, V) : ValueQ(S2, F, V));
-    }
+    if (m < 0) [[unlikely]]
+        m = useT ? LevelT(S2, F, V) : LevelQ(S2, F, V);
     // A hue of 6 (green equals blue below red) keeps both at p: t is p when F is 0.
     *minChannel = static_cast<uint8_t>(p);
     *midChannel = static_cast<uint8_t>(m);
@@ -171,7 +168,6 @@ void TSaturationPass::ApplyRows(const TPixelView& View, int64_t FirstRow, int64_
 
 void TSaturationPass::Apply(const TPixelView& View) const {
     if (FValue == 0 || View.Empty()) return;
-    SlowCount.store(0);
     ParallelFor(View.Height, RowsPerThread(View.Width),
                 [&](int64_t first, int64_t end) { ApplyRows(View, first, end); });
 }

@@ -19,10 +19,6 @@ public:
     static void ReferencePixel(uint8_t* Pixel, int32_t Value);
     static void ApplyReference(const TPixelView& View, int32_t Value);
 
-    // Pixels of the last Apply on this thread that needed the extended
-    // formula (for the tests: it should stay rare).
-    static int64_t SlowPixels();
-
 private:
     void Pixel(uint8_t* P) const;
 
