@@ -3,9 +3,11 @@
 // colours, ToGray and both histogram levels over all colours, and the
 // contrast pass for every value. Not part of the test run (minutes, not
 // seconds): run it after changing a pass. Exit code 0 when all agree.
+// Optional arguments: the first and last value to check (default -100 100).
 #include <array>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -60,9 +62,11 @@ void Check(const char* What, int32_t Value, int64_t Count, uint32_t First) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const int32_t low = argc > 2 ? std::atoi(argv[1]) : -100;
+    const int32_t high = argc > 2 ? std::atoi(argv[2]) : 100;
     uint32_t first = 0;
-    for (int32_t value = -100; value <= 100; ++value) {
+    for (int32_t value = low; value <= high; ++value) {
         const TBrightnessPass brightness(value);
         Check("brightness", value,
               Mismatches([&](const TPixelView& v) { brightness.ApplyRows(v, 0, v.Height); },
