@@ -14,6 +14,7 @@
 #include "../../controls/Buttons.h"
 #include "../../controls/Form.h"
 #include "../../controls/ScrollBar.h"
+#include "../../graphics/Font.h"
 #include "FormWindow.h"
 #include "NativeScrollBar.h"
 #include "QtConvert.h"
@@ -117,6 +118,8 @@ TQtBackend::TQtBackend(int& Argc, char** Argv) {
     if (QApplication::instance() == nullptr) FOwnApplication = std::make_unique<QApplication>(Argc, Argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(ClassicPalette());
+    // Native widgets (menus, buttons, dialogs) in the framework's default font, as the painted text.
+    QApplication::setFont(TQtTextRenderer::ToQFont(TFont()));
     QApplication::setQuitOnLastWindowClosed(false);
     FTextRenderer = std::make_unique<TQtTextRenderer>();
     FPrevious = SetBackend(this);

@@ -8,7 +8,8 @@
 // size); any other windowed control is a TSurfaceWidget, except scroll bars
 // (QScrollBar) and bitmap buttons (QPushButton). System colours are always the
 // classic table, and Qt's palette is set from it so that the native widgets
-// match the painted surfaces; the style is Fusion on every desktop.
+// match the painted surfaces; the style is Fusion on every desktop and the
+// application font is the framework's default font.
 #include <memory>
 #include <vector>
 
