@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/Unit1.h"
+#include "app/Snapshot.h"
 #include "framework/classes/Exceptions.h"
 #include "framework/classes/Stream.h"
 #include "framework/controls/Application.h"
@@ -25,44 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kResources = std::string(QUENLIX_SOURCE_DIR) + "/resources/";
-
-// What a control's picture holds: its kind, size and pixels (0x00RRGGBB).
-struct Snapshot {
-    std::string Kind;  // "none", "bitmap" or "other"
-    int32_t Width = 0;
-    int32_t Height = 0;
-    std::vector<uint32_t> Pixels;
-    friend bool operator==(const Snapshot&, const Snapshot&) = default;
-};
-
-void PrintTo(const Snapshot& S, std::ostream* Out) {
-    uint64_t hash = 1469598103934665603ull;
-    for (uint32_t p : S.Pixels) hash = (hash ^ p) * 1099511628211ull;
-    *Out << S.Kind << " " << S.Width << " x " << S.Height << " (pixels hash " << std::hex << hash << std::dec << ")";
-}
-
-Snapshot SnapBitmap(const TBitmap* Bitmap) {
-    Snapshot s{"bitmap", Bitmap->Width(), Bitmap->Height(), {}};
-    if (const TBitmapImage* image = Bitmap->Image())
-        for (int32_t y = 0; y < image->Height(); ++y)
-            for (int32_t x = 0; x < image->Width(); ++x) s.Pixels.push_back(image->GetRGB(x, y));
-    return s;
-}
-
-Snapshot Snap(const TQuenlix* Control) {
-    const TGraphic* graphic = Control->Picture()->Graphic();
-    if (graphic == nullptr) return {"none", 0, 0, {}};
-    if (const auto* bitmap = dynamic_cast<const TBitmap*>(graphic)) return SnapBitmap(bitmap);
-    return {"other", graphic->Width(), graphic->Height(), {}};
-}
-
-// Source adjusted in one step, on a fresh copy: what `img` must show.
-Snapshot Adjusted(TQuenlix* Source, int32_t SaturationValue, int32_t ContrastValue, int32_t BrightnessValue) {
-    TQuenlix reference(nullptr);
-    reference.Picture()->Bitmap()->Assign(Source->Picture()->Bitmap());
-    reference.AdjustImage(SaturationValue, ContrastValue, BrightnessValue);
-    return Snap(&reference);
-}
 
 // The pixels a paint box shows, read from its parent's surface.
 Snapshot BoxPixels(TPaintBox* Box) {

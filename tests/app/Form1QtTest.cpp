@@ -1,0 +1,172 @@
+// The demo's window on the Qt backend (offscreen platform): the native scroll
+// bars, menu bar, open dialog, message box and Close button reach the window's
+// handlers as they do for a user.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include "app/Snapshot.h"
+#include "app/Unit1.h"
+#include "framework/backend/qt/FormWindow.h"
+#include "framework/backend/qt/QtBackend.h"
+#include "framework/controls/Application.h"
+
+namespace {
+
+const std::string kResources = std::string(QUENLIX_SOURCE_DIR) + "/resources/";
+
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { Backend = std::make_unique<TQtBackend>(Argc, Argv); }
+    void TearDown() override { Backend.reset(); }
+
+private:
+    int Argc = 1;
+    char Name[13] = "app_qt_tests";
+    char* Argv[2] = {Name, nullptr};
+    std::unique_ptr<TQtBackend> Backend;
+};
+[[maybe_unused]] auto* const Environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+// Runs Answer on the next modal widget (a dialog opened by the handler under
+// test), from inside that dialog's own event loop.
+void AnswerModal(std::function<void(QWidget*)> Answer) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, Answer] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            Answer(modal);
+        }
+    });
+    timer->start();
+}
+
+// Answers the open dialog with Path.
+void ChooseFile(const std::string& Path) {
+    AnswerModal([Path](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(QString::fromStdString(Path));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+}
+
+class Form1QtTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Application->OnException = [](TObject*, const std::exception& E) {
+            ADD_FAILURE() << "exception out of an event handler: " << E.what();
+        };
+        form = std::make_unique<TForm1>(nullptr);
+        form->DoCreate();
+        form->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(TQtBackend::WidgetOf(form.get())));
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        form.reset();
+        Application->OnException = nullptr;
+    }
+
+    QScrollBar* Bar(TScrollBar* Slider) { return qobject_cast<QScrollBar*>(TQtBackend::WidgetOf(Slider)); }
+    QAction* MenuAction(int Menu, int Item) {
+        QMenuBar* bar = static_cast<TFormWindow*>(TQtBackend::WidgetOf(form.get()))->MenuBar();
+        return bar->actions().at(Menu)->menu()->actions().at(Item);
+    }
+
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(Form1QtTest, SliderKeysRunTheChangeHandlers) {
+    QScrollBar* saturation = Bar(form->saturation);
+    ASSERT_NE(saturation, nullptr);
+    QTest::keyClick(saturation, Qt::Key_End);
+    EXPECT_EQ(form->SatLab->Caption(), "100");
+    QTest::keyClick(saturation, Qt::Key_Left);
+    EXPECT_EQ(form->SatLab->Caption(), "99");
+    EXPECT_EQ(form->LastChange(), 1);
+
+    QTest::keyClick(Bar(form->lightness), Qt::Key_PageDown);
+    EXPECT_EQ(form->LigLab->Caption(), "5");
+    QTest::keyClick(Bar(form->contrast), Qt::Key_Home);
+    EXPECT_EQ(form->ConLab->Caption(), "-100");
+    EXPECT_EQ(form->LastChange(), 3);
+    EXPECT_EQ(Snap(form->img), Adjusted(form->original, 99, -100, 5));
+}
+
+TEST_F(Form1QtTest, MenuCommandsReachTheirHandlers) {
+    const Snapshot before = Snap(form->img);
+    QAction* invert = MenuAction(1, 3);
+    EXPECT_EQ(invert->text(), "&Invert");
+    invert->trigger();
+    EXPECT_NE(Snap(form->img), before);
+    invert->trigger();
+    EXPECT_EQ(Snap(form->img), before);
+
+    QAction* exit = MenuAction(0, 2);
+    EXPECT_EQ(exit->text(), "&Exit");
+    exit->trigger();
+    EXPECT_FALSE(form->Visible());
+}
+
+TEST_F(Form1QtTest, LoadPictureThroughTheDialogAndAWarningForAFileItCannotRead) {
+    const Snapshot start = Snap(form->original);
+    QTest::keyClick(Bar(form->saturation), Qt::Key_End);
+
+    ChooseFile(kResources + "startup.bmp");
+    MenuAction(0, 0)->trigger();
+    EXPECT_EQ(Snap(form->original), start);
+    EXPECT_EQ(Snap(form->img), start);
+    EXPECT_EQ(form->LastChange(), 0);
+
+    const std::string text = (std::filesystem::path(testing::TempDir()) / "form1-qt-notes.txt").string();
+    std::ofstream(text) << "not a picture\n";
+    QString title, message;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    AnswerModal([&](QWidget* modal) {
+        // The file dialog first, then the message box it leads to.
+        AnswerModal([&](QWidget* box) {
+            auto* messageBox = qobject_cast<QMessageBox*>(box);
+            ASSERT_NE(messageBox, nullptr);
+            title = messageBox->windowTitle();
+            message = messageBox->text();
+            icon = messageBox->icon();
+            messageBox->button(QMessageBox::Ok)->click();
+        });
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(QString::fromStdString(text));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    form->Loadpicture2->Click();
+    EXPECT_EQ(title, "Warning");
+    EXPECT_EQ(message.toStdString(), "Error reading " + text);
+    EXPECT_EQ(icon, QMessageBox::Warning);
+    EXPECT_EQ(Snap(form->img), start);
+}
+
+TEST_F(Form1QtTest, TheCloseButtonClosesTheWindow) {
+    auto* button = qobject_cast<QPushButton*>(TQtBackend::WidgetOf(form->BitBtn1));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), "&Close");
+    button->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(form->Visible());
+    EXPECT_FALSE(TQtBackend::WidgetOf(form.get()) != nullptr && TQtBackend::WidgetOf(form.get())->isVisible());
+}
+
+}  // namespace
