@@ -219,6 +219,7 @@ void Register(const std::string& Name, const std::function<void(benchmark::State
     for (auto [prefix, fn] : {std::pair{"ours/", Ours}, std::pair{"plain/", Plain}}) {
         benchmark::RegisterBenchmark((prefix + Name).c_str(), fn)
             ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime()  // the framework converts rows on helper threads
             ->Repetitions(3)
             ->ReportAggregatesOnly(true)
             ->MinTime(0.2);

@@ -60,7 +60,16 @@ void TJPEGBitmap::LoadFromStream(TStream& Stream) {
     // Decoded aside, so that a failure leaves this bitmap's image untouched.
     TBitmap decoded;
     decoded.SetSize(width, height);
-    TDIBCopy dib = ReadDIBCopy(decoded);
+    // Only the header is needed: every pixel of the block is decoded into, and the
+    // fill bytes at the row ends are not written back, so reading the blank bitmap
+    // into it first would change nothing.
+    TDIBCopy dib;
+    int32_t imageSize = 0;
+    QueryDIBSizes(decoded.Handle(), dib.InfoSize, imageSize);
+    dib.Info = AllocateBlock(dib.InfoSize);
+    dib.Bits = AllocateBlock(imageSize);
+    FillDIBHeader(decoded.Handle(), dib.Header()->bmiHeader);
+    dib.RowBytes = (3 * width + 3) & ~3;
 
     int32_t r = height - 1;  // bottom-up: the first scanline is the top row
     uint8_t* rows[RowsPerBlock];
