@@ -9,26 +9,9 @@
 #include "framework/classes/Exceptions.h"
 #include "framework/classes/FormReader.h"
 #include "framework/controls/Dialogs.h"
+#include "quenlix/FittedSize.h"
 
 TForm1* Form1 = nullptr;
-
-namespace {
-
-// A quotient as the fitting keeps it: cut to 40 significant bits, plus one unit
-// of the 40th bit when the first bit cut off is 1 (halves away from zero). The
-// factor is then a little above or below the exact ratio, and the truncated
-// products depend on which (240 x 180 fits to 220 x 165, 200 x 200 to 164 x 164).
-long double HoldWith40Bits(long double Value) {
-    if (Value == 0) return 0;
-    int exponent = 0;
-    const long double mantissa = std::frexp(Value, &exponent);  // 0.5 <= |mantissa| < 1
-    const long double scaled = std::ldexp(mantissa, 40);          // exact: 40 bits before the point
-    long double kept = std::trunc(scaled);
-    if (std::fabs(scaled - kept) >= 0.5L) kept += scaled < 0 ? -1 : 1;
-    return std::ldexp(kept, exponent - 40);
-}
-
-}  // namespace
 
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
     RegisterQuenlixClass();
@@ -98,17 +81,12 @@ void TForm1::PrepareImages(TBitmap* Source) {
     FLastContrast = -1000;
     FLastLightness = -1000;
 
-    const int32_t sourceWidth = Source->Width();
-    const int32_t sourceHeight = Source->Height();
-    if (sourceWidth == 0 || sourceHeight == 0) throw EZeroDivide("Floating point division by zero");
-    const long double horizontal = HoldWith40Bits(static_cast<long double>(original->Width()) / sourceWidth);
-    const long double vertical = HoldWith40Bits(static_cast<long double>(original->Height()) / sourceHeight);
-    long double factor = vertical < horizontal ? vertical : horizontal;
-    if (factor > 1) factor = 1;  // never enlarged
+    // Fails (division by zero) before any picture changes when the source is empty.
+    const long double factor = FitFactor(original->Width(), original->Height(), Source->Width(), Source->Height());
 
     TBitmap* fitted = original->Picture()->Bitmap();
-    fitted->SetWidth(static_cast<int32_t>(std::trunc(factor * sourceWidth)));
-    fitted->SetHeight(static_cast<int32_t>(std::trunc(factor * sourceHeight)));
+    fitted->SetWidth(static_cast<int32_t>(std::trunc(factor * Source->Width())));
+    fitted->SetHeight(static_cast<int32_t>(std::trunc(factor * Source->Height())));
     fitted->Canvas()->StretchDraw(Rect(0, 0, original->Picture()->Width(), original->Picture()->Height()), Source);
 
     img->Picture()->Bitmap()->Assign(original->Picture()->Bitmap());
