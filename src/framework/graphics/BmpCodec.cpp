@@ -124,13 +124,14 @@ TDibHeader ParseHeader(std::span<const uint8_t> Dib, size_t PixelOffset, TDibKin
 
     size_t pos = headerSize;
     if (h.Compression == BiBitfields || h.Compression == BiAlphaBitfields) {
-        // The 40-byte header keeps its masks after itself; later headers inside.
+        // The 40-byte header keeps its masks after itself; later headers inside
+        // (with alpha from the 56-byte version on).
+        size_t maskCount = headerSize >= 56 ? 4 : 3;
         if (headerSize == InfoHeaderSize) {
-            const size_t maskCount = h.Compression == BiAlphaBitfields ? 4 : 3;
+            maskCount = h.Compression == BiAlphaBitfields ? 4 : 3;
             if (Dib.size() - pos < 4 * maskCount) Fail("Bitmap bit-field masks are truncated");
             pos += 4 * maskCount;
         }
-        const size_t maskCount = headerSize == InfoHeaderSize ? (pos - InfoHeaderSize) / 4 : headerSize >= 56 ? 4 : 3;
         for (size_t i = 0; i < maskCount; ++i) h.Masks[i] = GetU32(Dib, InfoHeaderSize + 4 * i);
         if ((h.Masks[0] | h.Masks[1] | h.Masks[2]) == 0) Fail("Bitmap bit-field masks are empty");
     } else if (h.BitCount == 16) {
