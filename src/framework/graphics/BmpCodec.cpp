@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../classes/Exceptions.h"
+#include "../classes/LittleEndian.h"
 
 namespace {
 
@@ -23,24 +24,6 @@ constexpr size_t InfoHeaderSize = 40;
 constexpr size_t CoreHeaderSize = 12;
 
 [[noreturn]] void Fail(const std::string& What) { throw EInvalidGraphic(What); }
-
-uint16_t GetU16(std::span<const uint8_t> d, size_t at) {
-    return static_cast<uint16_t>(d[at] | (d[at + 1] << 8));
-}
-uint32_t GetU32(std::span<const uint8_t> d, size_t at) {
-    return static_cast<uint32_t>(d[at]) | (static_cast<uint32_t>(d[at + 1]) << 8) |
-           (static_cast<uint32_t>(d[at + 2]) << 16) | (static_cast<uint32_t>(d[at + 3]) << 24);
-}
-int32_t GetI32(std::span<const uint8_t> d, size_t at) { return static_cast<int32_t>(GetU32(d, at)); }
-
-void PutU16(std::vector<uint8_t>& d, uint32_t v) {
-    d.push_back(static_cast<uint8_t>(v));
-    d.push_back(static_cast<uint8_t>(v >> 8));
-}
-void PutU32(std::vector<uint8_t>& d, uint32_t v) {
-    PutU16(d, v & 0xFFFF);
-    PutU16(d, v >> 16);
-}
 
 struct TDibHeader {
     size_t HeaderSize = 0;

@@ -8,6 +8,7 @@
 #include "BmpCodec.h"
 #include "Canvas.h"
 #include "../classes/Exceptions.h"
+#include "../classes/LittleEndian.h"
 
 namespace {
 
@@ -15,13 +16,6 @@ constexpr size_t DirectoryHeaderSize = 6;
 constexpr size_t DirectoryEntrySize = 16;
 
 [[noreturn]] void Fail(const std::string& What) { throw EInvalidGraphic(What); }
-
-uint16_t GetU16(std::span<const uint8_t> d, size_t at) {
-    return static_cast<uint16_t>(d[at] | (d[at + 1] << 8));
-}
-uint32_t GetU32(std::span<const uint8_t> d, size_t at) {
-    return static_cast<uint32_t>(GetU16(d, at)) | (static_cast<uint32_t>(GetU16(d, at + 2)) << 16);
-}
 
 bool IsPng(std::span<const uint8_t> Entry) {
     static constexpr uint8_t Signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "../classes/Exceptions.h"
+#include "../classes/LittleEndian.h"
 
 namespace {
 
@@ -18,14 +19,7 @@ constexpr size_t EmfHeaderSize = 88;
 constexpr int64_t ScreenDpi = 96;
 constexpr int64_t HundredthMmPerInch = 2540;
 
-uint16_t GetU16(std::span<const uint8_t> d, size_t at) {
-    return static_cast<uint16_t>(d[at] | (d[at + 1] << 8));
-}
 int16_t GetI16(std::span<const uint8_t> d, size_t at) { return static_cast<int16_t>(GetU16(d, at)); }
-uint32_t GetU32(std::span<const uint8_t> d, size_t at) {
-    return static_cast<uint32_t>(GetU16(d, at)) | (static_cast<uint32_t>(GetU16(d, at + 2)) << 16);
-}
-int32_t GetI32(std::span<const uint8_t> d, size_t at) { return static_cast<int32_t>(GetU32(d, at)); }
 
 int32_t Scale(int64_t Value, int64_t Numerator, int64_t Denominator) {
     const int64_t v = std::abs(Value) * Numerator;
