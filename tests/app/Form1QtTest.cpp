@@ -21,39 +21,15 @@
 #include "app/Unit1.h"
 #include "framework/backend/qt/FormWindow.h"
 #include "framework/backend/qt/QtBackend.h"
+#include "support/QtTestSupport.h"
 #include "framework/controls/Application.h"
 
 namespace {
 
 const std::string kResources = std::string(QUENLIX_SOURCE_DIR) + "/resources/";
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { Backend = std::make_unique<TQtBackend>(Argc, Argv); }
-    void TearDown() override { Backend.reset(); }
-
-private:
-    int Argc = 1;
-    char Name[13] = "app_qt_tests";
-    char* Argv[2] = {Name, nullptr};
-    std::unique_ptr<TQtBackend> Backend;
-};
-[[maybe_unused]] auto* const Environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-// Runs Answer on the next modal widget (a dialog opened by the handler under
-// test), from inside that dialog's own event loop.
-void AnswerModal(std::function<void(QWidget*)> Answer) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, Answer] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            Answer(modal);
-        }
-    });
-    timer->start();
-}
+[[maybe_unused]] auto* const Environment =
+    ::testing::AddGlobalTestEnvironment(new QtTestEnvironment("app_qt_tests"));
 
 // Answers the open dialog with Path.
 void ChooseFile(const std::string& Path) {

@@ -22,6 +22,7 @@
 
 #include "framework/backend/qt/FormWindow.h"
 #include "framework/backend/qt/QtBackend.h"
+#include "support/QtTestSupport.h"
 #include "framework/backend/qt/SurfaceWidget.h"
 #include "framework/classes/Exceptions.h"
 #include "framework/controls/Application.h"
@@ -38,35 +39,8 @@
 
 namespace {
 
-// One backend (and QApplication) for the whole program, gone before the
-// program's static objects (Qt's among them) are destroyed.
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { Backend = std::make_unique<TQtBackend>(Argc, Argv); }
-    void TearDown() override { Backend.reset(); }
-
-private:
-    int Argc = 1;
-    char Name[19] = "framework_qt_tests";
-    char* Argv[2] = {Name, nullptr};
-    std::unique_ptr<TQtBackend> Backend;
-};
-[[maybe_unused]] auto* const Environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
-// Runs Answer on the first modal widget that appears (a dialog opened by the
-// code under test), from inside that dialog's own event loop.
-void AnswerModal(std::function<void(QWidget*)> Answer) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, Answer] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            Answer(modal);
-        }
-    });
-    timer->start();
-}
+[[maybe_unused]] auto* const Environment =
+    ::testing::AddGlobalTestEnvironment(new QtTestEnvironment("framework_qt_tests"));
 
 uint32_t SurfacePixel(TWinControl* Control, int x, int y) { return Control->Surface()->GetRGB(x, y); }
 uint32_t ScreenPixel(const QImage& Image, int x, int y) { return Image.pixel(x, y) & 0xFFFFFF; }
