@@ -69,12 +69,12 @@ int main(int argc, char** argv) {
     for (int32_t value = low; value <= high; ++value) {
         const TBrightnessPass brightness(value);
         Check("brightness", value,
-              Mismatches([&](const TPixelView& v) { brightness.ApplyRows(v, 0, v.Height); },
+              Mismatches([&](const TPixelView& v) { brightness.Apply(v); },
                          [&](const TPixelView& v) { TBrightnessPass::ApplyReference(v, value); }, first),
               first);
         const TSaturationPass saturation(value);
         Check("saturation", value,
-              Mismatches([&](const TPixelView& v) { saturation.ApplyRows(v, 0, v.Height); },
+              Mismatches([&](const TPixelView& v) { saturation.Apply(v); },
                          [&](const TPixelView& v) { TSaturationPass::ApplyReference(v, value); }, first),
               first);
         std::vector<uint8_t> all(256 * 3), plain;
