@@ -5,6 +5,7 @@
 
 #include "Dib.h"
 #include "JPEGBitmap.h"
+#include "PixelBufferCache.h"
 #include "../framework/classes/Exceptions.h"
 #include "../framework/gdi/Gdi.h"
 #include "../framework/graphics/Bitmap.h"
@@ -212,12 +213,14 @@ void TQuenlix::LockBits() {
     if (handle == nullptr) bitsSize = 0;
 
     auto info = AllocateBytes(infoSize);
-    auto bits = AllocateBytes(bitsSize);
+    size_t capacity = 0;
+    auto bits = TPixelBufferCache::Take(static_cast<size_t>(bitsSize), capacity);
     if (handle != nullptr) ReadDIB(handle, bitmap->Palette(), info.get(), bits.get());
     else FillDIBHeader(nullptr, *reinterpret_cast<BITMAPINFOHEADER*>(info.get()));
 
     FInfoStore = std::move(info);
     FBitsStore = std::move(bits);
+    FBitsCapacity = capacity;
     FInfoSize = infoSize;
     FBitsSize = bitsSize;
     FBitmapInfo = reinterpret_cast<BITMAPINFOHEADER*>(FInfoStore.get());
@@ -237,7 +240,8 @@ void TQuenlix::UnlockBits(HBITMAP Bitmap) {
 }
 
 void TQuenlix::ReleaseBits() {
-    FBitsStore.reset();
+    TPixelBufferCache::Give(std::move(FBitsStore), FBitsCapacity);
+    FBitsCapacity = 0;
     FInfoStore.reset();
     FBits = nullptr;
     FBitmapInfo = nullptr;

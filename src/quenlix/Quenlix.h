@@ -117,5 +117,6 @@ private:
     Interval100 FQuality = 80;
     Interval100 FSmoothing = 0;
     std::unique_ptr<uint8_t[]> FBitsStore;
+    size_t FBitsCapacity = 0;
     std::unique_ptr<uint8_t[]> FInfoStore;
 };

@@ -185,8 +185,12 @@ TEST(QuenlixControl, StretchStylesFillTheirDirections) {
         SetSolidPicture(s.control, 5, 5, clRed);
         s.Paint();
         EXPECT_EQ(s.At(c.lastX, c.lastY), kRed);
-        if (c.lastX + 1 < 50) EXPECT_EQ(s.At(c.lastX + 1, 0), kWhite);
-        if (c.lastY + 1 < 40) EXPECT_EQ(s.At(0, c.lastY + 1), kWhite);
+        if (c.lastX + 1 < 50) {
+            EXPECT_EQ(s.At(c.lastX + 1, 0), kWhite);
+        }
+        if (c.lastY + 1 < 40) {
+            EXPECT_EQ(s.At(0, c.lastY + 1), kWhite);
+        }
     }
 }
 
