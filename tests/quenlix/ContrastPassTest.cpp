@@ -9,13 +9,13 @@ namespace {
 
 TEST(ContrastPass, SmallValuesGiveTheIdentity) {
     for (int32_t value : {1, 2, 3, -1, -2, -3}) {
-        const auto& table = TContrastPass(value).Table();
+        const auto table = TContrastPass(value).Table();
         for (int i = 0; i < 256; ++i) ASSERT_EQ(table[static_cast<size_t>(i)], i) << value;
     }
 }
 
 TEST(ContrastPass, FullContrastCutsAt123And131) {
-    const auto& table = TContrastPass(100).Table();
+    const auto table = TContrastPass(100).Table();
     EXPECT_EQ(table[0], 0);
     EXPECT_EQ(table[123], 0);
     EXPECT_EQ(table[124], 31);
@@ -28,7 +28,7 @@ TEST(ContrastPass, FullContrastCutsAt123And131) {
 }
 
 TEST(ContrastPass, LowestContrastSqueezesInto123To131) {
-    const auto& table = TContrastPass(-100).Table();
+    const auto table = TContrastPass(-100).Table();
     EXPECT_EQ(table[0], 123);
     EXPECT_EQ(table[127], 127);
     EXPECT_EQ(table[255], 131);
@@ -74,7 +74,7 @@ TEST(ContrastPass, FastPassMapsLikeThePlainOneForEveryValue) {
             TContrastPass::ApplyReference(plain.View(), value);
             ASSERT_EQ(fast.Bytes(), plain.Bytes()) << "value " << value << " width " << width;
             if (value != 0) {
-                const auto& table = TContrastPass(value).Table();
+                const auto table = TContrastPass(value).Table();
                 for (size_t i = 0; i < original.Bytes().size(); ++i)
                     ASSERT_EQ(fast.Bytes()[i], table[original.Bytes()[i]]);
             }

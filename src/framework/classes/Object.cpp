@@ -21,6 +21,10 @@ TComponent::TComponent(TComponent* AOwner) : FOwner(AOwner) {}
 
 TComponent::~TComponent() {
     FComponentState |= csDestroying;
+    DestroyComponents();
+}
+
+void TComponent::DestroyComponents() {
     // Newest first, like the framework this mirrors.
     while (!FComponents.empty()) {
         std::unique_ptr<TComponent> last = std::move(FComponents.back());

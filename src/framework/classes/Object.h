@@ -55,6 +55,10 @@ public:
 
     // Takes ownership of a component constructed with this one as owner.
     void Adopt(std::unique_ptr<TComponent> Component);
+    // Frees the owned components, newest first. A derived class whose owned
+    // components call back into it frees them in its own destructor, while it
+    // is still whole.
+    void DestroyComponents();
 
 protected:
     TComponentState FComponentState = 0;

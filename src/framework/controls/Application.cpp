@@ -20,9 +20,9 @@ TApplication* Application = &TheApplication;
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner), FIcon(std::make_unique<TIcon>()) {}
 
 TApplication::~TApplication() {
-    // The forms are freed by the base destructor, after this object's own members:
-    // mark the application as going so that they leave it alone.
+    // The forms tell the application when they go: free them while it is whole.
     FComponentState |= csDestroying;
+    DestroyComponents();
     FMainForm = nullptr;
 }
 
