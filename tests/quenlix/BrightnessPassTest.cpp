@@ -11,6 +11,8 @@ struct TBrightnessCase {
     TRgb In, Out;
 };
 
+void PrintTo(const TBrightnessCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
 TRgb Brighten(TRgb In, int32_t Value) {
     TTestImage image(1, 1);
     image.Set(0, 0, In);

@@ -85,6 +85,9 @@ struct TOperationCase {
     std::function<void(const TPixelView&)> Pass;
 };
 
+// Keeps test listings readable: the case's name instead of its bytes.
+void PrintTo(const TOperationCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
 class QuenlixOperations : public testing::TestWithParam<TOperationCase> {};
 
 // Width 37 leaves filler bytes in every buffer row.

@@ -11,6 +11,8 @@ struct TSaturationCase {
     TRgb In, Out;
 };
 
+void PrintTo(const TSaturationCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
 TRgb Saturate(TRgb In, int32_t Value) {
     TTestImage image(1, 1);
     image.Set(0, 0, In);
