@@ -99,14 +99,19 @@ void TForm1::PrepareImages(TBitmap* Source) {
 // `original` with the passes that come before the moved slider's own (order:
 // saturation, contrast, brightness) and is rebuilt when another slider moved last.
 
-void TForm1::saturationChange(TObject* Sender) {
-    (void)Sender;
+bool TForm1::TakeSliderPositions() {
     if (saturation->Position() == FLastSaturation && contrast->Position() == FLastContrast &&
         lightness->Position() == FLastLightness)
-        return;
+        return false;
     FLastSaturation = saturation->Position();
     FLastContrast = contrast->Position();
     FLastLightness = lightness->Position();
+    return true;
+}
+
+void TForm1::saturationChange(TObject* Sender) {
+    (void)Sender;
+    if (!TakeSliderPositions()) return;
 
     FLastChange = 1;
     SatLab->SetCaption(std::to_string(saturation->Position()));
@@ -117,12 +122,7 @@ void TForm1::saturationChange(TObject* Sender) {
 
 void TForm1::LightnessChange(TObject* Sender) {
     (void)Sender;
-    if (saturation->Position() == FLastSaturation && contrast->Position() == FLastContrast &&
-        lightness->Position() == FLastLightness)
-        return;
-    FLastSaturation = saturation->Position();
-    FLastContrast = contrast->Position();
-    FLastLightness = lightness->Position();
+    if (!TakeSliderPositions()) return;
 
     if (FLastChange != 2) {
         FLastChange = 2;
@@ -137,12 +137,7 @@ void TForm1::LightnessChange(TObject* Sender) {
 
 void TForm1::ContrastChange(TObject* Sender) {
     (void)Sender;
-    if (saturation->Position() == FLastSaturation && contrast->Position() == FLastContrast &&
-        lightness->Position() == FLastLightness)
-        return;
-    FLastSaturation = saturation->Position();
-    FLastContrast = contrast->Position();
-    FLastLightness = lightness->Position();
+    if (!TakeSliderPositions()) return;
 
     if (FLastChange != 3) {
         FLastChange = 3;

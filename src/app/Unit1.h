@@ -83,6 +83,11 @@ public:
     int32_t LastLightness() const { return FLastLightness; }
 
 private:
+    // The change test of the three slider handlers: false when every slider
+    // stands where it stood at the last applied change; otherwise remembers
+    // the current positions and returns true.
+    bool TakeSliderPositions();
+
     // The slider applied last: 0 none, 1 saturation, 2 lightness, 3 contrast;
     // it tells what the working copy in `temp` holds.
     int32_t FLastChange = 0;
