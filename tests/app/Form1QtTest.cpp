@@ -115,7 +115,7 @@ TEST_F(Form1QtTest, LoadPictureThroughTheDialogAndAWarningForAFileItCannotRead) 
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     AnswerModal([&](QWidget* modal) {
         // The file dialog first, then the message box it leads to.
-        AnswerModal([&](QWidget* box) {
+        AnswerModal<QMessageBox>([&](QWidget* box) {
             auto* messageBox = qobject_cast<QMessageBox*>(box);
             ASSERT_NE(messageBox, nullptr);
             title = messageBox->windowTitle();

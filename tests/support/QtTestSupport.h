@@ -27,13 +27,17 @@ private:
     std::unique_ptr<TQtBackend> Backend;
 };
 
-// Runs Answer on the first modal widget that appears (a dialog opened by the
-// code under test), from inside that dialog's own event loop.
-inline void AnswerModal(std::function<void(QWidget*)> Answer) {
+// Runs Answer on the first modal widget of kind Modal that appears (a dialog
+// opened by the code under test), from inside that dialog's own event loop.
+// Naming the kind matters when one dialog leads to another: the first may still
+// be the active modal widget for a moment after it was answered.
+template <typename Modal = QWidget>
+void AnswerModal(std::function<void(QWidget*)> Answer) {
     auto* timer = new QTimer;
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, Answer] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal != nullptr && modal->isVisible() && qobject_cast<Modal*>(modal) != nullptr) {
             timer->stop();
             timer->deleteLater();
             Answer(modal);
