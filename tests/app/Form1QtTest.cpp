@@ -33,12 +33,7 @@ const std::string kResources = std::string(QUENLIX_SOURCE_DIR) + "/resources/";
 
 // Answers the open dialog with Path.
 void ChooseFile(const std::string& Path) {
-    AnswerModal([Path](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        ASSERT_NE(dialog, nullptr);
-        dialog->selectFile(QString::fromStdString(Path));
-        static_cast<QDialog*>(dialog)->accept();
-    });
+    AnswerModal<QFileDialog>([Path](QWidget* modal) { ChooseInFileDialog(modal, QString::fromStdString(Path)); });
 }
 
 class Form1QtTest : public ::testing::Test {
@@ -113,7 +108,7 @@ TEST_F(Form1QtTest, LoadPictureThroughTheDialogAndAWarningForAFileItCannotRead) 
     std::ofstream(text) << "not a picture\n";
     QString title, message;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    AnswerModal([&](QWidget* modal) {
+    AnswerModal<QFileDialog>([&](QWidget* modal) {
         // The file dialog first, then the message box it leads to.
         AnswerModal<QMessageBox>([&](QWidget* box) {
             auto* messageBox = qobject_cast<QMessageBox*>(box);
@@ -123,10 +118,7 @@ TEST_F(Form1QtTest, LoadPictureThroughTheDialogAndAWarningForAFileItCannotRead) 
             icon = messageBox->icon();
             messageBox->button(QMessageBox::Ok)->click();
         });
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        ASSERT_NE(dialog, nullptr);
-        dialog->selectFile(QString::fromStdString(text));
-        static_cast<QDialog*>(dialog)->accept();
+        ChooseInFileDialog(modal, QString::fromStdString(text));
     });
     form->Loadpicture2->Click();
     EXPECT_EQ(title, "Warning");

@@ -193,8 +193,7 @@ TEST_F(QtBackendTest, OpenDialogIsAnsweredThroughTheRealFileDialog) {
         filters = fileDialog->nameFilters();
         selected = fileDialog->selectedNameFilter();
         suffix = fileDialog->defaultSuffix();
-        fileDialog->selectFile(picture);
-        static_cast<QDialog*>(fileDialog)->accept();  // as the Open button does
+        ChooseInFileDialog(fileDialog, picture);
     });
     EXPECT_TRUE(dialog->Execute());
     EXPECT_EQ(filters, QStringList({"JPEG files (*.JPG)", "BMP files (*.BMP)", "Graphic files (*.JPG *.BMP)",
