@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,29 @@ TEST(JPEGBitmap, LoadGivesLibjpegsPixelsAtFullSize) {
             ASSERT_EQ(bitmap.Height(), 19);
             EXPECT_EQ(RgbOf(bitmap).Rgb, DecodePlain(jpeg, 1, true).Rgb)
                 << "width " << width << " kind " << static_cast<int>(kind);
+        }
+    }
+}
+
+TEST(JPEGBitmap, LoadHoldsTheBytesTheDibCallsWrite) {
+    // Every byte of the loaded image, X bytes included, is what writing the decoded
+    // rows as a 24-bit DIB into a device-format bitmap gives.
+    const uint8_t ink[4] = {30, 200, 90, 40};
+    for (auto [width, height] : SmallSizes()) {
+        const std::vector<uint8_t> files[] = {
+            EncodeJpeg(TexturedImage(width, height)),
+            EncodeJpeg(TexturedImage(width, height), TJpegKind::Progressive),
+            EncodeJpeg(TexturedImage(width, height), TJpegKind::Gray),
+            EncodeCmykJpeg(width, height, ink, TCmykKind::AdobeYcck),
+        };
+        for (size_t kind = 0; kind < std::size(files); ++kind) {
+            TJPEGBitmap bitmap;
+            TProbeStream stream(files[kind]);
+            bitmap.LoadFromStream(stream);
+            TProbeStream again(files[kind]);
+            EXPECT_EQ(ImageBytes(*bitmap.Image()), ImageBytesThroughDib(DecodeStream(again), pfDevice))
+                << width << " x " << height << " kind " << kind;
+            EXPECT_EQ(bitmap.PixelFormat(), pfDevice);
         }
     }
 }
@@ -136,6 +160,22 @@ TEST(JPEGBitmap, SavesIndexedBitmapsInTheirColours) {
     const TRgbImage decoded = DecodePlain(SaveToBytes(bitmap));
     ASSERT_EQ(decoded.Width, 12);
     EXPECT_LE(MaxDifference(decoded, FlatImage(12, 10, 0, 0, 255)), 3);
+}
+
+TEST(JPEGBitmap, SaveWritesWhatLibjpegWritesFromTheSamePixels) {
+    // The file must be the one plain libjpeg writes from the bitmap's colours,
+    // whatever the bitmap's format and size.
+    std::vector<std::pair<int32_t, int32_t>> sizes = SmallSizes();
+    sizes.emplace_back(301, 203);
+    for (TPixelFormat format : {pfDevice, pf24bit, pf16bit, pf8bit}) {
+        for (auto [width, height] : sizes) {
+            TJPEGBitmap bitmap;
+            PaintInto(bitmap, TexturedImage(width, height));
+            bitmap.SetPixelFormat(format);
+            EXPECT_EQ(SaveToBytes(bitmap), EncodeLikeSaved(RgbOf(bitmap)))
+                << width << " x " << height << " format " << static_cast<int>(format);
+        }
+    }
 }
 
 TEST(JPEGBitmap, SavingAnEmptyBitmapWritesNothing) {

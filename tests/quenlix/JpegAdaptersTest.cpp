@@ -13,30 +13,6 @@
 
 namespace {
 
-// Decodes all of Stream through the adapters into RGB, the way the graphic class does.
-TRgbImage DecodeStream(TStream& Stream, int Denominator = 1, bool BlockSmoothing = true) {
-    TJpegReader reader(Stream);
-    reader.ReadHeader();
-    reader.SetScale(Denominator, BlockSmoothing);
-    reader.Start();
-    TRgbImage image{reader.OutputWidth(), reader.OutputHeight(), {}};
-    image.Rgb.resize(static_cast<size_t>(image.Width) * image.Height * 3);
-    std::vector<uint8_t> bgr(image.Rgb.size());
-    int32_t y = 0;
-    while (reader.RowsLeft()) {
-        uint8_t* rows[8];
-        for (int i = 0; i < 8; ++i) rows[i] = &bgr[static_cast<size_t>(std::min(y + i, image.Height - 1)) * image.Width * 3];
-        y += reader.ReadRows(rows, std::min(8, image.Height - y));
-    }
-    reader.Finish();
-    for (size_t i = 0; i < bgr.size(); i += 3) {
-        image.Rgb[i] = bgr[i + 2];
-        image.Rgb[i + 1] = bgr[i + 1];
-        image.Rgb[i + 2] = bgr[i];
-    }
-    return image;
-}
-
 TRgbImage DecodeBytes(const std::vector<uint8_t>& Jpeg, int Denominator = 1, bool BlockSmoothing = true) {
     TProbeStream stream(Jpeg);
     return DecodeStream(stream, Denominator, BlockSmoothing);
@@ -267,34 +243,7 @@ TEST(JpegDestination, WritesTheSameBytesAsLibjpegFromRgb) {
     const TRgbImage image = GradientImage(77, 45);
     TProbeStream stream;
     EncodeThroughWriter(image, stream);
-
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr jerr{};
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
-    jpeg_mem_dest(&cinfo, &out, &outSize);
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    cinfo.input_components = 3;
-    cinfo.image_width = 77;
-    cinfo.image_height = 45;
-    jpeg_set_quality(&cinfo, 85, TRUE);
-    cinfo.smoothing_factor = 0;
-    cinfo.dct_method = JDCT_ISLOW;
-    cinfo.optimize_coding = TRUE;
-    jpeg_start_compress(&cinfo, TRUE);
-    for (int32_t y = 0; y < 45; ++y) {
-        JSAMPROW row = const_cast<JSAMPROW>(image.At(0, y));
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    const std::vector<uint8_t> expected(out, out + outSize);
-    jpeg_destroy_compress(&cinfo);
-    std::free(out);
-
-    EXPECT_EQ(stream.Bytes(), expected);
+    EXPECT_EQ(stream.Bytes(), EncodeLikeSaved(image));
 }
 
 TEST(JpegDestination, WritesFullBlocksThenTheRest) {

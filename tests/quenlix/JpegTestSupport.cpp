@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,9 @@
 #include <jpeglib.h>
 
 #include "framework/classes/Exceptions.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/graphics/Bitmap.h"
+#include "quenlix/JpegReader.h"
 
 namespace {
 
@@ -50,6 +54,13 @@ std::vector<uint8_t> Compress(int32_t Width, int32_t Height, int Components, J_C
 }
 
 }  // namespace
+
+std::vector<std::pair<int32_t, int32_t>> SmallSizes() {
+    const int32_t heights[] = {1, 7, 8, 9, 17};
+    std::vector<std::pair<int32_t, int32_t>> sizes;
+    for (int32_t width = 1; width <= 17; ++width) sizes.emplace_back(width, heights[width % 5]);
+    return sizes;
+}
 
 TRgbImage GradientImage(int32_t Width, int32_t Height) {
     TRgbImage image{Width, Height, std::vector<uint8_t>(static_cast<size_t>(Width) * Height * 3)};
@@ -122,6 +133,18 @@ std::vector<uint8_t> EncodeComponentsJpeg(int32_t Width, int32_t Height, int Com
         });
 }
 
+std::vector<uint8_t> EncodeLikeSaved(const TRgbImage& Image) {
+    return Compress(
+        Image.Width, Image.Height, 3, JCS_RGB,
+        [](jpeg_compress_struct& cinfo) {
+            jpeg_set_quality(&cinfo, 85, TRUE);
+            cinfo.smoothing_factor = 0;
+            cinfo.dct_method = JDCT_ISLOW;
+            cinfo.optimize_coding = TRUE;
+        },
+        [&](int32_t y, uint8_t* row) { std::memcpy(row, Image.At(0, y), static_cast<size_t>(Image.Width) * 3); });
+}
+
 TRgbImage DecodePlain(const std::vector<uint8_t>& Jpeg, int Denominator, bool BlockSmoothing) {
     jpeg_decompress_struct cinfo{};
     jpeg_error_mgr jerr{};
@@ -149,6 +172,62 @@ TRgbImage DecodePlain(const std::vector<uint8_t>& Jpeg, int Denominator, bool Bl
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
     return image;
+}
+
+TRgbImage DecodeStream(TStream& Stream, int Denominator, bool BlockSmoothing) {
+    TJpegReader reader(Stream);
+    reader.ReadHeader();
+    reader.SetScale(Denominator, BlockSmoothing);
+    reader.Start();
+    TRgbImage image{reader.OutputWidth(), reader.OutputHeight(), {}};
+    image.Rgb.resize(static_cast<size_t>(image.Width) * image.Height * 3);
+    std::vector<uint8_t> bgr(image.Rgb.size());
+    int32_t y = 0;
+    while (reader.RowsLeft()) {
+        uint8_t* rows[8];
+        for (int i = 0; i < 8; ++i) rows[i] = &bgr[static_cast<size_t>(std::min(y + i, image.Height - 1)) * image.Width * 3];
+        y += reader.ReadRows(rows, std::min(8, image.Height - y));
+    }
+    reader.Finish();
+    for (size_t i = 0; i < bgr.size(); i += 3) {
+        image.Rgb[i] = bgr[i + 2];
+        image.Rgb[i + 1] = bgr[i + 1];
+        image.Rgb[i + 2] = bgr[i];
+    }
+    return image;
+}
+
+std::vector<uint8_t> ImageBytesThroughDib(const TRgbImage& Image, TPixelFormat Format) {
+    const size_t stride = (static_cast<size_t>(Image.Width) * 3 + 3) & ~size_t{3};
+    std::vector<uint8_t> dib(stride * static_cast<size_t>(Image.Height));
+    for (int32_t y = 0; y < Image.Height; ++y) {
+        uint8_t* row = &dib[stride * static_cast<size_t>(Image.Height - 1 - y)];
+        for (int32_t x = 0; x < Image.Width; ++x) {
+            const uint8_t* p = Image.At(x, y);
+            row[3 * x] = p[2];
+            row[3 * x + 1] = p[1];
+            row[3 * x + 2] = p[0];
+        }
+    }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = Image.Width;
+    info.bmiHeader.biHeight = Image.Height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(Format);
+    bitmap.SetSize(Image.Width, Image.Height);
+    SetDIBits(nullptr, bitmap.Handle(), 0, static_cast<UINT>(Image.Height), dib.data(), &info, DIB_RGB_COLORS);
+    return ImageBytes(*bitmap.Image());
+}
+
+std::vector<uint8_t> ImageBytes(const TBitmapImage& Image) {
+    const size_t used = (static_cast<size_t>(Image.Width()) * Image.BitsPerPixel() + 7) / 8;
+    std::vector<uint8_t> bytes;
+    for (int32_t y = 0; y < Image.Height(); ++y) bytes.insert(bytes.end(), Image.ScanLine(y), Image.ScanLine(y) + used);
+    return bytes;
 }
 
 size_t EndOfFirstScan(const std::vector<uint8_t>& Jpeg) {

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/classes/Stream.h"
+#include "framework/graphics/BitmapImage.h"
 
 // Pixels top-down, 3 bytes each: red, green, blue.
 struct TRgbImage {
@@ -17,6 +19,10 @@ struct TRgbImage {
 
     const uint8_t* At(int32_t x, int32_t y) const { return &Rgb[(static_cast<size_t>(y) * Width + x) * 3]; }
 };
+
+// Widths 1 to 17 (every row padding, the row converters' tails) with heights
+// around the 8-row blocks the JPEG code moves rows in.
+std::vector<std::pair<int32_t, int32_t>> SmallSizes();
 
 // A smooth colour gradient (compresses well, survives JPEG within a few levels).
 TRgbImage GradientImage(int32_t Width, int32_t Height);
@@ -38,8 +44,22 @@ std::vector<uint8_t> EncodeCmykJpeg(int32_t Width, int32_t Height, const uint8_t
 // A file of Components components of unknown colour space.
 std::vector<uint8_t> EncodeComponentsJpeg(int32_t Width, int32_t Height, int Components);
 
+// Encodes with plain libjpeg and the settings TJPEGBitmap saves with (quality 85
+// with baseline tables, optimised Huffman tables, islow DCT, no smoothing).
+std::vector<uint8_t> EncodeLikeSaved(const TRgbImage& Image);
+
 // Decodes with plain libjpeg into RGB (gray replicated), reduced to 1/Denominator.
 TRgbImage DecodePlain(const std::vector<uint8_t>& Jpeg, int Denominator = 1, bool BlockSmoothing = true);
+
+// Decodes all of Stream through TJpegReader into RGB (CMYK files converted by
+// the reader), reduced to 1/Denominator.
+TRgbImage DecodeStream(TStream& Stream, int Denominator = 1, bool BlockSmoothing = true);
+
+// The pixel bytes (X bytes included, row padding left out) of a bitmap of Format made
+// from Image the way the pixel access buffer writes one back: a bottom-up 24-bit
+// DIB written with SetDIBits.
+std::vector<uint8_t> ImageBytesThroughDib(const TRgbImage& Image, TPixelFormat Format);
+std::vector<uint8_t> ImageBytes(const TBitmapImage& Image);  // the same, of an image
 
 // Offset of the first byte after the first scan's entropy-coded data (where the
 // end-of-image marker or the next marker starts).

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "JpegTestSupport.h"
@@ -13,6 +15,7 @@
 #include "framework/controls/Screen.h"
 #include "framework/graphics/Bitmap.h"
 #include "quenlix/JpegErrorManager.h"
+#include "quenlix/JpegReader.h"
 #include "quenlix/Quenlix.h"
 
 namespace {
@@ -127,6 +130,76 @@ TEST(QuenlixJpegLoad, DecodesLikeLibjpegWithOrWithoutBlockSmoothing) {
             control.LoadJPEGFile(dir.Path("photo.jpg"));
             EXPECT_EQ(RgbOf(*control.Picture()).Rgb, DecodePlain(jpeg, 1, smoothing).Rgb)
                 << static_cast<int>(kind) << " " << smoothing;
+        }
+    }
+}
+
+TEST(QuenlixJpegLoad, EndsWithTheBytesTheDibCallsWrite) {
+    // Every byte of the bitmap, X bytes included, is what writing the decoded rows
+    // as a 24-bit DIB into it gives, at every scale, with and without progress.
+    TTempDir dir;
+    const uint8_t ink[4] = {30, 200, 90, 40};
+    struct Case {
+        int32_t width, height, ratio;
+    };
+    std::vector<Case> cases;
+    for (auto [width, height] : SmallSizes()) cases.push_back({width, height, 100});
+    for (int ratio : {50, 25, 12}) cases.push_back({131, 67, ratio});
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> files[] = {
+            EncodeJpeg(TexturedImage(c.width, c.height)),
+            EncodeJpeg(TexturedImage(c.width, c.height), TJpegKind::Progressive),
+            EncodeJpeg(TexturedImage(c.width, c.height), TJpegKind::Gray),
+            EncodeCmykJpeg(c.width, c.height, ink, TCmykKind::Plain),
+        };
+        for (size_t kind = 0; kind < std::size(files); ++kind) {
+            WriteFile(dir.Path("photo.jpg"), files[kind]);
+            Scene scene;
+            scene.control.SetScaleRatio(static_cast<Interval100>(c.ratio));
+            scene.control.SetShowProgress(c.width % 2 == 1);
+            ASSERT_TRUE(scene.control.LoadJPEGFile(dir.Path("photo.jpg")));
+            TProbeStream stream(files[kind]);
+            const TRgbImage decoded = DecodeStream(stream, TJpegReader::ReductionFor(c.ratio), false);
+            const auto* bitmap = dynamic_cast<const TBitmap*>(scene.control.Picture()->Graphic());
+            EXPECT_EQ(ImageBytes(*bitmap->Image()), ImageBytesThroughDib(decoded, pfDevice))
+                << c.width << " x " << c.height << " ratio " << c.ratio << " kind " << kind;
+            EXPECT_EQ(scene.control.FBits, nullptr);
+        }
+    }
+}
+
+TEST(QuenlixJpegLoad, KeepsTheBitmapsFormatAndReportsEachSizeChange) {
+    // The bitmap shrinks to one pixel, grows to the output size and keeps its
+    // format; an indexed one then becomes 24-bit (one more change), as the pixel
+    // buffer makes it.
+    TTempDir dir;
+    const std::vector<uint8_t> jpeg = EncodeJpeg(TexturedImage(20, 12));
+    WriteFile(dir.Path("photo.jpg"), jpeg);
+    TProbeStream stream(jpeg);
+    const TRgbImage decoded = DecodeStream(stream, 1, false);
+    struct Case {
+        TPixelFormat before, after;
+    };
+    for (const Case& c : {Case{pfDevice, pfDevice}, Case{pf32bit, pf32bit}, Case{pf24bit, pf24bit},
+                          Case{pf16bit, pf16bit}, Case{pf15bit, pf15bit}, Case{pf8bit, pf24bit},
+                          Case{pf1bit, pf24bit}}) {
+        for (bool showProgress : {false, true}) {
+            Scene scene;
+            SetPicture(scene.control, FlatImage(7, 5, 255, 0, 0));
+            scene.control.Picture()->Bitmap()->SetPixelFormat(c.before);
+            scene.control.SetShowProgress(showProgress);
+            std::vector<std::pair<int32_t, int32_t>> sizes;
+            scene.control.Picture()->OnChange = [&](TObject* Sender) {
+                sizes.emplace_back(scene.control.Picture()->Width(), scene.control.Picture()->Height());
+                scene.control.PictureChanged(Sender);
+            };
+            ASSERT_TRUE(scene.control.LoadJPEGFile(dir.Path("photo.jpg")));
+            std::vector<std::pair<int32_t, int32_t>> expected = {{1, 5}, {1, 1}, {20, 1}, {20, 12}};
+            if (c.after != c.before) expected.emplace_back(20, 12);
+            EXPECT_EQ(sizes, expected) << static_cast<int>(c.before);
+            TBitmap* bitmap = scene.control.Picture()->Bitmap();
+            EXPECT_EQ(bitmap->PixelFormat(), c.after) << static_cast<int>(c.before);
+            EXPECT_EQ(ImageBytes(*bitmap->Image()), ImageBytesThroughDib(decoded, c.after)) << static_cast<int>(c.before);
         }
     }
 }
