@@ -6,6 +6,7 @@
 #include "Dib.h"
 #include "JPEGBitmap.h"
 #include "PixelBufferCache.h"
+#include "ScopeExit.h"
 #include "../framework/classes/Exceptions.h"
 #include "../framework/gdi/Gdi.h"
 #include "../framework/graphics/Bitmap.h"
@@ -245,6 +246,31 @@ void TQuenlix::ReleaseBits() {
     FInfoStore.reset();
     FBits = nullptr;
     FBitmapInfo = nullptr;
+}
+
+TBitmapImage* TQuenlix::StripImage(bool ForWriting) {
+    TBitmap* bitmap = FPicture->Bitmap();
+    if (!TStripPass::Supports(bitmap->Image())) return nullptr;
+    TBitmapImage* image = ForWriting ? bitmap->MutableImage() : const_cast<TBitmapImage*>(bitmap->Image());
+    ReleaseBits();
+    FBitsWidth = image->Width();
+    FBitsHeight = image->Height();
+    FRowBytes = TStripPass::RowBytesFor(FBitsWidth);
+    FInfoSize = sizeof(BITMAPINFOHEADER);
+    FBitsSize = FRowBytes * FBitsHeight;
+    return image;
+}
+
+void TQuenlix::RunRowPass(bool WriteBack, const TStripPass::TRowPass& Pass) {
+    if (TBitmapImage* image = StripImage(WriteBack)) {
+        if (WriteBack) TStripPass::Apply(*image, Pass);
+        else TStripPass::Read(*image, Pass);
+        return;
+    }
+    LockBits();
+    const TScopeExit release([this] { ReleaseBits(); });
+    Pass(Pixels());
+    if (WriteBack) UnlockBits(FPicture->Bitmap()->Handle());
 }
 
 TPixelView TQuenlix::Pixels() const { return {FBits, FBitsWidth, FBitsHeight, FRowBytes}; }

@@ -10,6 +10,7 @@
 #include "../framework/gdi/GdiTypes.h"
 #include "../framework/graphics/Picture.h"
 #include "PixelBuffer.h"
+#include "StripPass.h"
 
 enum TScaleStyle : uint8_t { ssNormal, ssScale, ssStretchXY, ssStretchX, ssStretchY };
 using Interval100 = uint8_t;  // 0 to 100
@@ -101,6 +102,16 @@ protected:
     void Paint() override;
 
 private:
+    // Runs a row-by-row pass on the picture with the result of LockBits, the
+    // pass and UnlockBits (without WriteBack: LockBits, the pass and a release).
+    // A bitmap of 24 or 32 bits per pixel is worked on a strip at a time,
+    // without the buffer of the whole picture; the buffer fields then describe
+    // the buffer as LockBits would have made it, and the buffer is released.
+    void RunRowPass(bool WriteBack, const TStripPass::TRowPass& Pass);
+    // The picture's bitmap image when it can be worked on in strips (its buffer
+    // fields set and any held buffer released), else nullptr.
+    TBitmapImage* StripImage(bool ForWriting);
+
     std::unique_ptr<TPicture> FPicture;
     bool FAutoSize = false;
     bool FBorder = false;

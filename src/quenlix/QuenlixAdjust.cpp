@@ -4,7 +4,6 @@
 #include "../framework/graphics/Bitmap.h"
 #include "Quenlix.h"
 #include "SaturationPass.h"
-#include "ScopeExit.h"
 
 void TQuenlix::ApplyBrightness(int32_t Value) {
     if (Value == 0) return;
@@ -21,39 +20,31 @@ void TQuenlix::ApplyContrast(int32_t Value) {
     TContrastPass(Value).Apply(Pixels());
 }
 
-// Each public operation writes the buffer back only when its passes ran to the
-// end; when one throws, the buffer is released unwritten and the picture stays
-// as it was. (After UnlockBits the release is a no-op.)
+// Each public operation writes the pixels back only when its passes ran to the
+// end; when one throws, the picture stays as it was and the buffer is released.
 void TQuenlix::Brightness(int32_t Value) {
     if (Value == 0) return;
-    {
-        LockBits();
-        const TScopeExit release([this] { ReleaseBits(); });
-        ApplyBrightness(Value);
-        UnlockBits(Picture()->Bitmap()->Handle());
-    }
+    const TBrightnessPass pass(Value);
+    RunRowPass(true, [&pass](const TPixelView& View) { pass.Apply(View); });
     Repaint();
 }
 
 void TQuenlix::Saturation(int32_t Value) {
     if (Value == 0) return;
-    {
-        LockBits();
-        const TScopeExit release([this] { ReleaseBits(); });
-        ApplySaturation(Value);
-        UnlockBits(Picture()->Bitmap()->Handle());
-    }
+    const TSaturationPass pass(Value);
+    RunRowPass(true, [&pass](const TPixelView& View) { pass.Apply(View); });
     Repaint();
 }
 
 void TQuenlix::AdjustImage(int32_t SaturationValue, int32_t ContrastValue, int32_t BrightnessValue) {
-    {
-        LockBits();
-        const TScopeExit release([this] { ReleaseBits(); });
-        ApplySaturation(SaturationValue);
-        ApplyContrast(ContrastValue);
-        ApplyBrightness(BrightnessValue);
-        UnlockBits(Picture()->Bitmap()->Handle());
-    }
+    // Each pass does nothing for the value 0, as its Apply function does.
+    const TSaturationPass saturation(SaturationValue);
+    const TContrastPass contrast(ContrastValue);
+    const TBrightnessPass brightness(BrightnessValue);
+    RunRowPass(true, [&](const TPixelView& View) {
+        saturation.Apply(View);
+        contrast.Apply(View);
+        brightness.Apply(View);
+    });
     Repaint();
 }

@@ -1,6 +1,7 @@
 // TQuenlix tone and orientation effects: gray, invert, the two flips. Each
-// locks, runs one pass, writes back and repaints; a pass that throws leaves the
-// picture as it was and the buffer released.
+// reads the picture into the pixel buffer, runs one pass, writes back and
+// repaints; a pass that throws leaves the picture as it was and the buffer
+// released.
 #include "FlipPass.h"
 #include "GrayPass.h"
 #include "InvertPass.h"
@@ -9,27 +10,20 @@
 #include "ScopeExit.h"
 
 void TQuenlix::ToGray() {
-    {
-        LockBits();
-        const TScopeExit release([this] { ReleaseBits(); });
-        TGrayPass::Apply(Pixels());
-        UnlockBits(Picture()->Bitmap()->Handle());
-    }
+    RunRowPass(true, [](const TPixelView& View) { TGrayPass::Apply(View); });
     Repaint();
 }
 
 void TQuenlix::Invert() {
-    {
-        LockBits();
-        const TScopeExit release([this] { ReleaseBits(); });
-        TInvertPass::Apply(Pixels());
-        UnlockBits(Picture()->Bitmap()->Handle());
-    }
+    RunRowPass(true, [](const TPixelView& View) { TInvertPass::Apply(View); });
     Repaint();
 }
 
 void TQuenlix::FlipVertical() {
-    {
+    // Not row by row: strips are exchanged in pairs.
+    if (TBitmapImage* image = StripImage(true)) {
+        TStripPass::FlipVertical(*image);
+    } else {
         LockBits();
         const TScopeExit release([this] { ReleaseBits(); });
         TFlipPass::Vertical(Pixels());
@@ -39,11 +33,6 @@ void TQuenlix::FlipVertical() {
 }
 
 void TQuenlix::FlipHorizontal() {
-    {
-        LockBits();
-        const TScopeExit release([this] { ReleaseBits(); });
-        TFlipPass::Horizontal(Pixels());
-        UnlockBits(Picture()->Bitmap()->Handle());
-    }
+    RunRowPass(true, [](const TPixelView& View) { TFlipPass::Horizontal(View); });
     Repaint();
 }

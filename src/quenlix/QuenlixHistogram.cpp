@@ -1,20 +1,23 @@
 // TQuenlix histogram drawing.
 #include <algorithm>
+#include <mutex>
 
 #include "HistogramCounter.h"
 #include "HistogramGeometry.h"
 #include "../framework/graphics/Canvas.h"
 #include "Quenlix.h"
-#include "ScopeExit.h"
 
 void TQuenlix::DrawHistogram(int32_t Mode, bool Cumulative, TCanvas* TargetCanvas, int32_t BoxLeft, int32_t BoxTop,
                              int32_t BoxWidth, int32_t BoxHeight) {
     const THistogramGeometry geometry(BoxLeft, BoxTop, BoxWidth, BoxHeight);
-    LockBits();
-    // Reading only: the buffer is released without writing back, however the
-    // drawing ends.
-    const TScopeExit unlock([this] { UnlockBits(nullptr); });
-    THistogramCounter::TBins bins = THistogramCounter::Count(Pixels(), Mode);
+    // Reading only: nothing is written back.
+    THistogramCounter::TBins bins{};
+    std::mutex merge;
+    RunRowPass(false, [&](const TPixelView& View) {
+        const THistogramCounter::TBins counted = THistogramCounter::Count(View, Mode);
+        const std::lock_guard<std::mutex> lock(merge);
+        for (size_t i = 0; i < bins.size(); ++i) bins[i] += counted[i];
+    });
 
     TargetCanvas->Brush()->SetColor(clBtnFace);
     const int32_t peak = std::max(0, *std::max_element(bins.begin(), bins.end()));

@@ -103,6 +103,30 @@ TEST_P(QuenlixOperations, WritesThePassIntoThePictureAndRepaintsOnce) {
     EXPECT_EQ(scene.control.FBits, nullptr);  // the buffer was released
 }
 
+// Large pictures are worked a strip of rows at a time on both cores, very wide
+// ones a row at a time, 24- and 32-bit bitmaps in place, others through the
+// whole buffer: every way gives the bytes of the pass on the whole buffer.
+TEST_P(QuenlixOperations, EverySizeAndDepthGivesTheBytesOfTheWholeBuffer) {
+    const TOperationCase& c = GetParam();
+    struct {
+        int32_t Width, Height;
+        TPixelFormat Format;
+    } const pictures[] = {{1000, 601, pfDevice}, {333, 1001, pf24bit}, {40000, 3, pfDevice},
+                          {1, 5, pf24bit},       {5, 1, pfDevice},     {61, 40, pf8bit}};
+    for (const auto& p : pictures) {
+        Scene scene;
+        scene.SetRandomPicture(p.Width, p.Height, 7);
+        scene.control.Picture()->Bitmap()->SetPixelFormat(p.Format);
+        const auto before = Snapshot(scene.control);
+        c.Run(scene.control);
+        EXPECT_EQ(Snapshot(scene.control), Expected(before, p.Width, p.Height, c.Pass))
+            << p.Width << " x " << p.Height << ", format " << p.Format;
+        EXPECT_EQ(scene.control.FBits, nullptr);
+        EXPECT_EQ(scene.control.FBitsWidth, p.Width);
+        EXPECT_EQ(scene.control.FBitsSize, ((3 * p.Width + 3) & ~3) * p.Height);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Control, QuenlixOperations,
     testing::Values(
@@ -268,6 +292,32 @@ TEST(QuenlixHistogram, NothingToScaleByDrawsTheBoxAndTheBaseLine) {
         EXPECT_EQ(scene.At(50, 27), kBtnFace) << c.Name;
         EXPECT_EQ(scene.At(50, 29), c.Cumulative ? kBlack : kWhite) << c.Name;  // the flat polygon
         EXPECT_EQ(scene.control.FBits, nullptr) << c.Name;
+    }
+}
+
+// A large 32-bit picture is counted a strip at a time on both cores; an 8-bit
+// one through the whole buffer. The same colours give the same drawing.
+TEST(QuenlixHistogram, StripsCountEveryPixelOnce) {
+    std::mt19937 random(5);
+    const int32_t steps[] = {0, 51, 102, 153, 204, 255};  // colours of the 8-bit default palette
+    TBitmap picture;
+    picture.SetSize(1000, 601);
+    for (int y = 0; y < 601; ++y)
+        for (int x = 0; x < 1000; ++x)
+            picture.Canvas()->SetPixels(x, y, RGB(steps[random() % 6], steps[random() % 6], steps[random() % 6]));
+    for (const int32_t mode : {1, 2}) {
+        for (const bool cumulative : {true, false}) {
+            HistogramScene strips, whole;
+            strips.control.Picture()->SetGraphic(&picture);
+            whole.control.Picture()->SetGraphic(&picture);
+            whole.control.Picture()->Bitmap()->SetPixelFormat(pf8bit);
+            strips.control.DrawHistogram(mode, cumulative, strips.target.Canvas(), 3, 2, 260, 50);
+            whole.control.DrawHistogram(mode, cumulative, whole.target.Canvas(), 3, 2, 260, 50);
+            int differences = 0;
+            for (int y = 0; y < 60; ++y)
+                for (int x = 0; x < 300; ++x) differences += strips.At(x, y) != whole.At(x, y);
+            EXPECT_EQ(differences, 0) << "mode " << mode << (cumulative ? ", cumulative" : ", plain");
+        }
     }
 }
 
