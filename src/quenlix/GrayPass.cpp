@@ -2,6 +2,7 @@
 
 #include "../framework/classes/ParallelFor.h"
 #include "Luma.h"
+#include "LumaRows.h"
 
 void TGrayPass::ApplyReference(const TPixelView& View) {
     if (View.Empty()) return;
@@ -17,12 +18,6 @@ void TGrayPass::ApplyReference(const TPixelView& View) {
 void TGrayPass::Apply(const TPixelView& View) {
     if (View.Empty()) return;
     ParallelFor(View.Height, RowsPerThread(View.Width), [&](int64_t first, int64_t end) {
-        for (int64_t r = first; r < end; ++r) {
-            uint8_t* p = View.Row(static_cast<int32_t>(r));
-            for (int32_t x = 0; x < View.Width; ++x, p += 3) {
-                const auto g = static_cast<uint8_t>(LumaFast(p[2], p[1], p[0]));
-                p[0] = p[1] = p[2] = g;
-            }
-        }
+        for (int64_t r = first; r < end; ++r) GrayRow(View.Row(static_cast<int32_t>(r)), View.Width);
     });
 }

@@ -4,19 +4,22 @@
 #include <mutex>
 
 #include "../framework/classes/ParallelFor.h"
+#include "CpuFeatures.h"
 #include "Luma.h"
+#include "LumaRows.h"
 #include "PixelMath.h"
+#include "SaturationRowAvx2.h"
 
 namespace {
 
-// The saturation level of every (Max, Min) pair, from the plain formula.
+// The saturation level of every (Max, Min) pair at 256 Max + Min, from the
+// plain formula.
 struct TSaturationLevels {
-    std::array<std::array<uint8_t, 256>, 256> Level{};
+    std::array<uint8_t, 256 * 256> Level{};
     TSaturationLevels() {
         for (int32_t mx = 0; mx < 256; ++mx)
             for (int32_t mn = 0; mn <= mx; ++mn)
-                Level[static_cast<size_t>(mx)][static_cast<size_t>(mn)] =
-                    static_cast<uint8_t>(THistogramCounter::SaturationLevel(mx, mn));
+                Level[static_cast<size_t>(256 * mx + mn)] = static_cast<uint8_t>(THistogramCounter::SaturationLevel(mx, mn));
     }
 };
 
@@ -24,6 +27,42 @@ const TSaturationLevels& SaturationLevels() {
     static const TSaturationLevels levels;
     return levels;
 }
+
+// Pixels whose levels are found in one go.
+constexpr int32_t kRun = 512;
+
+void SaturationRow(const uint8_t* Bgr, int32_t Count, uint8_t* Level) {
+    const auto& levels = SaturationLevels().Level;
+#if defined(__x86_64__)
+    if (CpuHasAvx2()) return SaturationRowAvx2(Bgr, Count, Level, levels.data());
+#endif
+    for (int32_t x = 0; x < Count; ++x, Bgr += 3) {
+        const int32_t B = Bgr[0], G = Bgr[1], R = Bgr[2];
+        Level[x] = levels[static_cast<size_t>(256 * std::max({R, G, B}) + std::min({R, G, B}))];
+    }
+}
+
+// Counts levels into four sets of bins in turn, so that neighbouring pixels
+// of one level do not wait on each other's increments.
+class TLevelCounts {
+public:
+    void Add(const uint8_t* Level, int32_t Count) {
+        int32_t i = 0;
+        for (; i + 4 <= Count; i += 4) {
+            ++FBins[0][Level[i]];
+            ++FBins[1][Level[i + 1]];
+            ++FBins[2][Level[i + 2]];
+            ++FBins[3][Level[i + 3]];
+        }
+        for (; i < Count; ++i) ++FBins[0][Level[i]];
+    }
+    void AddTo(THistogramCounter::TBins& Bins) const {
+        for (size_t i = 0; i < 256; ++i) Bins[i] += FBins[0][i] + FBins[1][i] + FBins[2][i] + FBins[3][i];
+    }
+
+private:
+    int32_t FBins[4][256] = {};
+};
 
 }  // namespace
 
@@ -51,24 +90,25 @@ THistogramCounter::TBins THistogramCounter::CountReference(const TPixelView& Vie
 THistogramCounter::TBins THistogramCounter::Count(const TPixelView& View, int32_t Mode) {
     TBins bins{};
     if (View.Empty() || (Mode != 1 && Mode != 2)) return bins;
-    const auto& levels = SaturationLevels().Level;
     std::mutex merge;
     ParallelFor(View.Height, RowsPerThread(View.Width), [&](int64_t first, int64_t end) {
-        // Two sets of bins, alternating by column, so that neighbouring pixels
-        // of one level do not wait on each other's increments.
-        std::array<TBins, 2> local{};
+        TLevelCounts counts;
+        // The levels of a run of pixels are found first (in vectors where the
+        // processor allows), then counted.
+        std::array<uint8_t, kRun> level;
         for (int64_t r = first; r < end; ++r) {
             const uint8_t* p = View.Row(static_cast<int32_t>(r));
-            for (int32_t x = 0; x < View.Width; ++x, p += 3) {
-                const int32_t B = p[0], G = p[1], R = p[2];
-                const size_t level = Mode == 1 ? static_cast<size_t>(LumaFast(R, G, B))
-                                               : levels[static_cast<size_t>(std::max({R, G, B}))]
-                                                       [static_cast<size_t>(std::min({R, G, B}))];
-                ++local[x & 1][level];
+            for (int32_t x = 0; x < View.Width; x += kRun) {
+                const int32_t n = std::min(kRun, View.Width - x);
+                if (Mode == 1)
+                    LumaRow(p + 3 * x, n, level.data());
+                else
+                    SaturationRow(p + 3 * x, n, level.data());
+                counts.Add(level.data(), n);
             }
         }
         const std::lock_guard<std::mutex> lock(merge);
-        for (size_t i = 0; i < 256; ++i) bins[i] += local[0][i] + local[1][i];
+        counts.AddTo(bins);
     });
     return bins;
 }

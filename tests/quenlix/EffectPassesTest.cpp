@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "PixelTestImage.h"
 #include "quenlix/FlipPass.h"
 #include "quenlix/GrayPass.h"
@@ -49,6 +51,22 @@ TEST(GrayPass, FastLumaMatchesThePlainFormulaForAllColours) {
     const TColourMismatch m = CompareAllColours([](const TPixelView& v) { TGrayPass::Apply(v); },
                                                 [](const TPixelView& v) { TGrayPass::ApplyReference(v); });
     EXPECT_EQ(m.Count, 0) << "first at " << m.First;
+}
+
+// The fast pass works on blocks of pixels and finishes each row in a copy:
+// every row length up to a few blocks, a halfway colour (28.5) as the last
+// pixel, and the filler bytes left as they were.
+TEST(GrayPass, EveryRowLengthMatchesThePlainFormula) {
+    std::mt19937 random(11);
+    for (int32_t width = 1; width <= 100; ++width) {
+        TTestImage image(width, 3);
+        for (auto& byte : image.Bytes()) byte = static_cast<uint8_t>(random());
+        image.Set(width - 1, 1, {0, 0, 250});
+        TTestImage plain = image;
+        TGrayPass::Apply(image.View());
+        TGrayPass::ApplyReference(plain.View());
+        ASSERT_EQ(image.Bytes(), plain.Bytes()) << "width " << width;
+    }
 }
 
 TEST(InvertPass, ComplementsEveryByteFillerIncluded) {

@@ -56,6 +56,25 @@ TEST(HistogramCounter, FastCountsMatchThePlainOnesOnALargePicture) {
     }
 }
 
+// The fast counts find levels in blocks and runs of pixels: row lengths
+// around those sizes, with halfway colours (luma 28.5, saturation 127.5) as
+// the last pixels of a row.
+TEST(HistogramCounter, EveryRowLengthCountsLikeThePlainFormulas) {
+    std::mt19937 random(5);
+    std::vector<int32_t> widths;
+    for (int32_t width = 1; width <= 100; ++width) widths.push_back(width);
+    for (int32_t width : {511, 512, 513, 1055}) widths.push_back(width);
+    for (int32_t width : widths) {
+        TTestImage image(width, 3);
+        for (auto& byte : image.Bytes()) byte = static_cast<uint8_t>(random());
+        image.Set(width - 1, 0, {0, 0, 250});
+        image.Set(width - 1, 2, {2, 1, 1});
+        for (int32_t mode : {1, 2})
+            ASSERT_EQ(THistogramCounter::Count(image.View(), mode), THistogramCounter::CountReference(image.View(), mode))
+                << "width " << width << " mode " << mode;
+    }
+}
+
 TEST(HistogramGeometry, ColumnsSpanTheBox) {
     const THistogramGeometry wide(10, 20, 256, 50);
     for (int i = 0; i < 256; ++i) EXPECT_EQ(wide.Column(i), 10 + i);

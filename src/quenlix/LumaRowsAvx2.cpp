@@ -1,0 +1,136 @@
+#include "LumaRowsAvx2.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#include <cstring>
+
+#include "Luma.h"
+
+#define QX_AVX2 __attribute__((target("avx2")))
+
+namespace {
+
+// 32 pixels (96 bytes) at a time, in four groups of eight: a group is loaded
+// as bytes 0..15 in the low lane and 8..23 in the high lane, so that each lane
+// holds four whole pixels and no load reaches past the group.
+constexpr int32_t kBlock = 32;
+
+// The byte of each pixel channel within its lane: pixel i of the low lane
+// starts at 3i, of the high lane at 4 + 3i. -1 gives a zero byte.
+alignas(32) constexpr char kBlueGreenMask[32] = {
+    0, -1, 1, -1, 3, -1, 4, -1, 6, -1, 7, -1, 9, -1, 10, -1,
+    4, -1, 5, -1, 7, -1, 8, -1, 10, -1, 11, -1, 13, -1, 14, -1};
+alignas(32) constexpr char kRedMask[32] = {
+    2, -1, -1, -1, 5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1,
+    6, -1, -1, -1, 9, -1, -1, -1, 12, -1, -1, -1, 15, -1, -1, -1};
+
+// Output byte k of a 96-byte block is the luma of pixel k / 3. Each 32-byte
+// part is a shuffle of the 16 lumas its lanes need (see GrayBlock).
+struct TSpreadMasks {
+    alignas(32) char Mask[3][32];
+    constexpr TSpreadMasks() : Mask{} {
+        for (int part = 0; part < 3; ++part)
+            for (int lane = 0; lane < 2; ++lane) {
+                const int base = part == 0 || (part == 1 && lane == 0) ? 0 : 16;
+                for (int k = 0; k < 16; ++k) Mask[part][16 * lane + k] = static_cast<char>((32 * part + 16 * lane + k) / 3 - base);
+            }
+    }
+};
+constexpr TSpreadMasks kSpread;
+
+QX_AVX2 inline __m256i LoadGroup(const uint8_t* p) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+}
+
+// The luma of eight pixels in 32-bit lanes; the bits of Ties mark the lanes
+// whose exact sum lies halfway between two levels.
+QX_AVX2 inline __m256i LumaGroup(const uint8_t* p, uint32_t& Ties) {
+    const __m256i v = LoadGroup(p);
+    const __m256i blueGreen = _mm256_shuffle_epi8(v, _mm256_load_si256(reinterpret_cast<const __m256i*>(kBlueGreenMask)));
+    // Red in the low half-word, 1 in the high one: 299 R + 500 in one multiply-add.
+    const __m256i redOne = _mm256_or_si256(_mm256_shuffle_epi8(v, _mm256_load_si256(reinterpret_cast<const __m256i*>(kRedMask))),
+                                           _mm256_set1_epi32(1 << 16));
+    // t = 299 R + 587 G + 114 B + 500: the luma is t / 1000 rounded down,
+    // and a whole t / 1000 is the tie.
+    const __m256i t = _mm256_add_epi32(_mm256_madd_epi16(blueGreen, _mm256_set1_epi32(114 | (587 << 16))),
+                                       _mm256_madd_epi16(redOne, _mm256_set1_epi32(299 | (500 << 16))));
+    // In single precision t is exact; t / 1000 + 0.0005 is at least 0.0005
+    // from a whole number and the float error is below 0.0001, so truncation
+    // gives the exact quotient.
+    const __m256 tf = _mm256_cvtepi32_ps(t);
+    const __m256i q = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(tf, _mm256_set1_ps(0.001f)), _mm256_set1_ps(0.0005f)));
+    const __m256 back = _mm256_mul_ps(_mm256_cvtepi32_ps(q), _mm256_set1_ps(1000.0f));
+    Ties = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_cmp_ps(back, tf, _CMP_EQ_OQ)));
+    return q;
+}
+
+// The 32 lumas of the block at p, in pixel order.
+QX_AVX2 inline __m256i LumaBlock(const uint8_t* p) {
+    uint32_t t0, t1, t2, t3;
+    const __m256i q0 = LumaGroup(p, t0);
+    const __m256i q1 = LumaGroup(p + 24, t1);
+    const __m256i q2 = LumaGroup(p + 48, t2);
+    const __m256i q3 = LumaGroup(p + 72, t3);
+    // The packs work lane by lane: the result holds the groups' lane halves
+    // in the order 0 2 4 6 1 3 5 7 (four pixels each), which the permute undoes.
+    const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(q0, q1), _mm256_packs_epi32(q2, q3));
+    __m256i lumas = _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+    const uint32_t ties = t0 | (t1 << 8) | (t2 << 16) | (t3 << 24);
+    if (ties != 0) [[unlikely]] {
+        alignas(32) uint8_t bytes[kBlock];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(bytes), lumas);
+        for (uint32_t m = ties; m != 0; m &= m - 1) {
+            const uint8_t* px = p + 3 * __builtin_ctz(m);
+            bytes[__builtin_ctz(m)] = static_cast<uint8_t>(LumaTie(px[2], px[1], px[0]));
+        }
+        lumas = _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes));
+    }
+    return lumas;
+}
+
+QX_AVX2 inline __m256i Spread(__m256i Lumas, int Part) {
+    return _mm256_shuffle_epi8(Lumas, _mm256_load_si256(reinterpret_cast<const __m256i*>(kSpread.Mask[Part])));
+}
+
+QX_AVX2 inline void GrayBlock(uint8_t* p) {
+    const __m256i lumas = LumaBlock(p);
+    const __m256i low = _mm256_permute4x64_epi64(lumas, 0x44);   // pixels 0..15 in both lanes
+    const __m256i high = _mm256_permute4x64_epi64(lumas, 0xEE);  // pixels 16..31 in both lanes
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), Spread(low, 0));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 32), Spread(lumas, 1));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 64), Spread(high, 2));
+}
+
+}  // namespace
+
+QX_AVX2 void LumaRowAvx2(const uint8_t* Bgr, int32_t Count, uint8_t* Luma) {
+    int32_t x = 0;
+    for (; x + kBlock <= Count; x += kBlock)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(Luma + x), LumaBlock(Bgr + 3 * x));
+    if (x < Count) {
+        // The last pixels go through a whole block in a copy.
+        const auto rest = static_cast<size_t>(Count - x);
+        alignas(32) uint8_t block[3 * kBlock] = {};
+        alignas(32) uint8_t lumas[kBlock];
+        std::memcpy(block, Bgr + 3 * x, 3 * rest);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(lumas), LumaBlock(block));
+        std::memcpy(Luma + x, lumas, rest);
+    }
+}
+
+QX_AVX2 void GrayRowAvx2(uint8_t* Bgr, int32_t Count) {
+    int32_t x = 0;
+    for (; x + kBlock <= Count; x += kBlock) GrayBlock(Bgr + 3 * x);
+    if (x < Count) {
+        const auto rest = static_cast<size_t>(Count - x);
+        alignas(32) uint8_t block[3 * kBlock] = {};
+        std::memcpy(block, Bgr + 3 * x, 3 * rest);
+        GrayBlock(block);
+        std::memcpy(Bgr + 3 * x, block, 3 * rest);
+    }
+}
+
+#endif

@@ -1,0 +1,10 @@
+#pragma once
+// The AVX2 saturation levels of a run of pixels; call only when CpuHasAvx2().
+#include <cstdint>
+
+#if defined(__x86_64__)
+// Writes the saturation level of Count pixels (blue, green, red) to
+// Level[0..Count). Levels[256 * Max + Min] answers the halfway cases, where
+// the extended formula's own rounding decides.
+void SaturationRowAvx2(const uint8_t* Bgr, int32_t Count, uint8_t* Level, const uint8_t* Levels);
+#endif
