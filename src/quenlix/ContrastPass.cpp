@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "../framework/classes/ParallelFor.h"
+#include "ByteTable.h"
 #include "PixelMath.h"
 
 TContrastPass::TContrastPass(int32_t Value) : FValue(Value), FTable(ReferenceTable(Value)) {}
@@ -34,18 +35,7 @@ void TContrastPass::ApplyReference(const TPixelView& View, int32_t Value) {
 void TContrastPass::Apply(const TPixelView& View) const {
     if (FValue == 0 || View.Empty()) return;
     const int64_t count = static_cast<int64_t>(View.RowBytes) * View.Height;
-    uint8_t* bits = View.Bits;
-    const uint8_t* table = FTable.data();
     ParallelFor(count, 1 << 20, [&](int64_t first, int64_t end) {
-        // Eight independent lookups per step keep the loads in flight.
-        int64_t i = first;
-        for (; i + 8 <= end; i += 8) {
-            const uint8_t a0 = table[bits[i]], a1 = table[bits[i + 1]], a2 = table[bits[i + 2]],
-                          a3 = table[bits[i + 3]], a4 = table[bits[i + 4]], a5 = table[bits[i + 5]],
-                          a6 = table[bits[i + 6]], a7 = table[bits[i + 7]];
-            bits[i] = a0, bits[i + 1] = a1, bits[i + 2] = a2, bits[i + 3] = a3;
-            bits[i + 4] = a4, bits[i + 5] = a5, bits[i + 6] = a6, bits[i + 7] = a7;
-        }
-        for (; i < end; ++i) bits[i] = table[bits[i]];
+        MapBytes(View.Bits + first, static_cast<size_t>(end - first), FTable.data());
     });
 }

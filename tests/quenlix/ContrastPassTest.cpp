@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <random>
 
 #include "PixelTestImage.h"
+#include "quenlix/ByteTable.h"
+#include "quenlix/ByteTableVector.h"
 #include "quenlix/ContrastPass.h"
+#include "quenlix/CpuFeatures.h"
 
 namespace {
 
@@ -78,6 +82,31 @@ TEST(ContrastPass, FastPassMapsLikeThePlainOneForEveryValue) {
                 for (size_t i = 0; i < original.Bytes().size(); ++i)
                     ASSERT_EQ(fast.Bytes()[i], table[original.Bytes()[i]]);
             }
+        }
+    }
+}
+
+// Each vector form the processor offers, not only the one chosen, maps every
+// byte value through a random table, over lengths around its step size;
+// bytes beyond the length stay.
+TEST(ByteTable, EveryFormMapsLikeTheTable) {
+    std::mt19937 random(3);
+    std::array<uint8_t, 256> table;
+    for (auto& entry : table) entry = static_cast<uint8_t>(random());
+    using TMap = void (*)(uint8_t*, size_t, const uint8_t*);
+    std::vector<std::pair<const char*, TMap>> forms{{"chosen", MapBytes}};
+#if defined(__x86_64__)
+    if (CpuHasAvx2()) forms.emplace_back("AVX2", MapBytesAvx2);
+    if (CpuHasByteTable512()) forms.emplace_back("AVX-512", MapBytes512);
+#endif
+    for (const auto& [name, map] : forms) {
+        for (size_t count : {0, 1, 31, 32, 33, 63, 64, 65, 127, 256, 300}) {
+            std::vector<uint8_t> bytes(count + 8);
+            for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 37 + count);
+            std::vector<uint8_t> expected = bytes;
+            for (size_t i = 0; i < count; ++i) expected[i] = table[expected[i]];
+            map(bytes.data(), count, table.data());
+            ASSERT_EQ(bytes, expected) << name << " count " << count;
         }
     }
 }

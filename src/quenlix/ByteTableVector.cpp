@@ -1,0 +1,56 @@
+#include "ByteTableVector.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#define QX_AVX2 __attribute__((target("avx2")))
+#define QX_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+bool CpuHasByteTable512() {
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                            __builtin_cpu_supports("avx512vbmi");
+    return has;
+}
+
+QX_VBMI void MapBytes512(uint8_t* Bytes, size_t Count, const uint8_t* Table) {
+    const __m512i t0 = _mm512_loadu_si512(Table), t1 = _mm512_loadu_si512(Table + 64);
+    const __m512i t2 = _mm512_loadu_si512(Table + 128), t3 = _mm512_loadu_si512(Table + 192);
+    // Each permute looks up the low seven bits in 128 entries; the top bit
+    // chooses between the two halves of the table.
+    auto map = [&](__m512i x) QX_VBMI {
+        return _mm512_mask_blend_epi8(_mm512_movepi8_mask(x), _mm512_permutex2var_epi8(t0, x, t1),
+                                      _mm512_permutex2var_epi8(t2, x, t3));
+    };
+    size_t i = 0;
+    for (; i + 64 <= Count; i += 64)
+        _mm512_storeu_si512(Bytes + i, map(_mm512_loadu_si512(Bytes + i)));
+    if (i < Count) {
+        const __mmask64 rest = ~0ULL >> (64 - (Count - i));  // 1 to 63 bytes
+        _mm512_mask_storeu_epi8(Bytes + i, rest, map(_mm512_maskz_loadu_epi8(rest, Bytes + i)));
+    }
+}
+
+QX_AVX2 void MapBytesAvx2(uint8_t* Bytes, size_t Count, const uint8_t* Table) {
+    // Slice h holds entries 16 h .. 16 h + 15 in both lanes. Lookups go
+    // through the slices in order, each one replacing the result of the bytes
+    // at or above its first entry, so that the last to apply is the byte's own.
+    __m256i slice[16];
+    for (int h = 0; h < 16; ++h)
+        slice[h] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Table + 16 * h)));
+    size_t i = 0;
+    for (; i + 32 <= Count; i += 32) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Bytes + i));
+        const __m256i low = _mm256_and_si256(x, _mm256_set1_epi8(0x0F));
+        __m256i r = _mm256_shuffle_epi8(slice[0], low);
+        for (int h = 1; h < 16; ++h) {
+            // The top bit is set where x >= 16 h (x + 128 - 16 h, held in 0..255).
+            const __m256i atOrAbove = h < 8 ? _mm256_adds_epu8(x, _mm256_set1_epi8(static_cast<char>(128 - 16 * h)))
+                                            : _mm256_subs_epu8(x, _mm256_set1_epi8(static_cast<char>(16 * h - 128)));
+            r = _mm256_blendv_epi8(r, _mm256_shuffle_epi8(slice[h], low), atOrAbove);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(Bytes + i), r);
+    }
+    for (; i < Count; ++i) Bytes[i] = Table[Bytes[i]];
+}
+
+#endif

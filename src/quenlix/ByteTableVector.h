@@ -1,0 +1,12 @@
+#pragma once
+// The vector forms of MapBytes; call each only when its Cpu check says so.
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__x86_64__)
+bool CpuHasByteTable512();
+// 64 bytes per step, two 128-entry byte permutes (AVX-512 VBMI).
+void MapBytes512(uint8_t* Bytes, size_t Count, const uint8_t* Table);
+// 32 bytes per step, sixteen 16-entry shuffles (AVX2).
+void MapBytesAvx2(uint8_t* Bytes, size_t Count, const uint8_t* Table);
+#endif
