@@ -7,12 +7,12 @@
 #include "../framework/controls/Dialogs.h"
 #include "../framework/controls/Screen.h"
 #include "../framework/graphics/Bitmap.h"
+#include "DibStrip.h"
 #include "JpegReader.h"
 #include "Quenlix.h"
 
 namespace {
 
-constexpr int32_t RowsPerBlock = 8;
 // With ShowProgress the bitmap is brought up to date whenever the buffer row just
 // stored is a multiple of this (counted from the bottom).
 constexpr int32_t ProgressRows = 32;
@@ -63,7 +63,6 @@ bool TQuenlix::LoadJPEGFile(const std::string& FileName) {
     // The picture as it was, sharing its image, to be put back if decoding fails.
     TPicture saved;
     saved.Assign(Picture());
-    bool locked = false;
     try {
         TBitmap* bitmap = Picture()->Bitmap();
         // Down to one pixel first, so the old image is not carried over at its old size.
@@ -71,31 +70,34 @@ bool TQuenlix::LoadJPEGFile(const std::string& FileName) {
         bitmap->SetHeight(1);
         bitmap->SetWidth(reader.OutputWidth());
         bitmap->SetHeight(reader.OutputHeight());
-        LockBits();
-        locked = true;
+        // An indexed bitmap becomes 24-bit, as the pixel access buffer makes it.
+        if (bitmap->PixelFormat() != pfDevice && BitsPerPixelOf(bitmap->PixelFormat()) <= 8)
+            bitmap->SetPixelFormat(pf24bit);
 
+        // The rows go into the bitmap a block at a time through a small strip, with
+        // the bytes that locking the bitmap, decoding into the whole buffer and
+        // writing it back would give: the rows below the block still hold the
+        // resized blank bitmap, which is what a progress update shows of them.
+        const HBITMAP handle = bitmap->Handle();
+        const HDC dc = GetCanvas()->Handle();
+        TDibStrip strip(handle);
         const bool showProgress = ShowProgress();
         int32_t r = reader.OutputHeight() - 1;  // bottom-up: the first scanline is the top row
-        uint8_t* rows[RowsPerBlock];
+        uint8_t* rows[TDibStrip::MaxRows];
+        for (int32_t i = 0; i < TDibStrip::MaxRows; ++i) rows[i] = strip.Row(i);
         while (reader.RowsLeft()) {
             // With progress shown, a block ends at the next row that triggers an
             // update, so the update shows exactly the rows decoded so far.
-            int32_t asked = r + 1 < RowsPerBlock ? r + 1 : RowsPerBlock;
+            int32_t asked = r + 1 < TDibStrip::MaxRows ? r + 1 : TDibStrip::MaxRows;
             if (showProgress && r % ProgressRows + 1 < asked) asked = r % ProgressRows + 1;
-            for (int32_t i = 0; i < asked; ++i) rows[i] = FBits + static_cast<ptrdiff_t>(r - i) * FRowBytes;
             const int32_t got = reader.ReadRows(rows, asked);
+            if (got > 0) strip.Write(dc, handle, r, got);
             r -= got;
-            if (showProgress && got > 0 && (r + 1) % ProgressRows == 0) {
-                FlushBits(Picture()->Bitmap()->Handle());
-                Repaint();
-            }
+            if (showProgress && got > 0 && (r + 1) % ProgressRows == 0) Repaint();
         }
-        UnlockBits(Picture()->Bitmap()->Handle());
-        locked = false;
         Repaint();
         reader.Finish();
     } catch (...) {
-        if (locked) ReleaseBits();
         Picture()->Assign(&saved);
         Repaint();
         throw;
