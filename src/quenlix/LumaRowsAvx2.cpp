@@ -8,6 +8,8 @@
 #include "Luma.h"
 
 #define QX_AVX2 __attribute__((target("avx2")))
+// The block kernels are inlined into the row loops, keeping their constants in registers.
+#define QX_INLINE_AVX2 __attribute__((target("avx2"), always_inline)) inline
 
 namespace {
 
@@ -39,7 +41,7 @@ struct TSpreadMasks {
 };
 constexpr TSpreadMasks kSpread;
 
-QX_AVX2 inline __m256i LoadGroup(const uint8_t* p) {
+QX_INLINE_AVX2 __m256i LoadGroup(const uint8_t* p) {
     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
     return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
@@ -47,7 +49,7 @@ QX_AVX2 inline __m256i LoadGroup(const uint8_t* p) {
 
 // The luma of eight pixels in 32-bit lanes; the bits of Ties mark the lanes
 // whose exact sum lies halfway between two levels.
-QX_AVX2 inline __m256i LumaGroup(const uint8_t* p, uint32_t& Ties) {
+QX_INLINE_AVX2 __m256i LumaGroup(const uint8_t* p, uint32_t& Ties) {
     const __m256i v = LoadGroup(p);
     const __m256i blueGreen = _mm256_shuffle_epi8(v, _mm256_load_si256(reinterpret_cast<const __m256i*>(kBlueGreenMask)));
     // Red in the low half-word, 1 in the high one: 299 R + 500 in one multiply-add.
@@ -67,8 +69,20 @@ QX_AVX2 inline __m256i LumaGroup(const uint8_t* p, uint32_t& Ties) {
     return q;
 }
 
+// Replaces the lumas of the halfway pixels (bits of Ties) of the block at p
+// by the plain formula's.
+[[gnu::noinline]] QX_AVX2 __m256i PatchTies(const uint8_t* p, __m256i Lumas, uint32_t Ties) {
+    alignas(32) uint8_t bytes[kBlock];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(bytes), Lumas);
+    for (uint32_t m = Ties; m != 0; m &= m - 1) {
+        const uint8_t* px = p + 3 * __builtin_ctz(m);
+        bytes[__builtin_ctz(m)] = static_cast<uint8_t>(LumaTie(px[2], px[1], px[0]));
+    }
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes));
+}
+
 // The 32 lumas of the block at p, in pixel order.
-QX_AVX2 inline __m256i LumaBlock(const uint8_t* p) {
+QX_INLINE_AVX2 __m256i LumaBlock(const uint8_t* p) {
     uint32_t t0, t1, t2, t3;
     const __m256i q0 = LumaGroup(p, t0);
     const __m256i q1 = LumaGroup(p + 24, t1);
@@ -79,23 +93,16 @@ QX_AVX2 inline __m256i LumaBlock(const uint8_t* p) {
     const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(q0, q1), _mm256_packs_epi32(q2, q3));
     __m256i lumas = _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
     const uint32_t ties = t0 | (t1 << 8) | (t2 << 16) | (t3 << 24);
-    if (ties != 0) [[unlikely]] {
-        alignas(32) uint8_t bytes[kBlock];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(bytes), lumas);
-        for (uint32_t m = ties; m != 0; m &= m - 1) {
-            const uint8_t* px = p + 3 * __builtin_ctz(m);
-            bytes[__builtin_ctz(m)] = static_cast<uint8_t>(LumaTie(px[2], px[1], px[0]));
-        }
-        lumas = _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes));
-    }
+    if (ties != 0) [[unlikely]]
+        lumas = PatchTies(p, lumas, ties);
     return lumas;
 }
 
-QX_AVX2 inline __m256i Spread(__m256i Lumas, int Part) {
+QX_INLINE_AVX2 __m256i Spread(__m256i Lumas, int Part) {
     return _mm256_shuffle_epi8(Lumas, _mm256_load_si256(reinterpret_cast<const __m256i*>(kSpread.Mask[Part])));
 }
 
-QX_AVX2 inline void GrayBlock(uint8_t* p) {
+QX_INLINE_AVX2 void GrayBlock(uint8_t* p) {
     const __m256i lumas = LumaBlock(p);
     const __m256i low = _mm256_permute4x64_epi64(lumas, 0x44);   // pixels 0..15 in both lanes
     const __m256i high = _mm256_permute4x64_epi64(lumas, 0xEE);  // pixels 16..31 in both lanes
