@@ -47,26 +47,33 @@ QX_INLINE_AVX2 __m256i LoadGroup(const uint8_t* p) {
     return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
 }
 
-// The luma of eight pixels in 32-bit lanes; the bits of Ties mark the lanes
-// whose exact sum lies halfway between two levels.
-QX_INLINE_AVX2 __m256i LumaGroup(const uint8_t* p, uint32_t& Ties) {
+// The luma of eight pixels in 32-bit lanes, and in Below the same rounded
+// from just below: the two differ exactly where the sum lies halfway between
+// two levels.
+QX_INLINE_AVX2 __m256i LumaGroup(const uint8_t* p, __m256i& Below) {
     const __m256i v = LoadGroup(p);
     const __m256i blueGreen = _mm256_shuffle_epi8(v, _mm256_load_si256(reinterpret_cast<const __m256i*>(kBlueGreenMask)));
-    // Red in the low half-word, 1 in the high one: 299 R + 500 in one multiply-add.
-    const __m256i redOne = _mm256_or_si256(_mm256_shuffle_epi8(v, _mm256_load_si256(reinterpret_cast<const __m256i*>(kRedMask))),
-                                           _mm256_set1_epi32(1 << 16));
-    // t = 299 R + 587 G + 114 B + 500: the luma is t / 1000 rounded down,
-    // and a whole t / 1000 is the tie.
-    const __m256i t = _mm256_add_epi32(_mm256_madd_epi16(blueGreen, _mm256_set1_epi32(114 | (587 << 16))),
-                                       _mm256_madd_epi16(redOne, _mm256_set1_epi32(299 | (500 << 16))));
-    // In single precision t is exact; t / 1000 + 0.0005 is at least 0.0005
-    // from a whole number and the float error is below 0.0001, so truncation
-    // gives the exact quotient.
-    const __m256 tf = _mm256_cvtepi32_ps(t);
-    const __m256i q = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(tf, _mm256_set1_ps(0.001f)), _mm256_set1_ps(0.0005f)));
-    const __m256 back = _mm256_mul_ps(_mm256_cvtepi32_ps(q), _mm256_set1_ps(1000.0f));
-    Ties = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_cmp_ps(back, tf, _CMP_EQ_OQ)));
-    return q;
+    const __m256i red = _mm256_shuffle_epi8(v, _mm256_load_si256(reinterpret_cast<const __m256i*>(kRedMask)));
+    // n = 299 R + 587 G + 114 B, exact in single precision. For
+    // u = (n + 500) / 1000, whose luma is u rounded down, u + 0.0005 and
+    // u - 0.0005 lie at least 0.0005 from a whole number, beyond the float
+    // error (below 0.0001), so truncating them gives u's whole part and, at a
+    // whole u (the halfway sum), one less.
+    const __m256i n = _mm256_add_epi32(_mm256_madd_epi16(blueGreen, _mm256_set1_epi32(114 | (587 << 16))),
+                                       _mm256_madd_epi16(red, _mm256_set1_epi32(299)));
+    const __m256 thousandths = _mm256_mul_ps(_mm256_cvtepi32_ps(n), _mm256_set1_ps(0.001f));
+    Below = _mm256_cvttps_epi32(_mm256_add_ps(thousandths, _mm256_set1_ps(0.4995f)));
+    return _mm256_cvttps_epi32(_mm256_add_ps(thousandths, _mm256_set1_ps(0.5005f)));
+}
+
+// The packs work lane by lane: the result holds the groups' lane halves in
+// the order 0 2 4 6 1 3 5 7 (four pixels each).
+QX_INLINE_AVX2 __m256i PackGroups(__m256i Q0, __m256i Q1, __m256i Q2, __m256i Q3) {
+    return _mm256_packus_epi16(_mm256_packs_epi32(Q0, Q1), _mm256_packs_epi32(Q2, Q3));
+}
+
+QX_INLINE_AVX2 __m256i InPixelOrder(__m256i Packed) {
+    return _mm256_permutevar8x32_epi32(Packed, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
 }
 
 // Replaces the lumas of the halfway pixels (bits of Ties) of the block at p
@@ -83,18 +90,16 @@ QX_INLINE_AVX2 __m256i LumaGroup(const uint8_t* p, uint32_t& Ties) {
 
 // The 32 lumas of the block at p, in pixel order.
 QX_INLINE_AVX2 __m256i LumaBlock(const uint8_t* p) {
-    uint32_t t0, t1, t2, t3;
-    const __m256i q0 = LumaGroup(p, t0);
-    const __m256i q1 = LumaGroup(p + 24, t1);
-    const __m256i q2 = LumaGroup(p + 48, t2);
-    const __m256i q3 = LumaGroup(p + 72, t3);
-    // The packs work lane by lane: the result holds the groups' lane halves
-    // in the order 0 2 4 6 1 3 5 7 (four pixels each), which the permute undoes.
-    const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(q0, q1), _mm256_packs_epi32(q2, q3));
-    __m256i lumas = _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
-    const uint32_t ties = t0 | (t1 << 8) | (t2 << 16) | (t3 << 24);
-    if (ties != 0) [[unlikely]]
-        lumas = PatchTies(p, lumas, ties);
+    __m256i b0, b1, b2, b3;
+    const __m256i q0 = LumaGroup(p, b0);
+    const __m256i q1 = LumaGroup(p + 24, b1);
+    const __m256i q2 = LumaGroup(p + 48, b2);
+    const __m256i q3 = LumaGroup(p + 72, b3);
+    const __m256i packed = PackGroups(q0, q1, q2, q3), below = PackGroups(b0, b1, b2, b3);
+    const __m256i lumas = InPixelOrder(packed);
+    const __m256i ties = _mm256_xor_si256(packed, below);
+    if (!_mm256_testz_si256(ties, ties)) [[unlikely]]
+        return PatchTies(p, lumas, ~static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lumas, InPixelOrder(below)))));
     return lumas;
 }
 
