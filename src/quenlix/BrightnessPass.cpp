@@ -4,6 +4,8 @@
 #include <array>
 
 #include "../framework/classes/ParallelFor.h"
+#include "BrightnessPassAvx2.h"
+#include "CpuFeatures.h"
 #include "Luma.h"
 #include "PixelMath.h"
 
@@ -87,6 +89,22 @@ TBrightnessPass::TBrightnessPass(int32_t Value) : FValue(Value) {
         FNewLuma[y] = static_cast<int16_t>(WholeToInt(std::clamp<Extended>(shifted, LumaLow, LumaHigh)));
     }
     BackTables();
+
+    // The shift by a constant per parity of Y (the two differ when the offset
+    // is a half): taken from an unclamped entry, or past the bound when every
+    // entry of that parity is clamped.
+    for (int32_t parity = 0; parity < 2; ++parity) {
+        FLumaAdd[parity] = FNewLuma[parity] == LumaHigh ? LumaHigh : LumaLow - 256;
+        for (int32_t y = parity; y < 256; y += 2) {
+            if (FNewLuma[y] > LumaLow && FNewLuma[y] < LumaHigh) {
+                FLumaAdd[parity] = FNewLuma[y] - y;
+                break;
+            }
+        }
+    }
+    FVectorRows = CpuHasAvx2();
+    for (int32_t y = 0; y < 256; ++y)
+        if (std::clamp(y + FLumaAdd[y & 1], LumaLow, LumaHigh) != FNewLuma[y]) FVectorRows = false;
 }
 
 void TBrightnessPass::ReferencePixel(uint8_t* Pixel, int32_t Value) {
@@ -112,32 +130,44 @@ void TBrightnessPass::ApplyReference(const TPixelView& View, int32_t Value) {
 // Whole-number arithmetic on the exact decimal sums: each Round is of a
 // multiple of 1/1000 plus an extended rounding error far below 1/1000, so it
 // only needs the formula where the exact sum is a tie.
-void TBrightnessPass::ApplyRows(const TPixelView& View, int64_t FirstRow, int64_t EndRow) const {
+void TBrightnessPass::Pixel(uint8_t* P) const {
     const TBackTables& t = BackTables();
-    const int16_t* newLuma = FNewLuma;
+    const int32_t B = P[0], G = P[1], R = P[2];
+    const int32_t Y = LumaFast(R, G, B);
+    int32_t U = NearestThousandth(-147 * R - 289 * G + 436 * B);
+    if (U == Tie) [[unlikely]]
+        U = TieU(R, G, B);
+    int32_t V = NearestThousandth(615 * R - 515 * G - 100 * B);
+    if (V == Tie) [[unlikely]]
+        V = TieV(R, G, B);
+    const int32_t Y2 = FNewLuma[Y];
+
+    const int32_t tieRow = t.RTieRow[V - VMin];
+    const int32_t R2 = tieRow < 0 ? Y2 + t.RAdd[V - VMin] : t.RTie[tieRow][Y2 - LumaLow];
+    int32_t G2 = NearestThousandth(-(396 * U + 581 * V));
+    G2 = G2 == Tie ? TieG(Y2, U, V) : G2 + Y2;
+    const int32_t B2 = Y2 + t.BAdd[U - UMin];
+    P[0] = ClampLevel(B2);
+    P[1] = ClampLevel(G2);
+    P[2] = ClampLevel(R2);
+}
+
+void TBrightnessPass::ApplyRowsScalar(const TPixelView& View, int64_t FirstRow, int64_t EndRow) const {
     for (int64_t r = FirstRow; r < EndRow; ++r) {
         uint8_t* P = View.Row(static_cast<int32_t>(r));
-        for (int32_t x = 0; x < View.Width; ++x, P += 3) {
-            const int32_t B = P[0], G = P[1], R = P[2];
-            const int32_t Y = LumaFast(R, G, B);
-            int32_t U = NearestThousandth(-147 * R - 289 * G + 436 * B);
-            if (U == Tie) [[unlikely]]
-                U = TieU(R, G, B);
-            int32_t V = NearestThousandth(615 * R - 515 * G - 100 * B);
-            if (V == Tie) [[unlikely]]
-                V = TieV(R, G, B);
-            const int32_t Y2 = newLuma[Y];
-
-            const int32_t tieRow = t.RTieRow[V - VMin];
-            const int32_t R2 = tieRow < 0 ? Y2 + t.RAdd[V - VMin] : t.RTie[tieRow][Y2 - LumaLow];
-            int32_t G2 = NearestThousandth(-(396 * U + 581 * V));
-            G2 = G2 == Tie ? TieG(Y2, U, V) : G2 + Y2;
-            const int32_t B2 = Y2 + t.BAdd[U - UMin];
-            P[0] = ClampLevel(B2);
-            P[1] = ClampLevel(G2);
-            P[2] = ClampLevel(R2);
-        }
+        for (int32_t x = 0; x < View.Width; ++x, P += 3) Pixel(P);
     }
+}
+
+void TBrightnessPass::ApplyRows(const TPixelView& View, int64_t FirstRow, int64_t EndRow) const {
+#if defined(__x86_64__)
+    if (FVectorRows) {
+        for (int64_t r = FirstRow; r < EndRow; ++r)
+            BrightnessRowAvx2(*this, FLumaAdd, View.Row(static_cast<int32_t>(r)), View.Width);
+        return;
+    }
+#endif
+    ApplyRowsScalar(View, FirstRow, EndRow);
 }
 
 void TBrightnessPass::Apply(const TPixelView& View) const {

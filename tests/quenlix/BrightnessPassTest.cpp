@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <tuple>
+
 #include "PixelTestImage.h"
 #include "quenlix/BrightnessPass.h"
 
@@ -78,17 +81,47 @@ TEST(BrightnessPass, FillerBytesAreNotTouched) {
     for (int r = 0; r < 3; ++r) EXPECT_EQ(image.Bytes()[static_cast<size_t>(r) * 4 + 3], 0x5A);
 }
 
-class BrightnessAllColours : public testing::TestWithParam<int32_t> {};
+// Random pixels in rows of every width past two vector groups and their
+// tails, at row sizes with and without filler: both paths give the plain
+// formula's bytes and leave the filler as it was.
+TEST(BrightnessPass, EveryRowWidthGivesThePlainFormulasBytes) {
+    std::mt19937 random(7);
+    for (int32_t value : {37, 100}) {
+        const TBrightnessPass pass(value);
+        for (int32_t width = 1; width <= 33; ++width) {
+            for (int32_t filler : {0, 4}) {
+                const int32_t rowBytes = ((3 * width + 3) & ~3) + filler;
+                std::vector<uint8_t> fast(static_cast<size_t>(rowBytes) * 3);
+                for (auto& byte : fast) byte = static_cast<uint8_t>(random());
+                std::vector<uint8_t> scalar = fast, reference = fast;
+                pass.Apply({fast.data(), width, 3, rowBytes});
+                pass.ApplyRowsScalar({scalar.data(), width, 3, rowBytes}, 0, 3);
+                TBrightnessPass::ApplyReference({reference.data(), width, 3, rowBytes}, value);
+                ASSERT_EQ(fast, reference) << "value " << value << ", width " << width << ", row " << rowBytes;
+                ASSERT_EQ(scalar, reference) << "value " << value << ", width " << width << ", row " << rowBytes;
+            }
+        }
+    }
+}
+
+// The chosen path (vector where the processor has AVX2) and the scalar one.
+class BrightnessAllColours : public testing::TestWithParam<std::tuple<bool, int32_t>> {};
 
 TEST_P(BrightnessAllColours, FastPathGivesThePlainFormulasBytes) {
-    const int32_t value = GetParam();
+    const auto [scalar, value] = GetParam();
     const TBrightnessPass pass(value);
-    const TColourMismatch m =
-        CompareAllColours([&](const TPixelView& v) { pass.ApplyRows(v, 0, v.Height); },
-                          [&](const TPixelView& v) { TBrightnessPass::ApplyReference(v, value); });
+    const TColourMismatch m = CompareAllColours(
+        [&](const TPixelView& v) { scalar ? pass.ApplyRowsScalar(v, 0, v.Height) : pass.ApplyRows(v, 0, v.Height); },
+        [&](const TPixelView& v) { TBrightnessPass::ApplyReference(v, value); });
     EXPECT_EQ(m.Count, 0) << "first at " << m.First;
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, BrightnessAllColours, testing::Values(-100, -57, -1, 1, 2, 37, 100, -250, 250));
+INSTANTIATE_TEST_SUITE_P(Values, BrightnessAllColours,
+                         testing::Combine(testing::Bool(), testing::Values(-100, -57, -1, 1, 2, 37, 100, -250, 250)),
+                         [](const testing::TestParamInfo<std::tuple<bool, int32_t>>& info) {
+                             const int32_t value = std::get<1>(info.param);
+                             return std::string(std::get<0>(info.param) ? "Scalar" : "Chosen") +
+                                    (value < 0 ? "Minus" : "") + std::to_string(value < 0 ? -value : value);
+                         });
 
 }  // namespace
