@@ -1,7 +1,8 @@
 #pragma once
-// TDibStrip: a few consecutive rows of a bitmap in the 24-bit device-independent
-// layout of the pixel access buffer (blue, green, red, rows padded to 4 bytes),
-// written into and read from the bitmap with SetDIBits and GetDIBits.
+// TDibStrip: a few consecutive rows of a bitmap in a device-independent layout
+// of 24 bits per pixel (that of the pixel access buffer: blue, green, red, rows
+// padded to 4 bytes) or 32 (blue, green, red, 0), written into and read from the
+// bitmap with SetDIBits and GetDIBits.
 //
 // JPEG loading and saving pass the image through one strip instead of a copy of
 // the whole bitmap: the bytes that reach the bitmap (or the encoder) are the
@@ -23,10 +24,13 @@ class TDibStrip {
 public:
     static constexpr int32_t MaxRows = 8;
 
-    // For a bitmap of 16, 24 or 32 bits per pixel (all read as 24 bits).
-    explicit TDibStrip(HBITMAP Bitmap) {
-        FillDIBHeader(Bitmap, FHeader.bmiHeader);
-        FRowBytes = static_cast<size_t>(BytesPerRow(FHeader.bmiHeader.biWidth * 24));
+    // For a bitmap of 16, 24 or 32 bits per pixel; BitsPerPixel is the strip's, 24 or 32.
+    explicit TDibStrip(HBITMAP Bitmap, int BitsPerPixel = 24) {
+        BITMAPINFOHEADER& header = FHeader.bmiHeader;
+        FillDIBHeader(Bitmap, header);
+        header.biBitCount = static_cast<WORD>(BitsPerPixel);
+        FRowBytes = static_cast<size_t>(BytesPerRow(header.biWidth * BitsPerPixel));
+        header.biSizeImage = static_cast<DWORD>(FRowBytes * static_cast<size_t>(header.biHeight));
         FBits.reset(new (std::nothrow) uint8_t[FRowBytes * MaxRows]);
         if (!FBits) throw EOutOfMemory("Out of memory");
     }

@@ -1,5 +1,8 @@
 #include "JPEGBitmap.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "../framework/classes/Exceptions.h"
 #include "../framework/controls/Screen.h"
 #include "DibStrip.h"
@@ -7,6 +10,8 @@
 #include "JpegWriter.h"
 
 namespace {
+
+constexpr int32_t RowsPerBlock = 8;
 
 bool IsIndexed(const TBitmap& Bitmap) {
     return Bitmap.PixelFormat() != pfDevice && BitsPerPixelOf(Bitmap.PixelFormat()) <= 8;
@@ -19,22 +24,19 @@ void TJPEGBitmap::LoadFromStream(TStream& Stream) {
     TJpegReader reader(Stream);
     reader.ReadHeader();
     reader.SetScale(1, true);
+    // Rows of blue, green, red, 0: the device format's own, as SetDIBits writes them.
+    reader.SetFourBytesPerPixel();
     reader.Start();
 
     // Decoded aside, so that a failure leaves this bitmap's image untouched. The
-    // image is not filled first: every byte of it is written below.
+    // image is not filled first: every byte of it is decoded into.
     auto image = std::make_shared<TBitmapImage>(reader.OutputWidth(), reader.OutputHeight(), pfDevice);
-    // The rows reach the image as a device-independent copy of it would: a block
-    // at a time, through a 24-bit strip and SetDIBits.
-    TDibStrip strip(image.get());
-    uint8_t* rows[TDibStrip::MaxRows];
-    for (int32_t i = 0; i < TDibStrip::MaxRows; ++i) rows[i] = strip.Row(i);
-    int32_t r = image->Height() - 1;  // bottom-up: the first scanline is the top row
+    int32_t y = 0;
+    uint8_t* rows[RowsPerBlock];
     while (reader.RowsLeft()) {
-        const int32_t asked = r + 1 < TDibStrip::MaxRows ? r + 1 : TDibStrip::MaxRows;
-        const int32_t got = reader.ReadRows(rows, asked);
-        if (got > 0) strip.Write(nullptr, image.get(), r, got);
-        r -= got;
+        const int32_t asked = std::min(image->Height() - y, RowsPerBlock);
+        for (int32_t i = 0; i < asked; ++i) rows[i] = image->ScanLine(y + i);
+        y += reader.ReadRows(rows, asked);
     }
     // Before taking the image: data after the scan can still be fatally broken.
     reader.Finish();
@@ -57,21 +59,24 @@ void TJPEGBitmap::SaveToStream(TStream& Stream) {
         converted.SetPixelFormat(pf24bit);
         source = &converted;
     }
-    // The rows go to the encoder as in a device-independent copy of the bitmap,
-    // read a block at a time into a 24-bit strip.
-    const HBITMAP handle = source->Handle();
-    TDibStrip strip(handle);
-    uint8_t* rows[TDibStrip::MaxRows];
-    for (int32_t i = 0; i < TDibStrip::MaxRows; ++i) rows[i] = strip.Row(i);
+    // The rows go to the encoder top first, as in a device-independent copy of the
+    // bitmap: a device-format bitmap's own rows of blue, green, red and a byte the
+    // encoder skips, any other read a block at a time into a 24-bit strip.
+    const HBITMAP image = source->Handle();
+    const bool direct = image->BitsPerPixel() == 32;
+    std::optional<TDibStrip> strip;
+    if (!direct) strip.emplace(image);
 
-    TJpegWriter writer(Stream, width, height);
+    TJpegWriter writer(Stream, width, height, direct ? 4 : 3);
     writer.Start();
-    int32_t r = height - 1;  // the top row of the image goes first
+    int32_t y = 0;
+    uint8_t* rows[RowsPerBlock];
     while (writer.RowsLeft()) {
-        const int32_t count = r + 1 < TDibStrip::MaxRows ? r + 1 : TDibStrip::MaxRows;
-        strip.Read(handle, r, count);
+        const int32_t count = std::min(height - y, RowsPerBlock);
+        if (strip) strip->Read(image, height - 1 - y, count);
+        for (int32_t i = 0; i < count; ++i) rows[i] = strip ? strip->Row(i) : image->ScanLine(y + i);
         writer.WriteRows(rows, count);
-        r -= count;
+        y += count;
     }
     writer.Finish();
 }

@@ -1,5 +1,7 @@
 #include "JpegReader.h"
 
+#include <bit>
+#include <cstring>
 #include <string>
 
 #include "../framework/graphics/BitmapImage.h"
@@ -67,6 +69,12 @@ void TJpegReader::SetScale(int Denominator, bool BlockSmoothing) {
     FInfo.do_block_smoothing = BlockSmoothing ? TRUE : FALSE;
 }
 
+void TJpegReader::SetFourBytesPerPixel() {
+    FPixelBytes = 4;
+    // libjpeg-turbo writes 0xFF after blue, green, red; ReadRows clears it.
+    if (!FConvertCMYK) FInfo.out_color_space = JCS_EXT_BGRX;
+}
+
 void TJpegReader::Start() {
     FError.Call([&] {
         jpeg_start_decompress(&FInfo);
@@ -83,6 +91,7 @@ int32_t TJpegReader::ReadRows(uint8_t* const* Rows, int32_t Count) {
     if (!FConvertCMYK) {
         auto rows = const_cast<JSAMPARRAY>(Rows);
         FError.Call([&] { got = jpeg_read_scanlines(&FInfo, rows, static_cast<JDIMENSION>(Count)); });
+        if (FPixelBytes == 4) ClearFourthBytes(Rows, static_cast<int32_t>(got));
         return static_cast<int32_t>(got);
     }
     FError.Call([&] { got = jpeg_read_scanlines(&FInfo, FSamples, static_cast<JDIMENSION>(Count)); });
@@ -98,7 +107,7 @@ void TJpegReader::ConvertCMYKRows(uint8_t* const* Rows, int32_t Count) {
     for (int32_t i = 0; i < Count; ++i) {
         const JSAMPLE* cmyk = FSamples[i];
         uint8_t* out = Rows[i];
-        for (int32_t x = 0; x < width; ++x, cmyk += 4, out += 3) {
+        for (int32_t x = 0; x < width; ++x, cmyk += 4, out += FPixelBytes) {
             unsigned c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
             if (!inverted) {
                 c = 255 - c;
@@ -109,6 +118,22 @@ void TJpegReader::ConvertCMYKRows(uint8_t* const* Rows, int32_t Count) {
             out[0] = static_cast<uint8_t>((y * k + 127) / 255);
             out[1] = static_cast<uint8_t>((m * k + 127) / 255);
             out[2] = static_cast<uint8_t>((c * k + 127) / 255);
+            if (FPixelBytes == 4) out[3] = 0;
+        }
+    }
+}
+
+// Whole pixels as 32-bit words, so the compiler can work on several at once.
+static_assert(std::endian::native == std::endian::little);
+void TJpegReader::ClearFourthBytes(uint8_t* const* Rows, int32_t Count) {
+    const int32_t width = OutputWidth();
+    for (int32_t i = 0; i < Count; ++i) {
+        uint8_t* row = Rows[i];
+        for (int32_t x = 0; x < width; ++x) {
+            uint32_t pixel;
+            std::memcpy(&pixel, row + 4 * x, 4);
+            pixel &= 0x00FFFFFFu;  // little-endian: the fourth byte is the high one
+            std::memcpy(row + 4 * x, &pixel, 4);
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // TJpegReader: one decompression, from a TStream or an open file, into rows of
-// 3 bytes per pixel in the order blue, green, red.
+// 3 bytes per pixel in the order blue, green, red, or of 4 with a 0 after them
+// (the device format's layout, as SetDIBits writes it).
 //
 // Owns the decompression object with its error manager and destroys it however
 // the reader ends. Every library call runs under TJpegErrorManager::Call, so a
@@ -28,13 +29,15 @@ public:
     void ReadHeader();
     // Output reduced to 1/Denominator (1, 2, 4 or 8) of the image's size.
     void SetScale(int Denominator, bool BlockSmoothing);
+    // Rows of blue, green, red, 0 instead of blue, green, red; before Start.
+    void SetFourBytesPerPixel();
     void Start();
 
     int32_t OutputWidth() const { return static_cast<int32_t>(FInfo.output_width); }
     int32_t OutputHeight() const { return static_cast<int32_t>(FInfo.output_height); }
     bool RowsLeft() const { return FInfo.output_scanline < FInfo.output_height; }
     // Decodes at most Count (1 to 8) rows, the next row into Rows[0] and so on,
-    // each 3 x OutputWidth bytes of blue, green, red; returns how many it decoded.
+    // each 3 (or 4) x OutputWidth bytes; returns how many it decoded.
     int32_t ReadRows(uint8_t* const* Rows, int32_t Count);
     // Reads the rest of the data up to the end-of-image marker.
     void Finish();
@@ -48,9 +51,11 @@ public:
 private:
     void Create();
     void ConvertCMYKRows(uint8_t* const* Rows, int32_t Count);
+    void ClearFourthBytes(uint8_t* const* Rows, int32_t Count);
 
     TJpegErrorManager FError;
     jpeg_decompress_struct FInfo{};
     bool FConvertCMYK = false;
+    int FPixelBytes = 3;
     JSAMPARRAY FSamples = nullptr;  // image pool; for CMYK only
 };

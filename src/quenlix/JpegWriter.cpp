@@ -2,15 +2,16 @@
 
 #include "JpegStreamDestination.h"
 
-TJpegWriter::TJpegWriter(TStream& Stream, int32_t Width, int32_t Height) {
+TJpegWriter::TJpegWriter(TStream& Stream, int32_t Width, int32_t Height, int PixelBytes) {
     FInfo.err = &FError.pub;
     FError.Call([&] {
         jpeg_create_compress(&FInfo);
-        // libjpeg-turbo reads blue, green, red itself; the JPEG data is the same as
-        // for RGB input (the colour space chosen for it is YCbCr with a JFIF marker).
-        FInfo.in_color_space = JCS_EXT_BGR;
+        // libjpeg-turbo reads blue, green, red (and skips a fourth byte) itself; the
+        // JPEG data is the same as for RGB input (the colour space chosen for it is
+        // YCbCr with a JFIF marker).
+        FInfo.in_color_space = PixelBytes == 4 ? JCS_EXT_BGRX : JCS_EXT_BGR;
         jpeg_set_defaults(&FInfo);
-        FInfo.input_components = 3;
+        FInfo.input_components = PixelBytes;
         FInfo.image_width = static_cast<JDIMENSION>(Width);
         FInfo.image_height = static_cast<JDIMENSION>(Height);
         jpeg_set_quality(&FInfo, 85, TRUE);

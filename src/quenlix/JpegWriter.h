@@ -1,7 +1,8 @@
 #pragma once
 // TJpegWriter: one compression into a TStream as a JFIF file (YCbCr, quality 85
 // with baseline tables, optimised Huffman tables, islow DCT, no smoothing), from
-// rows of 3 bytes per pixel in the order blue, green, red.
+// rows of 3 bytes per pixel in the order blue, green, red, or of 4 with a fourth
+// byte that is skipped.
 //
 // Owns the compression object with its error manager and destroys it however the
 // writer ends; a fatal error surfaces as EJPEGError (or as the stream's exception).
@@ -15,7 +16,7 @@
 
 class TJpegWriter {
 public:
-    TJpegWriter(TStream& Stream, int32_t Width, int32_t Height);
+    TJpegWriter(TStream& Stream, int32_t Width, int32_t Height, int PixelBytes = 3);
     ~TJpegWriter();
     TJpegWriter(const TJpegWriter&) = delete;
     TJpegWriter& operator=(const TJpegWriter&) = delete;

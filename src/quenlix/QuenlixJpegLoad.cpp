@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "../framework/controls/Dialogs.h"
 #include "../framework/controls/Screen.h"
@@ -58,6 +59,8 @@ bool TQuenlix::LoadJPEGFile(const std::string& FileName) {
     TJpegReader reader(file.get());
     reader.ReadHeader();
     reader.SetScale(TJpegReader::ReductionFor(ScaleRatio()), BlockSmoothing());
+    // Rows of blue, green, red, 0: the layout of a device-format bitmap's own rows.
+    reader.SetFourBytesPerPixel();
     reader.Start();
 
     // The picture as it was, sharing its image, to be put back if decoding fails.
@@ -74,24 +77,27 @@ bool TQuenlix::LoadJPEGFile(const std::string& FileName) {
         if (bitmap->PixelFormat() != pfDevice && BitsPerPixelOf(bitmap->PixelFormat()) <= 8)
             bitmap->SetPixelFormat(pf24bit);
 
-        // The rows go into the bitmap a block at a time through a small strip, with
-        // the bytes that locking the bitmap, decoding into the whole buffer and
-        // writing it back would give: the rows below the block still hold the
+        // The rows go into the bitmap a block at a time, with the bytes that locking
+        // the bitmap, decoding into the whole buffer and writing it back would give:
+        // a device-format bitmap takes them straight into its rows, any other
+        // through a strip and SetDIBits. The rows below the block still hold the
         // resized blank bitmap, which is what a progress update shows of them.
-        const HBITMAP handle = bitmap->Handle();
+        const HBITMAP image = bitmap->Handle();
         const HDC dc = GetCanvas()->Handle();
-        TDibStrip strip(handle);
+        std::optional<TDibStrip> strip;
+        if (image->BitsPerPixel() != 32) strip.emplace(image, 32);
         const bool showProgress = ShowProgress();
-        int32_t r = reader.OutputHeight() - 1;  // bottom-up: the first scanline is the top row
+        const int32_t height = reader.OutputHeight();
+        int32_t r = height - 1;  // bottom-up: the first scanline is the top row
         uint8_t* rows[TDibStrip::MaxRows];
-        for (int32_t i = 0; i < TDibStrip::MaxRows; ++i) rows[i] = strip.Row(i);
         while (reader.RowsLeft()) {
             // With progress shown, a block ends at the next row that triggers an
             // update, so the update shows exactly the rows decoded so far.
             int32_t asked = r + 1 < TDibStrip::MaxRows ? r + 1 : TDibStrip::MaxRows;
             if (showProgress && r % ProgressRows + 1 < asked) asked = r % ProgressRows + 1;
+            for (int32_t i = 0; i < asked; ++i) rows[i] = strip ? strip->Row(i) : image->ScanLine(height - 1 - r + i);
             const int32_t got = reader.ReadRows(rows, asked);
-            if (got > 0) strip.Write(dc, handle, r, got);
+            if (strip && got > 0) strip->Write(dc, image, r, got);
             r -= got;
             if (showProgress && got > 0 && (r + 1) % ProgressRows == 0) Repaint();
         }
