@@ -32,10 +32,10 @@ const TSaturationLevels& SaturationLevels() {
 constexpr int32_t kRun = 512;
 
 void SaturationRow(const uint8_t* Bgr, int32_t Count, uint8_t* Level) {
-    const auto& levels = SaturationLevels().Level;
 #if defined(__x86_64__)
-    if (CpuHasAvx2()) return SaturationRowAvx2(Bgr, Count, Level, levels.data());
+    if (CpuHasAvx2()) return SaturationRowAvx2(Bgr, Count, Level);
 #endif
+    const auto& levels = SaturationLevels().Level;
     for (int32_t x = 0; x < Count; ++x, Bgr += 3) {
         const int32_t B = Bgr[0], G = Bgr[1], R = Bgr[2];
         Level[x] = levels[static_cast<size_t>(256 * std::max({R, G, B}) + std::min({R, G, B}))];

@@ -3,7 +3,6 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
-#include <algorithm>
 #include <cstring>
 
 #define QX_AVX2 __attribute__((target("avx2")))
@@ -28,65 +27,66 @@ QX_INLINE_AVX2 __m256i LoadGroup(const uint8_t* p) {
     return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
 }
 
-// Eight levels in 32-bit lanes; the bits of Ties mark the halfway lanes.
-QX_INLINE_AVX2 __m256i LevelGroup(const uint8_t* p, uint32_t& Ties) {
+// Eight quotients (see LevelBlock) rounded down in 32-bit lanes, and in
+// Below the same from just below: the two differ exactly where the quotient
+// is whole.
+QX_INLINE_AVX2 __m256i QuotientGroup(const uint8_t* p, __m256i& Below) {
     const __m256i x = _mm256_shuffle_epi8(LoadGroup(p), _mm256_load_si256(reinterpret_cast<const __m256i*>(kPixelMask)));
     const __m256i green = _mm256_srli_epi32(x, 8), red = _mm256_srli_epi32(x, 16);
     const __m256i low = _mm256_set1_epi32(0xFF);
     const __m256i mx = _mm256_and_si256(_mm256_max_epu8(x, _mm256_max_epu8(green, red)), low);
     const __m256i mn = _mm256_and_si256(_mm256_min_epu8(x, _mm256_min_epu8(green, red)), low);
-    // (Max - Min) / Max * 255 rounded is (510 d + Max) / (2 Max) rounded down,
-    // d = Max - Min; a whole quotient is the halfway case. Both operands are
-    // exact in single precision, and a quotient that is not whole lies at
-    // least 1/510 from one, far beyond the float error, so truncation is exact.
+    // Both operands are exact in single precision, and a quotient that is
+    // not whole lies at least 1/510 from one, far beyond the float error, so
+    // truncation is exact, and truncation 0.001 lower differs only at a whole
+    // quotient (at least 1).
     const __m256 mf = _mm256_cvtepi32_ps(mx);
     const __m256 df = _mm256_cvtepi32_ps(_mm256_sub_epi32(mx, mn));
     const __m256 num = _mm256_add_ps(_mm256_mul_ps(df, _mm256_set1_ps(510.0f)), mf);
-    // Black (Max 0) divides 0 by 0: the NaN truncates to INT32_MIN, which the
-    // packs in LevelBlock hold at level 0, and equals nothing, so it is no tie.
+    // Black (Max 0) divides 0 by 0: the NaN truncates to INT32_MIN both
+    // ways, which the packs hold at level 0.
     const __m256 quot = _mm256_div_ps(num, _mm256_add_ps(mf, mf));
-    const __m256i q = _mm256_cvttps_epi32(quot);
-    Ties = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_cmp_ps(_mm256_cvtepi32_ps(q), quot, _CMP_EQ_OQ)));
-    return q;
+    Below = _mm256_cvttps_epi32(_mm256_sub_ps(quot, _mm256_set1_ps(0.001f)));
+    return _mm256_cvttps_epi32(quot);
 }
 
-// Sets the levels of the halfway pixels (bits of Ties) of the block at p
-// from the table.
-[[gnu::noinline]] void PatchTies(const uint8_t* p, uint8_t* Level, const uint8_t* Levels, uint32_t Ties) {
-    for (uint32_t m = Ties; m != 0; m &= m - 1) {
-        const int i = __builtin_ctz(m);
-        const uint8_t* px = p + 3 * i;
-        const int mx = std::max({px[0], px[1], px[2]}), mn = std::min({px[0], px[1], px[2]});
-        Level[i] = Levels[256 * mx + mn];
-    }
+// The packs work lane by lane: the result holds the groups' lane halves in
+// the order 0 2 4 6 1 3 5 7 (four pixels each).
+QX_INLINE_AVX2 __m256i PackGroups(__m256i Q0, __m256i Q1, __m256i Q2, __m256i Q3) {
+    return _mm256_packus_epi16(_mm256_packs_epi32(Q0, Q1), _mm256_packs_epi32(Q2, Q3));
 }
 
-QX_INLINE_AVX2 void LevelBlock(const uint8_t* p, uint8_t* Level, const uint8_t* Levels) {
-    uint32_t t0, t1, t2, t3;
-    const __m256i q0 = LevelGroup(p, t0);
-    const __m256i q1 = LevelGroup(p + 24, t1);
-    const __m256i q2 = LevelGroup(p + 48, t2);
-    const __m256i q3 = LevelGroup(p + 72, t3);
-    // The packs work lane by lane; the permute puts the pixels back in order.
-    const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(q0, q1), _mm256_packs_epi32(q2, q3));
+// (Max - Min) / Max * 255 rounded is q = (510 d + Max) / (2 Max) rounded
+// down, d = Max - Min, but for a whole quotient: the halfway case. There
+// the plain formula's extended arithmetic lands exactly on the half and
+// rounds to the even level, which is q - 1 for an odd q (a test checks every
+// Max and Min).
+QX_INLINE_AVX2 void LevelBlock(const uint8_t* p, uint8_t* Level) {
+    __m256i b0, b1, b2, b3;
+    const __m256i q0 = QuotientGroup(p, b0);
+    const __m256i q1 = QuotientGroup(p + 24, b1);
+    const __m256i q2 = QuotientGroup(p + 48, b2);
+    const __m256i q3 = QuotientGroup(p + 72, b3);
+    const __m256i q = PackGroups(q0, q1, q2, q3), below = PackGroups(b0, b1, b2, b3);
+    // q xor below has bit 0 set exactly at the halfway cases.
+    const __m256i oddHalfway = _mm256_and_si256(_mm256_and_si256(_mm256_xor_si256(q, below), q), _mm256_set1_epi8(1));
+    const __m256i levels = _mm256_sub_epi8(q, oddHalfway);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(Level),
-                        _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
-    const uint32_t ties = t0 | (t1 << 8) | (t2 << 16) | (t3 << 24);
-    if (ties != 0) PatchTies(p, Level, Levels, ties);
+                        _mm256_permutevar8x32_epi32(levels, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
 }
 
 }  // namespace
 
-QX_AVX2 void SaturationRowAvx2(const uint8_t* Bgr, int32_t Count, uint8_t* Level, const uint8_t* Levels) {
+QX_AVX2 void SaturationRowAvx2(const uint8_t* Bgr, int32_t Count, uint8_t* Level) {
     int32_t x = 0;
-    for (; x + kBlock <= Count; x += kBlock) LevelBlock(Bgr + 3 * x, Level + x, Levels);
+    for (; x + kBlock <= Count; x += kBlock) LevelBlock(Bgr + 3 * x, Level + x);
     if (x < Count) {
         // The last pixels go through a whole block in a copy.
         const auto rest = static_cast<size_t>(Count - x);
         alignas(32) uint8_t block[3 * kBlock] = {};
         uint8_t levels[kBlock];
         std::memcpy(block, Bgr + 3 * x, 3 * rest);
-        LevelBlock(block, levels, Levels);
+        LevelBlock(block, levels);
         std::memcpy(Level + x, levels, rest);
     }
 }

@@ -4,7 +4,6 @@
 
 #if defined(__x86_64__)
 // Writes the saturation level of Count pixels (blue, green, red) to
-// Level[0..Count). Levels[256 * Max + Min] answers the halfway cases, where
-// the extended formula's own rounding decides.
-void SaturationRowAvx2(const uint8_t* Bgr, int32_t Count, uint8_t* Level, const uint8_t* Levels);
+// Level[0..Count), the values of THistogramCounter::SaturationLevel.
+void SaturationRowAvx2(const uint8_t* Bgr, int32_t Count, uint8_t* Level);
 #endif

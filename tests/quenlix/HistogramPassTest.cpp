@@ -37,6 +37,18 @@ TEST(HistogramCounter, SaturationBins) {
     EXPECT_EQ(BinOf({90, 90, 90}, 2), 0);
 }
 
+// Each (Max, Min) pair alone, its channels in turn in each place: the fast
+// count finds the plain formula's level, halfway cases included.
+TEST(HistogramCounter, SaturationOfEveryMaxAndMin) {
+    for (int mx = 0; mx < 256; ++mx)
+        for (int mn = 0; mn <= mx; ++mn) {
+            const int mid = (mx + mn) / 2;
+            const TRgb orders[3] = {{mx, mid, mn}, {mn, mx, mid}, {mid, mn, mx}};
+            const TRgb colour = orders[(mx + mn) % 3];
+            ASSERT_EQ(BinOf(colour, 2), THistogramCounter::SaturationLevel(mx, mn)) << colour;
+        }
+}
+
 TEST(HistogramCounter, OtherModesCountNothing) {
     TTestImage image(4, 4);
     image.Fill({1, 2, 3});
