@@ -7,6 +7,7 @@
 
 #include "../framework/classes/Exceptions.h"
 #include "../framework/classes/ParallelFor.h"
+#include "MirrorRow.h"
 #include "PixelMath.h"
 
 namespace {
@@ -38,19 +39,7 @@ void TFlipPass::Vertical(const TPixelView& View) {
 
 void TFlipPass::Horizontal(const TPixelView& View) {
     if (View.Empty()) return;
-    const int32_t W = View.Width;
-    ParallelFor(View.Height, RowsPerThread(W), [&](int64_t first, int64_t end) {
-        const auto scratch = ScratchRow(View.RowBytes);
-        for (int64_t r = first; r < end; ++r) {
-            uint8_t* row = View.Row(static_cast<int32_t>(r));
-            std::memcpy(scratch.get(), row, static_cast<size_t>(3) * W);
-            const uint8_t* from = scratch.get() + static_cast<size_t>(3) * (W - 1);
-            uint8_t* to = row;
-            for (int32_t x = 0; x < W; ++x, to += 3, from -= 3) {
-                to[0] = from[0];
-                to[1] = from[1];
-                to[2] = from[2];
-            }
-        }
+    ParallelFor(View.Height, RowsPerThread(View.Width), [&](int64_t first, int64_t end) {
+        for (int64_t r = first; r < end; ++r) MirrorRow(View.Row(static_cast<int32_t>(r)), View.Width);
     });
 }

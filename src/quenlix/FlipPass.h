@@ -1,6 +1,6 @@
 #pragma once
-// The two mirror passes. Both move bytes only; each thread uses one scratch
-// row of RowBytes bytes.
+// The two mirror passes. Both move bytes only; the vertical one uses one
+// scratch row of RowBytes bytes per thread.
 #include "PixelBuffer.h"
 
 class TFlipPass {

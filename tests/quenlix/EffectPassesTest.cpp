@@ -98,7 +98,9 @@ TEST(FlipPass, VerticalExchangesWholeRows) {
 }
 
 TEST(FlipPass, HorizontalMirrorsPixelsAndKeepsFiller) {
-    for (int32_t width : {0, 1, 2, 3, 5}) {
+    // Short rows, and rows around the 16-pixel runs that trade places from
+    // both ends.
+    for (int32_t width : {0, 1, 2, 3, 5, 31, 32, 33, 47, 48, 63, 64, 65, 100}) {
         TTestImage image = Numbered(width, 3);
         TTestImage before = image;
         TFlipPass::Horizontal(image.View());
