@@ -8,7 +8,7 @@
 #include "Luma.h"
 #include "LumaRows.h"
 #include "PixelMath.h"
-#include "SaturationRowAvx2.h"
+#include "SaturationLevelsAvx2.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ constexpr int32_t kRun = 512;
 
 void SaturationRow(const uint8_t* Bgr, int32_t Count, uint8_t* Level) {
 #if defined(__x86_64__)
-    if (CpuHasAvx2()) return SaturationRowAvx2(Bgr, Count, Level);
+    if (CpuHasAvx2()) return SaturationLevelsAvx2(Bgr, Count, Level);
 #endif
     const auto& levels = SaturationLevels().Level;
     for (int32_t x = 0; x < Count; ++x, Bgr += 3) {

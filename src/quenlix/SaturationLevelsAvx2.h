@@ -5,5 +5,5 @@
 #if defined(__x86_64__)
 // Writes the saturation level of Count pixels (blue, green, red) to
 // Level[0..Count), the values of THistogramCounter::SaturationLevel.
-void SaturationRowAvx2(const uint8_t* Bgr, int32_t Count, uint8_t* Level);
+void SaturationLevelsAvx2(const uint8_t* Bgr, int32_t Count, uint8_t* Level);
 #endif

@@ -1,4 +1,4 @@
-#include "SaturationRowAvx2.h"
+#include "SaturationLevelsAvx2.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -77,7 +77,7 @@ QX_INLINE_AVX2 void LevelBlock(const uint8_t* p, uint8_t* Level) {
 
 }  // namespace
 
-QX_AVX2 void SaturationRowAvx2(const uint8_t* Bgr, int32_t Count, uint8_t* Level) {
+QX_AVX2 void SaturationLevelsAvx2(const uint8_t* Bgr, int32_t Count, uint8_t* Level) {
     int32_t x = 0;
     for (; x + kBlock <= Count; x += kBlock) LevelBlock(Bgr + 3 * x, Level + x);
     if (x < Count) {
