@@ -82,7 +82,7 @@ bool TQuenlix::LoadJPEGFile(const std::string& FileName) {
         // a device-format bitmap takes them straight into its rows, any other
         // through a strip and SetDIBits. The rows below the block still hold the
         // resized blank bitmap, which is what a progress update shows of them.
-        const HBITMAP image = bitmap->Handle();
+        HBITMAP image = bitmap->Handle();
         const HDC dc = GetCanvas()->Handle();
         std::optional<TDibStrip> strip;
         if (image->BitsPerPixel() != 32) strip.emplace(image, 32);
@@ -99,7 +99,11 @@ bool TQuenlix::LoadJPEGFile(const std::string& FileName) {
             const int32_t got = reader.ReadRows(rows, asked);
             if (strip && got > 0) strip->Write(dc, image, r, got);
             r -= got;
-            if (showProgress && got > 0 && (r + 1) % ProgressRows == 0) Repaint();
+            if (showProgress && got > 0 && (r + 1) % ProgressRows == 0) {
+                Repaint();
+                // Painting may have shared the image with a copy: write on into our own.
+                image = Picture()->Bitmap()->Handle();
+            }
         }
         Repaint();
         reader.Finish();

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -246,6 +247,36 @@ TEST(QuenlixJpegLoad, ShowProgressUpdatesEveryThirtyTwoRowsFromTheBottom) {
         ASSERT_TRUE(scene.control.LoadJPEGFile(dir.Path("black.jpg")));
         EXPECT_EQ(scene.control.PaintedRows, c.paints) << c.height << " " << c.showProgress;
     }
+}
+
+TEST(QuenlixJpegLoad, APaintThatKeepsTheBitmapSeesOnlyTheRowsDecodedSoFar) {
+    // Copies share their image until one of them changes: decoding on must not
+    // reach the copy a paint kept.
+    class TCopyingQuenlix : public TQuenlix {
+    public:
+        using TQuenlix::TQuenlix;
+        std::vector<std::unique_ptr<TBitmap>> Copies;
+
+    protected:
+        void Paint() override {
+            Copies.push_back(std::make_unique<TBitmap>());
+            Copies.back()->Assign(Picture()->Graphic());
+        }
+    };
+    TTempDir dir;
+    WriteFile(dir.Path("black.jpg"), EncodeJpeg(FlatImage(8, 40, 0, 0, 0)));
+    TWinControl parent{nullptr};
+    parent.SetBounds(0, 0, 50, 50);
+    TCopyingQuenlix control{nullptr};
+    control.SetBounds(0, 0, 50, 50);
+    control.SetParent(&parent);
+    control.SetShowProgress(true);
+    ASSERT_TRUE(control.LoadJPEGFile(dir.Path("black.jpg")));
+    ASSERT_EQ(control.Copies.size(), 3u);  // after rows 8 and 40, and at the end
+    const TBitmapImage* first = control.Copies[0]->Image();
+    EXPECT_LT(first->GetRGB(4, 7) & 0xFF, 128u);
+    EXPECT_EQ(first->GetRGB(4, 8), 0xFFFFFFu);
+    EXPECT_LT(control.Copies[1]->Image()->GetRGB(4, 39) & 0xFF, 128u);
 }
 
 TEST(QuenlixJpegLoad, LoadFromFileChoosesTheDirectPathForJpgOnly) {
