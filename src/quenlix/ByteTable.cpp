@@ -1,5 +1,7 @@
 #include "ByteTable.h"
 
+#include <cstring>
+
 #include "ByteTableVector.h"
 #include "CpuFeatures.h"
 
@@ -17,4 +19,18 @@ void MapBytes(uint8_t* Bytes, size_t Count, const uint8_t* Table) {
         Bytes[i + 4] = a4, Bytes[i + 5] = a5, Bytes[i + 6] = a6, Bytes[i + 7] = a7;
     }
     for (; i < Count; ++i) Bytes[i] = Table[Bytes[i]];
+}
+
+void InvertBytes(uint8_t* Bytes, size_t Count) {
+#if defined(__x86_64__)
+    if (CpuHasAvx2()) return InvertBytesAvx2(Bytes, Count);
+#endif
+    size_t i = 0;
+    for (; i + 8 <= Count; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, Bytes + i, 8);
+        word = ~word;
+        std::memcpy(Bytes + i, &word, 8);
+    }
+    for (; i < Count; ++i) Bytes[i] = static_cast<uint8_t>(~Bytes[i]);
 }

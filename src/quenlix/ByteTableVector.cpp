@@ -53,4 +53,16 @@ QX_AVX2 void MapBytesAvx2(uint8_t* Bytes, size_t Count, const uint8_t* Table) {
     for (; i < Count; ++i) Bytes[i] = Table[Bytes[i]];
 }
 
+QX_AVX2 void InvertBytesAvx2(uint8_t* Bytes, size_t Count) {
+    const __m256i ones = _mm256_set1_epi8(-1);
+    size_t i = 0;
+    for (; i + 64 <= Count; i += 64) {
+        auto* p = reinterpret_cast<__m256i*>(Bytes + i);
+        const __m256i a = _mm256_loadu_si256(p), b = _mm256_loadu_si256(p + 1);
+        _mm256_storeu_si256(p, _mm256_xor_si256(a, ones));
+        _mm256_storeu_si256(p + 1, _mm256_xor_si256(b, ones));
+    }
+    for (; i < Count; ++i) Bytes[i] = static_cast<uint8_t>(~Bytes[i]);
+}
+
 #endif

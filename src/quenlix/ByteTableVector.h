@@ -9,4 +9,6 @@ bool CpuHasByteTable512();
 void MapBytes512(uint8_t* Bytes, size_t Count, const uint8_t* Table);
 // 32 bytes per step, sixteen 16-entry shuffles (AVX2).
 void MapBytesAvx2(uint8_t* Bytes, size_t Count, const uint8_t* Table);
+// 64 bytes per step (AVX2).
+void InvertBytesAvx2(uint8_t* Bytes, size_t Count);
 #endif

@@ -5,6 +5,6 @@
 
 class TInvertPass {
 public:
-    // Both cores, eight bytes at a time.
+    // Both cores, in vectors where the processor allows.
     static void Apply(const TPixelView& View);
 };
