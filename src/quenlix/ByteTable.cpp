@@ -7,7 +7,7 @@
 
 void MapBytes(uint8_t* Bytes, size_t Count, const uint8_t* Table) {
 #if defined(__x86_64__)
-    if (CpuHasByteTable512()) return MapBytes512(Bytes, Count, Table);
+    if (CpuHasAvx512Vbmi()) return MapBytes512(Bytes, Count, Table);
     if (CpuHasAvx2()) return MapBytesAvx2(Bytes, Count, Table);
 #endif
     // Eight independent lookups per step keep the loads in flight.

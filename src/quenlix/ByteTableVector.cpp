@@ -6,12 +6,6 @@
 #define QX_AVX2 __attribute__((target("avx2")))
 #define QX_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
 
-bool CpuHasByteTable512() {
-    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                            __builtin_cpu_supports("avx512vbmi");
-    return has;
-}
-
 QX_VBMI void MapBytes512(uint8_t* Bytes, size_t Count, const uint8_t* Table) {
     const __m512i t0 = _mm512_loadu_si512(Table), t1 = _mm512_loadu_si512(Table + 64);
     const __m512i t2 = _mm512_loadu_si512(Table + 128), t3 = _mm512_loadu_si512(Table + 192);

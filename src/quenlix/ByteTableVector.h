@@ -1,11 +1,11 @@
 #pragma once
-// The vector forms of MapBytes; call each only when its Cpu check says so.
+// The vector forms of MapBytes and InvertBytes; call each only when its
+// CpuFeatures check says so.
 #include <cstddef>
 #include <cstdint>
 
 #if defined(__x86_64__)
-bool CpuHasByteTable512();
-// 64 bytes per step, two 128-entry byte permutes (AVX-512 VBMI).
+// 64 bytes per step, two 128-entry byte permutes (CpuHasAvx512Vbmi).
 void MapBytes512(uint8_t* Bytes, size_t Count, const uint8_t* Table);
 // 32 bytes per step, sixteen 16-entry shuffles (AVX2).
 void MapBytesAvx2(uint8_t* Bytes, size_t Count, const uint8_t* Table);

@@ -97,7 +97,7 @@ TEST(ByteTable, EveryFormMapsLikeTheTable) {
     std::vector<std::pair<const char*, TMap>> forms{{"chosen", MapBytes}};
 #if defined(__x86_64__)
     if (CpuHasAvx2()) forms.emplace_back("AVX2", MapBytesAvx2);
-    if (CpuHasByteTable512()) forms.emplace_back("AVX-512", MapBytes512);
+    if (CpuHasAvx512Vbmi()) forms.emplace_back("AVX-512", MapBytes512);
 #endif
     for (const auto& [name, map] : forms) {
         for (size_t count : {0, 1, 31, 32, 33, 63, 64, 65, 127, 256, 300}) {
