@@ -3,13 +3,7 @@
 #include "BrightnessPass.h"
 
 #if defined(__x86_64__)
-
-#include <immintrin.h>
-
-#include <algorithm>
-#include <cstring>
-
-#define QX_AVX2 __attribute__((target("avx2")))
+#include "PixelGroupsAvx2.h"
 
 namespace {
 
@@ -32,30 +26,20 @@ QX_AVX2 inline __m256 Sum(__m256 R, __m256 G, __m256 B, float KR, float KG, floa
     return _mm256_add_ps(rg, _mm256_add_ps(_mm256_mul_ps(B, _mm256_set1_ps(KB)), _mm256_set1_ps(K)));
 }
 
-// The lanes whose sums were ties: the whole-number path redoes those pixels
-// from their old bytes (In holds pixels 0..3 at 0 and 4..7 at 16).
-[[gnu::noinline]] QX_AVX2 void RedoTies(const TBrightnessPass& Pass, uint8_t* P, __m256i In, uint32_t Lanes) {
-    alignas(32) uint8_t old[32];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(old), In);
-    for (int32_t i = 0; i < 8; ++i) {
-        if ((Lanes >> i & 1) == 0) continue;
-        std::memcpy(P + 3 * i, old + (i < 4 ? 3 * i : 16 + 3 * (i - 4)), 3);
-        Pass.Pixel(P + 3 * i);
-    }
-}
+// Eight pixels at P (see PixelGroups).
+struct TGroup {
+    const TBrightnessPass& Pass;
+    __m256i AddEven, AddOdd;  // Y' = Y + add by the parity of Y, before the bounds
 
-// Eight pixels at P; the four bytes after them are read, not written.
-[[gnu::always_inline]] QX_AVX2 inline void Group(const TBrightnessPass& Pass, uint8_t* P, __m256i AddEven, __m256i AddOdd) {
-    // Pixels 0..3 in the low half, 4..7 in the high half, one channel a lane.
-    const __m256i in = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(P))),
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 12)), 1);
-    const __m256i pickB = _mm256_setr_epi8(0, -1, -1, -1, 3, -1, -1, -1, 6, -1, -1, -1, 9, -1, -1, -1,  //
-                                           0, -1, -1, -1, 3, -1, -1, -1, 6, -1, -1, -1, 9, -1, -1, -1);
+    [[gnu::always_inline]] QX_AVX2 inline void operator()(uint8_t* P) const;
+};
+
+QX_AVX2 inline void TGroup::operator()(uint8_t* P) const {
+    const __m256i in = PixelGroups::Load(P);
     const __m256i one = _mm256_set1_epi32(1);
-    const __m256 B = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(in, pickB));
-    const __m256 G = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(in, _mm256_add_epi8(pickB, one)));
-    const __m256 R = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(in, _mm256_add_epi8(pickB, _mm256_set1_epi32(2))));
+    const __m256 B = _mm256_cvtepi32_ps(PixelGroups::Channel(in, 0));
+    const __m256 G = _mm256_cvtepi32_ps(PixelGroups::Channel(in, 1));
+    const __m256 R = _mm256_cvtepi32_ps(PixelGroups::Channel(in, 2));
 
     // Nearest whole numbers as floor((N + 500) / 1000), a tie where that is
     // whole; sums that can be negative are taken 500 thousandths up.
@@ -66,7 +50,8 @@ QX_AVX2 inline __m256 Sum(__m256 R, __m256 G, __m256 B, float KR, float KG, floa
     const __m256 U = _mm256_sub_ps(FloorThousandth(nU), up);
     const __m256 nV = Sum(R, G, B, 615, -515, -100, 500500);
     const __m256 V = _mm256_sub_ps(FloorThousandth(nV), up);
-    const __m256 nG = _mm256_sub_ps(_mm256_set1_ps(500500), _mm256_add_ps(_mm256_mul_ps(U, _mm256_set1_ps(396)), _mm256_mul_ps(V, _mm256_set1_ps(581))));
+    const __m256 nG = _mm256_sub_ps(_mm256_set1_ps(500500),
+                                    _mm256_add_ps(_mm256_mul_ps(U, _mm256_set1_ps(396)), _mm256_mul_ps(V, _mm256_set1_ps(581))));
     const __m256 addG = FloorThousandth(nG);
     const __m256 ties = _mm256_or_ps(_mm256_or_ps(IsWhole(Y, nY), IsWhole(_mm256_add_ps(U, up), nU)),
                                      _mm256_or_ps(IsWhole(_mm256_add_ps(V, up), nV), IsWhole(addG, nG)));
@@ -89,43 +74,18 @@ QX_AVX2 inline __m256 Sum(__m256 R, __m256 G, __m256 B, float KR, float KG, floa
     const __m256i g2 = _mm256_add_epi32(y2, _mm256_cvtps_epi32(addG));
     const __m256i b2 = _mm256_add_epi32(y2, _mm256_cvtps_epi32(addB));
 
-    // Saturating packs clamp to 0..255: each half holds B0-3 G0-3 R0-3 R0-3.
-    const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(b2, g2), _mm256_packs_epi32(r2, r2));
-    const __m256i interleave = _mm256_setr_epi8(0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, -1, -1, -1, -1,  //
-                                                0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, -1, -1, -1, -1);
-    // The 24 bytes together, stored within the group: a store past it would
-    // stall the next group's load of those bytes.
-    const __m256i out = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(bytes, interleave),
-                                                    _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(P), _mm256_castsi256_si128(out));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(P + 16), _mm256_extracti128_si256(out, 1));
+    PixelGroups::Store(P, b2, g2, r2);
 
     const auto tieLanes = static_cast<uint32_t>(_mm256_movemask_ps(ties));
     if (tieLanes != 0) [[unlikely]]
-        RedoTies(Pass, P, in, tieLanes);
-}
-
-QX_AVX2 void RowAvx2(const TBrightnessPass& Pass, const int32_t LumaAdd[2], uint8_t* P, int32_t Width) {
-    const __m256i addEven = _mm256_set1_epi32(LumaAdd[0]);
-    const __m256i addOdd = _mm256_set1_epi32(LumaAdd[1]);
-    int32_t x = 0;
-    // A group reads 28 bytes: in place while the row has them.
-    for (; Width - x >= 10; x += 8, P += 24) Group(Pass, P, addEven, addOdd);
-    // The last pixels through a copy.
-    while (x < Width) {
-        const int32_t n = std::min(Width - x, 8);
-        alignas(32) uint8_t copy[32] = {};
-        std::memcpy(copy, P, 3 * static_cast<size_t>(n));
-        Group(Pass, copy, addEven, addOdd);
-        std::memcpy(P, copy, 3 * static_cast<size_t>(n));
-        x += n, P += 3 * n;
-    }
+        PixelGroups::RedoLanes(P, in, tieLanes, [this](uint8_t* Pixel) { Pass.Pixel(Pixel); });
 }
 
 }  // namespace
 
-void BrightnessRowAvx2(const TBrightnessPass& Pass, const int32_t LumaAdd[2], uint8_t* Pixels, int32_t Width) {
-    RowAvx2(Pass, LumaAdd, Pixels, Width);
+QX_AVX2 void BrightnessRowAvx2(const TBrightnessPass& Pass, const int32_t LumaAdd[2], uint8_t* Pixels, int32_t Width) {
+    const TGroup group{Pass, _mm256_set1_epi32(LumaAdd[0]), _mm256_set1_epi32(LumaAdd[1])};
+    PixelGroups::ForEachGroup(Pixels, Width, group);
 }
 
 #endif

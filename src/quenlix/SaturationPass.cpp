@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "../framework/classes/ParallelFor.h"
+#include "CpuFeatures.h"
 #include "PixelMath.h"
+#include "SaturationPassAvx2.h"
 
 namespace {
 
@@ -41,7 +43,12 @@ inline int32_t LevelNear(double X) {
 }  // namespace
 
 TSaturationPass::TSaturationPass(int32_t Value) : FValue(Value), FFactor(FactorOf(Value)) {
-    for (int32_t m = 0; m < 256; ++m) FValueOf[m] = HsvValue(m);
+    FVectorRows = CpuHasAvx2();
+    for (int32_t m = 0; m < 256; ++m) {
+        FValueOf[m] = HsvValue(m);
+        // The vector rows divide in float instead of reading the table.
+        if (FValueOf[m] != static_cast<float>(m) / 255.0f) FVectorRows = false;
+    }
 }
 
 void TSaturationPass::ReferencePixel(uint8_t* Pixel, int32_t Value) {
@@ -101,7 +108,7 @@ void TSaturationPass::ApplyReference(const TPixelView& View, int32_t Value) {
 // number), so the stored single is the same. The three level formulas run in
 // double with a safety interval (LevelNear) and fall back to extended when
 // the interval straddles a level. The largest channel keeps its level.
-inline void TSaturationPass::Pixel(uint8_t* P) const {
+void TSaturationPass::Pixel(uint8_t* P) const {
     const int32_t B = P[0], G = P[1], R = P[2];
     const int32_t Max = std::max({R, G, B});
     const int32_t Min = std::min({R, G, B});
@@ -159,11 +166,22 @@ inline void TSaturationPass::Pixel(uint8_t* P) const {
     *maxChannel = static_cast<uint8_t>(Max);
 }
 
-void TSaturationPass::ApplyRows(const TPixelView& View, int64_t FirstRow, int64_t EndRow) const {
+void TSaturationPass::ApplyRowsScalar(const TPixelView& View, int64_t FirstRow, int64_t EndRow) const {
     for (int64_t r = FirstRow; r < EndRow; ++r) {
         uint8_t* p = View.Row(static_cast<int32_t>(r));
         for (int32_t x = 0; x < View.Width; ++x, p += 3) Pixel(p);
     }
+}
+
+void TSaturationPass::ApplyRows(const TPixelView& View, int64_t FirstRow, int64_t EndRow) const {
+#if defined(__x86_64__)
+    if (FVectorRows) {
+        for (int64_t r = FirstRow; r < EndRow; ++r)
+            SaturationRowAvx2(*this, FFactor, View.Row(static_cast<int32_t>(r)), View.Width);
+        return;
+    }
+#endif
+    ApplyRowsScalar(View, FirstRow, EndRow);
 }
 
 void TSaturationPass::Apply(const TPixelView& View) const {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <tuple>
+
 #include "PixelTestImage.h"
 #include "quenlix/SaturationPass.h"
 
@@ -80,17 +83,47 @@ TEST(SaturationPass, FillerBytesAreNotTouched) {
     EXPECT_EQ(image.Bytes()[7], 0x5A);
 }
 
-class SaturationAllColours : public testing::TestWithParam<int32_t> {};
+// Random pixels in rows of every width past two vector groups and their
+// tails, at row sizes with and without filler: both paths give the plain
+// formula's bytes and leave the filler as it was.
+TEST(SaturationPass, EveryRowWidthGivesThePlainFormulasBytes) {
+    std::mt19937 random(11);
+    for (int32_t value : {37, -50}) {
+        const TSaturationPass pass(value);
+        for (int32_t width = 1; width <= 33; ++width) {
+            for (int32_t filler : {0, 4}) {
+                const int32_t rowBytes = ((3 * width + 3) & ~3) + filler;
+                std::vector<uint8_t> fast(static_cast<size_t>(rowBytes) * 3);
+                for (auto& byte : fast) byte = static_cast<uint8_t>(random());
+                std::vector<uint8_t> scalar = fast, reference = fast;
+                pass.Apply({fast.data(), width, 3, rowBytes});
+                pass.ApplyRowsScalar({scalar.data(), width, 3, rowBytes}, 0, 3);
+                TSaturationPass::ApplyReference({reference.data(), width, 3, rowBytes}, value);
+                ASSERT_EQ(fast, reference) << "value " << value << ", width " << width << ", row " << rowBytes;
+                ASSERT_EQ(scalar, reference) << "value " << value << ", width " << width << ", row " << rowBytes;
+            }
+        }
+    }
+}
+
+// The chosen path (vector where the processor has AVX2) and the scalar one.
+class SaturationAllColours : public testing::TestWithParam<std::tuple<bool, int32_t>> {};
 
 TEST_P(SaturationAllColours, FastPathGivesThePlainFormulasBytes) {
-    const int32_t value = GetParam();
+    const auto [scalar, value] = GetParam();
     const TSaturationPass pass(value);
-    const TColourMismatch m =
-        CompareAllColours([&](const TPixelView& v) { pass.ApplyRows(v, 0, v.Height); },
-                          [&](const TPixelView& v) { TSaturationPass::ApplyReference(v, value); });
+    const TColourMismatch m = CompareAllColours(
+        [&](const TPixelView& v) { scalar ? pass.ApplyRowsScalar(v, 0, v.Height) : pass.ApplyRows(v, 0, v.Height); },
+        [&](const TPixelView& v) { TSaturationPass::ApplyReference(v, value); });
     EXPECT_EQ(m.Count, 0) << "first at " << m.First;
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, SaturationAllColours, testing::Values(-100, -57, -1, 1, 2, 37, 100, -150, 250));
+INSTANTIATE_TEST_SUITE_P(Values, SaturationAllColours,
+                         testing::Combine(testing::Bool(), testing::Values(-100, -57, -1, 1, 2, 37, 100, -150, 250)),
+                         [](const testing::TestParamInfo<std::tuple<bool, int32_t>>& info) {
+                             const int32_t value = std::get<1>(info.param);
+                             return std::string(std::get<0>(info.param) ? "Scalar" : "Chosen") +
+                                    (value < 0 ? "Minus" : "") + std::to_string(value < 0 ? -value : value);
+                         });
 
 }  // namespace
