@@ -4,6 +4,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "../framework/graphics/BitmapImage.h"
 #include "JpegCommentMarker.h"
 #include "JpegStreamSource.h"
@@ -123,16 +127,25 @@ void TJpegReader::ConvertCMYKRows(uint8_t* const* Rows, int32_t Count) {
     }
 }
 
-// Whole pixels as 32-bit words, so the compiler can work on several at once.
-static_assert(std::endian::native == std::endian::little);
+// Four pixels at a time where SSE2 is there (always on x86-64), whole pixels as
+// 32-bit words otherwise.
+static_assert(std::endian::native == std::endian::little);  // the fourth byte is the high one
 void TJpegReader::ClearFourthBytes(uint8_t* const* Rows, int32_t Count) {
     const int32_t width = OutputWidth();
     for (int32_t i = 0; i < Count; ++i) {
         uint8_t* row = Rows[i];
-        for (int32_t x = 0; x < width; ++x) {
+        int32_t x = 0;
+#if defined(__SSE2__)
+        const __m128i keep = _mm_set1_epi32(0x00FFFFFF);
+        for (; x + 4 <= width; x += 4) {
+            auto* p = reinterpret_cast<__m128i*>(row + 4 * x);
+            _mm_storeu_si128(p, _mm_and_si128(_mm_loadu_si128(p), keep));
+        }
+#endif
+        for (; x < width; ++x) {
             uint32_t pixel;
             std::memcpy(&pixel, row + 4 * x, 4);
-            pixel &= 0x00FFFFFFu;  // little-endian: the fourth byte is the high one
+            pixel &= 0x00FFFFFFu;
             std::memcpy(row + 4 * x, &pixel, 4);
         }
     }
