@@ -10,25 +10,30 @@
 // the AVX2 target alone does not.
 namespace {
 
-// LevelNear of four doubles: the level of single(X - 2^-46), and in Open the
-// lanes where single(X + 2^-46) is another single that may give another level
-// (below 2^-9 both give level 0).
-QX_AVX2 inline __m128i LevelNear(__m256d X, __m128& Open) {
-    const __m256d margin = _mm256_set1_pd(0x1p-46);
-    const __m128 low = _mm256_cvtpd_ps(_mm256_sub_pd(X, margin));
-    const __m128 high = _mm256_cvtpd_ps(_mm256_add_pd(X, margin));
-    Open = _mm_or_ps(Open, _mm_and_ps(_mm_cmp_ps(low, high, _CMP_NEQ_UQ), _mm_cmp_ps(high, _mm_set1_ps(0x1p-9f), _CMP_GE_OQ)));
-    return _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_cvtps_pd(low), _mm256_set1_pd(255.0)));
+// LevelNear of four doubles (all in 0..1). A lane is open where X lies within
+// 2^16 of its units in the last place from a halfway point between two
+// singles: the low 29 bits of its significand near 2^28. Above 2^-9 that
+// takes in X +- 2^-46, so elsewhere single(X - 2^-46) = single(X + 2^-46) =
+// single(X), which rounding the significand to 24 bits gives; below 2^-9
+// every X +- 2^-46 has level 0. Certain gets the lanes that are not open.
+QX_AVX2 inline __m128i LevelNear(__m256d X, __m256i& Certain) {
+    constexpr int64_t half = int64_t{1} << 28, low = (int64_t{1} << 29) - 1, near = int64_t{1} << 16;
+    const __m256i bits = _mm256_castpd_si256(X);
+    const __m256i fromHalf = _mm256_and_si256(_mm256_sub_epi64(bits, _mm256_set1_epi64x(half - near)), _mm256_set1_epi64x(low));
+    Certain = _mm256_and_si256(Certain, _mm256_cmpgt_epi64(fromHalf, _mm256_set1_epi64x(2 * near - 1)));
+    const __m256d single =
+        _mm256_castsi256_pd(_mm256_andnot_si256(_mm256_set1_epi64x(low), _mm256_add_epi64(bits, _mm256_set1_epi64x(half))));
+    return _mm256_cvttpd_epi32(_mm256_mul_pd(single, _mm256_set1_pd(255.0)));
 }
 
 // The levels p and m (t or q) of four pixels in double precision.
-QX_AVX2 inline void Levels(__m128 S2, __m128 F, __m128 V, __m128i UseT, __m128i& P, __m128i& M, __m128& Open) {
+QX_AVX2 inline void Levels(__m128 S2, __m128 F, __m128 V, __m128i UseT, __m128i& P, __m128i& M, __m256i& Certain) {
     const __m256d one = _mm256_set1_pd(1.0);
     const __m256d s2 = _mm256_cvtps_pd(S2), f = _mm256_cvtps_pd(F), v = _mm256_cvtps_pd(V);
     // t takes (1 - f) s2, q takes s2 f: the same products in either order.
     const __m256d g = _mm256_blendv_pd(f, _mm256_sub_pd(one, f), _mm256_castsi256_pd(_mm256_cvtepi32_epi64(UseT)));
-    P = LevelNear(_mm256_mul_pd(_mm256_sub_pd(one, s2), v), Open);
-    M = LevelNear(_mm256_mul_pd(_mm256_sub_pd(one, _mm256_mul_pd(g, s2)), v), Open);
+    P = LevelNear(_mm256_mul_pd(_mm256_sub_pd(one, s2), v), Certain);
+    M = LevelNear(_mm256_mul_pd(_mm256_sub_pd(one, _mm256_mul_pd(g, s2)), v), Certain);
 }
 
 QX_AVX2 inline __m256i Join(__m128i Low, __m128i High) { return _mm256_inserti128_si256(_mm256_castsi128_si256(Low), High, 1); }
@@ -78,15 +83,18 @@ QX_AVX2 inline void TGroup::operator()(uint8_t* P) const {
     const __m256 v = _mm256_div_ps(maxF, _mm256_set1_ps(255));
 
     __m128i pLow, mLow, pHigh, mHigh;
-    __m128 openLow = _mm_setzero_ps(), openHigh = _mm_setzero_ps();
+    __m256i certainLow = _mm256_set1_epi32(-1), certainHigh = _mm256_set1_epi32(-1);
     Levels(_mm256_castps256_ps128(s2), _mm256_castps256_ps128(f), _mm256_castps256_ps128(v), _mm256_castsi256_si128(useT),
-           pLow, mLow, openLow);
+           pLow, mLow, certainLow);
     Levels(_mm256_extractf128_ps(s2, 1), _mm256_extractf128_ps(f, 1), _mm256_extractf128_ps(v, 1),
-           _mm256_extracti128_si256(useT, 1), pHigh, mHigh, openHigh);
+           _mm256_extracti128_si256(useT, 1), pHigh, mHigh, certainHigh);
     // A gray pixel keeps every level.
     const __m256i p = _mm256_blendv_epi8(Join(pLow, pHigh), mx, gray);
     const __m256i m = _mm256_blendv_epi8(Join(mLow, mHigh), mx, gray);
-    const __m256i open = _mm256_andnot_si256(gray, Join(_mm_castps_si128(openLow), _mm_castps_si128(openHigh)));
+    // The 64-bit lanes' masks to 32 bits, in order.
+    const __m256i certain = _mm256_permutevar8x32_epi32(_mm256_blend_epi32(certainLow, certainHigh, 0xAA),
+                                                        _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7));
+    const __m256i open = _mm256_andnot_si256(_mm256_or_si256(gray, certain), _mm256_set1_epi32(-1));
 
     // The largest channel keeps its level, the smallest takes p, the middle m.
     const __m256i rMin = _mm256_blendv_epi8(gMax, bMax, first);
