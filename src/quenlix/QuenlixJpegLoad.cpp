@@ -72,7 +72,17 @@ bool TQuenlix::LoadJPEGFile(const std::string& FileName) {
         bitmap->SetWidth(1);
         bitmap->SetHeight(1);
         bitmap->SetWidth(reader.OutputWidth());
-        bitmap->SetHeight(reader.OutputHeight());
+        const int32_t height = reader.OutputHeight();
+        const bool showProgress = ShowProgress();
+        const bool deviceFormat = bitmap->PixelFormat() == pfDevice || bitmap->PixelFormat() == pf32bit;
+        if (!showProgress && deviceFormat && height != bitmap->Height()) {
+            // Nothing shows the blank rows before every row is decoded into them, so
+            // the bitmap grows to its output height without the fill SetHeight gives:
+            // the same one change, one pass less over the picture.
+            bitmap->SetImage(std::make_shared<TBitmapImage>(reader.OutputWidth(), height, bitmap->PixelFormat()));
+        } else {
+            bitmap->SetHeight(height);
+        }
         // An indexed bitmap becomes 24-bit, as the pixel access buffer makes it.
         if (bitmap->PixelFormat() != pfDevice && BitsPerPixelOf(bitmap->PixelFormat()) <= 8)
             bitmap->SetPixelFormat(pf24bit);
@@ -86,8 +96,6 @@ bool TQuenlix::LoadJPEGFile(const std::string& FileName) {
         const HDC dc = GetCanvas()->Handle();
         std::optional<TDibStrip> strip;
         if (image->BitsPerPixel() != 32) strip.emplace(image, 32);
-        const bool showProgress = ShowProgress();
-        const int32_t height = reader.OutputHeight();
         int32_t r = height - 1;  // bottom-up: the first scanline is the top row
         uint8_t* rows[TDibStrip::MaxRows];
         while (reader.RowsLeft()) {

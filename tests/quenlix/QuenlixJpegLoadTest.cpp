@@ -172,35 +172,40 @@ TEST(QuenlixJpegLoad, EndsWithTheBytesTheDibCallsWrite) {
 TEST(QuenlixJpegLoad, KeepsTheBitmapsFormatAndReportsEachSizeChange) {
     // The bitmap shrinks to one pixel, grows to the output size and keeps its
     // format; an indexed one then becomes 24-bit (one more change), as the pixel
-    // buffer makes it.
+    // buffer makes it. A size that does not change is no change.
     TTempDir dir;
-    const std::vector<uint8_t> jpeg = EncodeJpeg(TexturedImage(20, 12));
-    WriteFile(dir.Path("photo.jpg"), jpeg);
-    TProbeStream stream(jpeg);
-    const TRgbImage decoded = DecodeStream(stream, 1, false);
     struct Case {
         TPixelFormat before, after;
     };
-    for (const Case& c : {Case{pfDevice, pfDevice}, Case{pf32bit, pf32bit}, Case{pf24bit, pf24bit},
-                          Case{pf16bit, pf16bit}, Case{pf15bit, pf15bit}, Case{pf8bit, pf24bit},
-                          Case{pf1bit, pf24bit}}) {
-        for (bool showProgress : {false, true}) {
-            Scene scene;
-            SetPicture(scene.control, FlatImage(7, 5, 255, 0, 0));
-            scene.control.Picture()->Bitmap()->SetPixelFormat(c.before);
-            scene.control.SetShowProgress(showProgress);
-            std::vector<std::pair<int32_t, int32_t>> sizes;
-            scene.control.Picture()->OnChange = [&](TObject* Sender) {
-                sizes.emplace_back(scene.control.Picture()->Width(), scene.control.Picture()->Height());
-                scene.control.PictureChanged(Sender);
-            };
-            ASSERT_TRUE(scene.control.LoadJPEGFile(dir.Path("photo.jpg")));
-            std::vector<std::pair<int32_t, int32_t>> expected = {{1, 5}, {1, 1}, {20, 1}, {20, 12}};
-            if (c.after != c.before) expected.emplace_back(20, 12);
-            EXPECT_EQ(sizes, expected) << static_cast<int>(c.before);
-            TBitmap* bitmap = scene.control.Picture()->Bitmap();
-            EXPECT_EQ(bitmap->PixelFormat(), c.after) << static_cast<int>(c.before);
-            EXPECT_EQ(ImageBytes(*bitmap->Image()), ImageBytesThroughDib(decoded, c.after)) << static_cast<int>(c.before);
+    for (int32_t height : {12, 1}) {
+        const std::vector<uint8_t> jpeg = EncodeJpeg(TexturedImage(20, height));
+        WriteFile(dir.Path("photo.jpg"), jpeg);
+        TProbeStream stream(jpeg);
+        const TRgbImage decoded = DecodeStream(stream, 1, false);
+        for (const Case& c : {Case{pfDevice, pfDevice}, Case{pf32bit, pf32bit}, Case{pf24bit, pf24bit},
+                              Case{pf16bit, pf16bit}, Case{pf15bit, pf15bit}, Case{pf8bit, pf24bit},
+                              Case{pf1bit, pf24bit}}) {
+            for (bool showProgress : {false, true}) {
+                Scene scene;
+                SetPicture(scene.control, FlatImage(7, 5, 255, 0, 0));
+                scene.control.Picture()->Bitmap()->SetPixelFormat(c.before);
+                scene.control.SetShowProgress(showProgress);
+                std::vector<std::pair<int32_t, int32_t>> sizes;
+                scene.control.Picture()->OnChange = [&](TObject* Sender) {
+                    sizes.emplace_back(scene.control.Picture()->Width(), scene.control.Picture()->Height());
+                    scene.control.PictureChanged(Sender);
+                };
+                ASSERT_TRUE(scene.control.LoadJPEGFile(dir.Path("photo.jpg")));
+                std::vector<std::pair<int32_t, int32_t>> expected = {{1, 5}, {1, 1}, {20, 1}};
+                if (height != 1) expected.emplace_back(20, height);
+                if (c.after != c.before) expected.emplace_back(20, height);
+                const std::string name = std::to_string(height) + " rows, format " + std::to_string(c.before) +
+                                         (showProgress ? ", progress" : "");
+                EXPECT_EQ(sizes, expected) << name;
+                TBitmap* bitmap = scene.control.Picture()->Bitmap();
+                EXPECT_EQ(bitmap->PixelFormat(), c.after) << name;
+                EXPECT_EQ(ImageBytes(*bitmap->Image()), ImageBytesThroughDib(decoded, c.after)) << name;
+            }
         }
     }
 }
