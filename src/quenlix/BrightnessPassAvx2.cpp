@@ -50,8 +50,8 @@ QX_AVX2 inline void TGroup::operator()(uint8_t* P) const {
     const __m256 U = _mm256_sub_ps(FloorThousandth(nU), up);
     const __m256 nV = Sum(R, G, B, 615, -515, -100, 500500);
     const __m256 V = _mm256_sub_ps(FloorThousandth(nV), up);
-    const __m256 nG = _mm256_sub_ps(_mm256_set1_ps(500500),
-                                    _mm256_add_ps(_mm256_mul_ps(U, _mm256_set1_ps(396)), _mm256_mul_ps(V, _mm256_set1_ps(581))));
+    const __m256 uvG = _mm256_add_ps(_mm256_mul_ps(U, _mm256_set1_ps(396)), _mm256_mul_ps(V, _mm256_set1_ps(581)));
+    const __m256 nG = _mm256_sub_ps(_mm256_set1_ps(500500), uvG);
     const __m256 addG = FloorThousandth(nG);
     const __m256 ties = _mm256_or_ps(_mm256_or_ps(IsWhole(Y, nY), IsWhole(_mm256_add_ps(U, up), nU)),
                                      _mm256_or_ps(IsWhole(_mm256_add_ps(V, up), nV), IsWhole(addG, nG)));
