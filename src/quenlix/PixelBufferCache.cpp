@@ -12,7 +12,7 @@ constexpr size_t MinimumKept = size_t{1} << 20;
 
 struct TKeptBlock {
     std::mutex Lock;
-    std::unique_ptr<uint8_t[]> Block;
+    TPixelBlock Block;
     size_t Capacity = 0;
 };
 
@@ -23,7 +23,7 @@ TKeptBlock& Kept() {
 
 }  // namespace
 
-std::unique_ptr<uint8_t[]> TPixelBufferCache::Take(size_t Size, size_t& Capacity) {
+TPixelBlock TPixelBufferCache::Take(size_t Size, size_t& Capacity) {
     TKeptBlock& kept = Kept();
     {
         std::lock_guard<std::mutex> guard(kept.Lock);
@@ -37,13 +37,13 @@ std::unique_ptr<uint8_t[]> TPixelBufferCache::Take(size_t Size, size_t& Capacity
         kept.Block.reset();
         kept.Capacity = 0;
     }
-    std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[Size > 0 ? Size : 1]);
+    TPixelBlock block = AllocatePixels(Size);
     if (!block) throw EOutOfMemory("Out of memory");
     Capacity = Size;
     return block;
 }
 
-void TPixelBufferCache::Give(std::unique_ptr<uint8_t[]> Block, size_t Capacity) {
+void TPixelBufferCache::Give(TPixelBlock Block, size_t Capacity) {
     if (!Block || Capacity < MinimumKept) return;
     TKeptBlock& kept = Kept();
     std::lock_guard<std::mutex> guard(kept.Lock);

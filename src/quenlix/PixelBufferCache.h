@@ -7,13 +7,15 @@
 #include <cstdint>
 #include <memory>
 
+#include "../framework/classes/PixelMemory.h"
+
 class TPixelBufferCache {
 public:
     // An uninitialised block of at least Size bytes; Capacity receives its size.
     // Raises EOutOfMemory when it cannot be had.
-    static std::unique_ptr<uint8_t[]> Take(size_t Size, size_t& Capacity);
+    static TPixelBlock Take(size_t Size, size_t& Capacity);
     // Hands a block back (small ones are simply freed).
-    static void Give(std::unique_ptr<uint8_t[]> Block, size_t Capacity);
+    static void Give(TPixelBlock Block, size_t Capacity);
     // Frees the kept block.
     static void Clear();
 };

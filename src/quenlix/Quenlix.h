@@ -127,7 +127,7 @@ private:
     bool FOptimize = true;
     Interval100 FQuality = 80;
     Interval100 FSmoothing = 0;
-    std::unique_ptr<uint8_t[]> FBitsStore;
+    TPixelBlock FBitsStore;
     size_t FBitsCapacity = 0;
     std::unique_ptr<uint8_t[]> FInfoStore;
 };

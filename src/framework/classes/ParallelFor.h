@@ -14,7 +14,8 @@
 // How many ranges (threads) ParallelFor splits Count items into.
 inline int64_t ParallelThreads(int64_t Count, int64_t MinPerThread) {
     if (Count <= 0) return 0;
-    const int64_t cores = std::max<int64_t>(1, std::thread::hardware_concurrency());
+    // Asked once: the count comes from a system file, read anew on each call.
+    static const int64_t cores = std::max<int64_t>(1, std::thread::hardware_concurrency());
     return std::clamp<int64_t>(Count / std::max<int64_t>(MinPerThread, 1), 1, cores);
 }
 

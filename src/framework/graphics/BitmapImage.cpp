@@ -112,7 +112,8 @@ TBitmapImage::TBitmapImage(int32_t Width, int32_t Height, TPixelFormat Format)
     FStride = static_cast<int32_t>(stride);
     FSize = static_cast<size_t>(stride * Height);
     try {
-        FBits = std::make_unique_for_overwrite<uint8_t[]>(FSize == 0 ? 1 : FSize);
+        FBits = AllocatePixels(FSize);
+        if (!FBits) throw std::bad_alloc();
         // Indexed rows may end inside a byte; zeroing keeps those spare bits defined.
         if (FBitsPerPixel < 8) std::memset(FBits.get(), 0, FSize);
         if (FBitsPerPixel <= 8) FColorTable = DefaultColorTable(FBitsPerPixel);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "../classes/PixelMemory.h"
 #include "PixelFormat.h"
 
 struct TRGBQuad {
@@ -89,6 +90,6 @@ private:
     int FBitsPerPixel;
     int32_t FStride;
     size_t FSize;
-    std::unique_ptr<uint8_t[]> FBits;
+    TPixelBlock FBits;
     std::vector<TRGBQuad> FColorTable;
 };

@@ -1,0 +1,18 @@
+#pragma once
+// Memory for pixels. Large blocks are aligned to 2 MB and asked to be backed
+// by huge pages where the system offers them on request: a 24-megapixel image
+// then faults in a few dozen pages instead of tens of thousands, which costs
+// more than decoding or filling the image on machines with slow page faults.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+struct TPixelMemoryFree {
+    void operator()(uint8_t* Block) const noexcept { std::free(Block); }
+};
+using TPixelBlock = std::unique_ptr<uint8_t[], TPixelMemoryFree>;
+
+// A block of at least Size bytes (one for 0), uninitialised; nullptr when the
+// memory is not there.
+TPixelBlock AllocatePixels(size_t Size);
