@@ -152,7 +152,9 @@ void TBrightnessPass::Pixel(uint8_t* P) const {
     P[2] = ClampLevel(R2);
 }
 
-void TBrightnessPass::ApplyRowsScalar(const TPixelView& View, int64_t FirstRow, int64_t EndRow) const {
+// Flattened: Pixel inline in the loop (its rare cases stay out of line).
+[[gnu::flatten]] void TBrightnessPass::ApplyRowsScalar(const TPixelView& View, int64_t FirstRow,
+                                                     int64_t EndRow) const {
     for (int64_t r = FirstRow; r < EndRow; ++r) {
         uint8_t* P = View.Row(static_cast<int32_t>(r));
         for (int32_t x = 0; x < View.Width; ++x, P += 3) Pixel(P);

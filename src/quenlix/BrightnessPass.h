@@ -31,7 +31,8 @@ private:
     // that range every channel clamps to 0 or 255 whatever the colour.
     int16_t FNewLuma[256];
     // The same table as Y' = Y + FLumaAdd[Y & 1] held within -300..512, for
-    // the vector rows; FVectorRows is false when the table has not that form.
+    // the vector rows, which run when the processor has AVX2 and the table
+    // has that form.
     int32_t FLumaAdd[2] = {0, 0};
     bool FVectorRows = false;
 };

@@ -166,7 +166,9 @@ void TSaturationPass::Pixel(uint8_t* P) const {
     *maxChannel = static_cast<uint8_t>(Max);
 }
 
-void TSaturationPass::ApplyRowsScalar(const TPixelView& View, int64_t FirstRow, int64_t EndRow) const {
+// Flattened: Pixel inline in the loop (its rare cases stay out of line).
+[[gnu::flatten]] void TSaturationPass::ApplyRowsScalar(const TPixelView& View, int64_t FirstRow,
+                                                     int64_t EndRow) const {
     for (int64_t r = FirstRow; r < EndRow; ++r) {
         uint8_t* p = View.Row(static_cast<int32_t>(r));
         for (int32_t x = 0; x < View.Width; ++x, p += 3) Pixel(p);

@@ -27,7 +27,7 @@ public:
 
 private:
     int32_t FValue;
-    float FFactor;       // k = single(1 + Value * 0.01)
-    float FValueOf[256];  // V = single(Max / 255) per Max
+    float FFactor;             // k = single(1 + Value * 0.01)
+    float FValueOf[256];       // V = single(Max / 255) per Max
     bool FVectorRows = false;  // AVX2, and FValueOf is the float quotient
 };
