@@ -81,26 +81,16 @@ TEST(BrightnessPass, FillerBytesAreNotTouched) {
     for (int r = 0; r < 3; ++r) EXPECT_EQ(image.Bytes()[static_cast<size_t>(r) * 4 + 3], 0x5A);
 }
 
-// Random pixels in rows of every width past two vector groups and their
-// tails, at row sizes with and without filler: both paths give the plain
-// formula's bytes and leave the filler as it was.
+// Both paths give the plain formula's bytes on rows of every width and leave
+// the filler as it was.
 TEST(BrightnessPass, EveryRowWidthGivesThePlainFormulasBytes) {
-    std::mt19937 random(7);
     for (int32_t value : {37, 100}) {
         const TBrightnessPass pass(value);
-        for (int32_t width = 1; width <= 33; ++width) {
-            for (int32_t filler : {0, 4}) {
-                const int32_t rowBytes = ((3 * width + 3) & ~3) + filler;
-                std::vector<uint8_t> fast(static_cast<size_t>(rowBytes) * 3);
-                for (auto& byte : fast) byte = static_cast<uint8_t>(random());
-                std::vector<uint8_t> scalar = fast, reference = fast;
-                pass.Apply({fast.data(), width, 3, rowBytes});
-                pass.ApplyRowsScalar({scalar.data(), width, 3, rowBytes}, 0, 3);
-                TBrightnessPass::ApplyReference({reference.data(), width, 3, rowBytes}, value);
-                ASSERT_EQ(fast, reference) << "value " << value << ", width " << width << ", row " << rowBytes;
-                ASSERT_EQ(scalar, reference) << "value " << value << ", width " << width << ", row " << rowBytes;
-            }
-        }
+        EXPECT_EQ(CompareEveryRowWidth(7, [value](const TPixelView& v) { TBrightnessPass::ApplyReference(v, value); },
+                                       {{"chosen", [&pass](const TPixelView& v) { pass.Apply(v); }},
+                                        {"scalar", [&pass](const TPixelView& v) { pass.ApplyRowsScalar(v, 0, v.Height); }}}),
+                  "")
+            << "value " << value;
     }
 }
 

@@ -5,7 +5,12 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <initializer_list>
 #include <ostream>
+#include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/classes/ParallelFor.h"
@@ -89,4 +94,31 @@ TColourMismatch CompareAllColours(FastPass Fast, ReferencePass Reference) {
         result.First = {static_cast<int>(c >> 16), static_cast<int>((c >> 8) & 255), static_cast<int>(c & 255)};
     }
     return result;
+}
+
+using TViewPass = std::function<void(const TPixelView&)>;
+
+// Random rows of every width from 1 to 33 pixels (past two vector groups and
+// their tails), each row padded to 4 bytes and then with 4 bytes more: every
+// one of Paths must give Reference's bytes, the filler bytes included. Returns
+// the first difference as text, empty when there is none.
+inline std::string CompareEveryRowWidth(uint32_t Seed, const TViewPass& Reference,
+                                        std::initializer_list<std::pair<const char*, TViewPass>> Paths) {
+    std::mt19937 random(Seed);
+    for (int32_t width = 1; width <= 33; ++width) {
+        for (int32_t extra : {0, 4}) {
+            const int32_t rowBytes = ((3 * width + 3) & ~3) + extra;
+            std::vector<uint8_t> expected(static_cast<size_t>(rowBytes) * 3);
+            for (auto& byte : expected) byte = static_cast<uint8_t>(random());
+            const std::vector<uint8_t> original = expected;
+            Reference({expected.data(), width, 3, rowBytes});
+            for (const auto& [name, pass] : Paths) {
+                std::vector<uint8_t> bytes = original;
+                pass({bytes.data(), width, 3, rowBytes});
+                if (bytes != expected)
+                    return std::string(name) + " path, width " + std::to_string(width) + ", row " + std::to_string(rowBytes);
+            }
+        }
+    }
+    return {};
 }

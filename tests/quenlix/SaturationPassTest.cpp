@@ -83,26 +83,16 @@ TEST(SaturationPass, FillerBytesAreNotTouched) {
     EXPECT_EQ(image.Bytes()[7], 0x5A);
 }
 
-// Random pixels in rows of every width past two vector groups and their
-// tails, at row sizes with and without filler: both paths give the plain
-// formula's bytes and leave the filler as it was.
+// Both paths give the plain formula's bytes on rows of every width and leave
+// the filler as it was.
 TEST(SaturationPass, EveryRowWidthGivesThePlainFormulasBytes) {
-    std::mt19937 random(11);
     for (int32_t value : {37, -50}) {
         const TSaturationPass pass(value);
-        for (int32_t width = 1; width <= 33; ++width) {
-            for (int32_t filler : {0, 4}) {
-                const int32_t rowBytes = ((3 * width + 3) & ~3) + filler;
-                std::vector<uint8_t> fast(static_cast<size_t>(rowBytes) * 3);
-                for (auto& byte : fast) byte = static_cast<uint8_t>(random());
-                std::vector<uint8_t> scalar = fast, reference = fast;
-                pass.Apply({fast.data(), width, 3, rowBytes});
-                pass.ApplyRowsScalar({scalar.data(), width, 3, rowBytes}, 0, 3);
-                TSaturationPass::ApplyReference({reference.data(), width, 3, rowBytes}, value);
-                ASSERT_EQ(fast, reference) << "value " << value << ", width " << width << ", row " << rowBytes;
-                ASSERT_EQ(scalar, reference) << "value " << value << ", width " << width << ", row " << rowBytes;
-            }
-        }
+        EXPECT_EQ(CompareEveryRowWidth(11, [value](const TPixelView& v) { TSaturationPass::ApplyReference(v, value); },
+                                       {{"chosen", [&pass](const TPixelView& v) { pass.Apply(v); }},
+                                        {"scalar", [&pass](const TPixelView& v) { pass.ApplyRowsScalar(v, 0, v.Height); }}}),
+                  "")
+            << "value " << value;
     }
 }
 
