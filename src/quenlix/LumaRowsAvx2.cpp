@@ -6,17 +6,14 @@
 #include <cstring>
 
 #include "Luma.h"
+#include "PixelBlocksAvx2.h"
 
-#define QX_AVX2 __attribute__((target("avx2")))
-// The block kernels are inlined into the row loops, keeping their constants in registers.
-#define QX_INLINE_AVX2 __attribute__((target("avx2"), always_inline)) inline
 
 namespace {
 
-// 32 pixels (96 bytes) at a time, in four groups of eight: a group is loaded
-// as bytes 0..15 in the low lane and 8..23 in the high lane, so that each lane
-// holds four whole pixels and no load reaches past the group.
-constexpr int32_t kBlock = 32;
+using PixelBlocks::kBlock;
+using PixelBlocks::LoadGroup;
+using PixelBlocks::PackGroups;
 
 // The byte of each pixel channel within its lane: pixel i of the low lane
 // starts at 3i, of the high lane at 4 + 3i. -1 gives a zero byte.
@@ -41,12 +38,6 @@ struct TSpreadMasks {
 };
 constexpr TSpreadMasks kSpread;
 
-QX_INLINE_AVX2 __m256i LoadGroup(const uint8_t* p) {
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
-}
-
 // The luma of eight pixels in 32-bit lanes, and in Below the same rounded
 // from just below: the two differ exactly where the sum lies halfway between
 // two levels.
@@ -64,12 +55,6 @@ QX_INLINE_AVX2 __m256i LumaGroup(const uint8_t* p, __m256i& Below) {
     const __m256 thousandths = _mm256_mul_ps(_mm256_cvtepi32_ps(n), _mm256_set1_ps(0.001f));
     Below = _mm256_cvttps_epi32(_mm256_add_ps(thousandths, _mm256_set1_ps(0.4995f)));
     return _mm256_cvttps_epi32(_mm256_add_ps(thousandths, _mm256_set1_ps(0.5005f)));
-}
-
-// The packs work lane by lane: the result holds the groups' lane halves in
-// the order 0 2 4 6 1 3 5 7 (four pixels each).
-QX_INLINE_AVX2 __m256i PackGroups(__m256i Q0, __m256i Q1, __m256i Q2, __m256i Q3) {
-    return _mm256_packus_epi16(_mm256_packs_epi32(Q0, Q1), _mm256_packs_epi32(Q2, Q3));
 }
 
 QX_INLINE_AVX2 __m256i InPixelOrder(__m256i Packed) {

@@ -5,27 +5,20 @@
 
 #include <cstring>
 
-#define QX_AVX2 __attribute__((target("avx2")))
-// The block kernels are inlined into the row loop, keeping their constants in registers.
-#define QX_INLINE_AVX2 __attribute__((target("avx2"), always_inline)) inline
+#include "PixelBlocksAvx2.h"
+
 
 namespace {
 
-// 32 pixels at a time in four groups of eight, loaded as bytes 0..15 and
-// 8..23 of the group so that each lane holds four whole pixels.
-constexpr int32_t kBlock = 32;
+using PixelBlocks::kBlock;
+using PixelBlocks::LoadGroup;
+using PixelBlocks::PackGroups;
 
 // Pixel i of the low lane starts at byte 3i, of the high lane at 4 + 3i;
 // each goes to a 32-bit lane as blue, green, red, 0.
 alignas(32) constexpr char kPixelMask[32] = {
     0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,
     4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1};
-
-QX_INLINE_AVX2 __m256i LoadGroup(const uint8_t* p) {
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
-}
 
 // Eight quotients (see LevelBlock) rounded down in 32-bit lanes, and in
 // Below the same from just below: the two differ exactly where the quotient
@@ -48,12 +41,6 @@ QX_INLINE_AVX2 __m256i QuotientGroup(const uint8_t* p, __m256i& Below) {
     const __m256 quot = _mm256_div_ps(num, _mm256_add_ps(mf, mf));
     Below = _mm256_cvttps_epi32(_mm256_sub_ps(quot, _mm256_set1_ps(0.001f)));
     return _mm256_cvttps_epi32(quot);
-}
-
-// The packs work lane by lane: the result holds the groups' lane halves in
-// the order 0 2 4 6 1 3 5 7 (four pixels each).
-QX_INLINE_AVX2 __m256i PackGroups(__m256i Q0, __m256i Q1, __m256i Q2, __m256i Q3) {
-    return _mm256_packus_epi16(_mm256_packs_epi32(Q0, Q1), _mm256_packs_epi32(Q2, Q3));
 }
 
 // (Max - Min) / Max * 255 rounded is q = (510 d + Max) / (2 Max) rounded
