@@ -20,7 +20,7 @@ void TQuenlix::Invert() {
 }
 
 void TQuenlix::FlipVertical() {
-    // Not row by row: strips are exchanged in pairs.
+    // Not row by row: rows top and bottom are exchanged in pairs.
     if (TBitmapImage* image = StripImage(true)) {
         TStripPass::FlipVertical(*image);
     } else {
