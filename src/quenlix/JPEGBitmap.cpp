@@ -51,10 +51,11 @@ void TJPEGBitmap::SaveToStream(TStream& Stream) {
     if (width <= 0 || height <= 0) throw EInvalidGraphicOperation("Cannot save an empty bitmap as JPEG");
 
     // The row arithmetic wants three bytes per pixel; an indexed bitmap is read
-    // through a 24-bit copy of itself.
+    // through a 24-bit copy of itself, and one with alpha through its 24-bit
+    // composite over white (JPEG has no alpha).
     TBitmap converted;
     TBitmap* source = this;
-    if (IsIndexed(*this)) {
+    if (IsIndexed(*this) || AlphaFormat() == afDefined) {
         converted.Assign(this);
         converted.SetPixelFormat(pf24bit);
         source = &converted;

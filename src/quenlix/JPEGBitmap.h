@@ -13,7 +13,8 @@ public:
     // with the library's message, or the stream's own) reaches the caller.
     void LoadFromStream(TStream& Stream) override;
     // Writes the image as a JFIF file (YCbCr, quality 85, optimised Huffman
-    // tables). An empty bitmap raises EInvalidGraphicOperation and writes nothing.
+    // tables), a picture with alpha composited over white. An empty bitmap raises
+    // EInvalidGraphicOperation and writes nothing.
     void SaveToStream(TStream& Stream) override;
     std::unique_ptr<TGraphic> NewOfSameClass() const override;
 };

@@ -1,10 +1,18 @@
 #include "Quenlix.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
+#include <span>
+#include <string_view>
 
 #include "Dib.h"
 #include "JPEGBitmap.h"
+#include "codecs/GIFBitmap.h"
+#include "codecs/PNGBitmap.h"
+#include "codecs/TIFFBitmap.h"
+#include "codecs/WebPBitmap.h"
 #include "PixelBufferCache.h"
 #include "ScopeExit.h"
 #include "../framework/classes/Exceptions.h"
@@ -12,9 +20,33 @@
 #include "../framework/graphics/Bitmap.h"
 
 namespace {
-// The control's unit registers the JPEG bitmap with the picture class when it starts.
-const bool JPEGRegistered = [] {
-    TPicture::RegisterFileFormat("jpg", "JPEG", [] { return std::make_unique<TJPEGBitmap>(); });
+bool StartsWith(std::span<const uint8_t> Head, std::string_view Magic) {
+    return Head.size() >= Magic.size() &&
+           std::memcmp(Head.data(), Magic.data(), Magic.size()) == 0;
+}
+
+// The control's unit registers its bitmap classes with the picture class when it
+// starts: JPEG under each of its usual names, then the other formats.
+const bool FormatsRegistered = [] {
+    const auto jpeg = [](std::span<const uint8_t> h) { return StartsWith(h, "\xFF\xD8\xFF"); };
+    for (const char* extension : {"jpg", "jpeg", "jpe", "jfif"})
+        TPicture::RegisterFileFormat(extension, "JPEG", [] { return std::make_unique<TJPEGBitmap>(); }, jpeg);
+    TPicture::RegisterFileFormat(
+        "png", "Portable Network Graphics", [] { return std::make_unique<TPNGBitmap>(); },
+        [](std::span<const uint8_t> h) { return StartsWith(h, "\x89PNG\r\n\x1A\n"); });
+    TPicture::RegisterFileFormat(
+        "gif", "GIF", [] { return std::make_unique<TGIFBitmap>(); },
+        [](std::span<const uint8_t> h) { return StartsWith(h, "GIF87a") || StartsWith(h, "GIF89a"); }, faReadOnly);
+    TPicture::RegisterFileFormat(
+        "webp", "WebP", [] { return std::make_unique<TWebPBitmap>(); },
+        [](std::span<const uint8_t> h) { return StartsWith(h, "RIFF") && StartsWith(h.subspan(std::min<size_t>(8, h.size())), "WEBP"); });
+    // Classic and BigTIFF, either byte order.
+    const auto tiff = [](std::span<const uint8_t> h) {
+        return StartsWith(h, std::string_view("II*\0", 4)) || StartsWith(h, std::string_view("MM\0*", 4)) ||
+               StartsWith(h, std::string_view("II+\0", 4)) || StartsWith(h, std::string_view("MM\0+", 4));
+    };
+    for (const char* extension : {"tif", "tiff"})
+        TPicture::RegisterFileFormat(extension, "TIFF", [] { return std::make_unique<TTIFFBitmap>(); }, tiff);
     return true;
 }();
 }  // namespace
@@ -93,8 +125,10 @@ void TQuenlix::PictureChanged(TObject* /*Sender*/) {
     const int32_t b = FBorder ? 2 : 0;
     if (FAutoSize && FPicture->Width() > 0 && FPicture->Height() > 0)
         SetBounds(Left(), Top(), FPicture->Width() + b, FPicture->Height() + b);
-    const bool isBitmap = dynamic_cast<TBitmap*>(FPicture->Graphic()) != nullptr;
-    if (FForceOpaque || (isBitmap && FAutoSize)) IncludeStyle(csOpaque);
+    const auto* bitmap = dynamic_cast<TBitmap*>(FPicture->Graphic());
+    // A picture with alpha lets what is below show through, so that gets painted.
+    const bool opaqueBitmap = bitmap != nullptr && bitmap->AlphaFormat() != afDefined;
+    if (FForceOpaque || (opaqueBitmap && FAutoSize)) IncludeStyle(csOpaque);
     else ExcludeStyle(csOpaque);
     Invalidate();
 }

@@ -2,6 +2,8 @@
 // reads the picture into the pixel buffer, runs one pass, writes back and
 // repaints; a pass that throws leaves the picture as it was and the buffer
 // released.
+#include <utility>
+
 #include "FlipPass.h"
 #include "GrayPass.h"
 #include "InvertPass.h"
@@ -34,5 +36,15 @@ void TQuenlix::FlipVertical() {
 
 void TQuenlix::FlipHorizontal() {
     RunRowPass(true, [](const TPixelView& View) { TFlipPass::Horizontal(View); });
+    // The buffer carries colours only; alpha, kept in place by the write-back, is
+    // mirrored after them.
+    TBitmap* bitmap = Picture()->Bitmap();
+    if (bitmap->AlphaFormat() == afDefined) {
+        TBitmapImage* image = bitmap->MutableImage();
+        for (int32_t y = 0; y < image->Height(); ++y) {
+            uint8_t* row = image->ScanLine(y);
+            for (int32_t l = 0, r = image->Width() - 1; l < r; ++l, --r) std::swap(row[4 * l + 3], row[4 * r + 3]);
+        }
+    }
     Repaint();
 }

@@ -41,11 +41,21 @@ std::string AsciiUpperCase(std::string Text) {
     return Text;
 }
 
+// The names of JPEG files the control decodes itself, upper case.
+bool IsJpegExtension(const std::string& Upper) {
+    return Upper == ".JPG" || Upper == ".JPEG" || Upper == ".JPE" || Upper == ".JFIF";
+}
+
 }  // namespace
 
 bool TQuenlix::LoadFromFile(const std::string& FileName) {
     TCursorGuard cursor(crHourGlass);
-    if (AsciiUpperCase(ExtensionOf(FileName)) == ".JPG") return LoadJPEGFile(FileName);
+    if (IsJpegExtension(AsciiUpperCase(ExtensionOf(FileName)))) {
+        // Another registered format under a JPEG name goes to the picture's loader;
+        // everything else named so, JPEG or not, to the control's decoder.
+        const std::string content = TPicture::ExtensionOfFileContent(FileName);
+        if (content.empty() || IsJpegExtension(AsciiUpperCase("." + content))) return LoadJPEGFile(FileName);
+    }
     Picture()->LoadFromFile(FileName);
     return true;
 }
@@ -71,6 +81,8 @@ bool TQuenlix::LoadJPEGFile(const std::string& FileName) {
         // Down to one pixel first, so the old image is not carried over at its old size.
         bitmap->SetWidth(1);
         bitmap->SetHeight(1);
+        // Decoded pixels are opaque; the one left from a picture with alpha goes too.
+        bitmap->SetAlphaFormat(afIgnored);
         bitmap->SetWidth(reader.OutputWidth());
         const int32_t height = reader.OutputHeight();
         const bool showProgress = ShowProgress();

@@ -1,6 +1,7 @@
 #include "StripPass.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "../framework/classes/ParallelFor.h"
@@ -60,7 +61,8 @@ bool TStripPass::Supports(const TBitmapImage* Image) {
 
 void TStripPass::Apply(TBitmapImage& Image, const TRowPass& Pass) {
     const TRowConverter in = RowConverter(Image.BitsPerPixel(), 24);
-    const TRowConverter out = RowConverter(24, Image.BitsPerPixel());
+    const TRowConverter out =
+        RowConverter(24, Image.BitsPerPixel(), Image.HasAlpha() ? TFourthByte::Keep : TFourthByte::Zero);
     ForEachStrip(Image, [&](const TPixelView& strip, int32_t top) {
         for (int32_t r = 0; r < strip.Height; ++r) in(Image.ScanLine(top + r), strip.Row(r), strip.Width);
         Pass(strip);
@@ -80,6 +82,17 @@ void TStripPass::FlipVertical(TBitmapImage& Image) {
     const int32_t width = Image.Width();
     const int32_t height = Image.Height();
     if (width <= 0 || height <= 0) return;
+    if (Image.HasAlpha()) {
+        // Alpha goes with its colour: whole rows change places.
+        const size_t bytes = static_cast<size_t>(width) * 4;
+        std::unique_ptr<uint8_t[]> spare(new uint8_t[bytes]);
+        for (int32_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+            std::memcpy(spare.get(), Image.ScanLine(top), bytes);
+            std::memcpy(Image.ScanLine(top), Image.ScanLine(bottom), bytes);
+            std::memcpy(Image.ScanLine(bottom), spare.get(), bytes);
+        }
+        return;
+    }
     const TRowConverter in = RowConverter(Image.BitsPerPixel(), 24);
     const TRowConverter out = RowConverter(24, Image.BitsPerPixel());
     // Row pairs (top, bottom), the middle row of an odd height paired with itself:

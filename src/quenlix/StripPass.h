@@ -25,7 +25,7 @@ public:
     static int32_t RowBytesFor(int32_t Width) { return (3 * Width + 3) & ~3; }
 
     // Reads, runs Pass, writes back (a 32-bit image gets X = 0, as the buffer's
-    // write-back gives it).
+    // write-back gives it; one with alpha keeps its alpha).
     static void Apply(TBitmapImage& Image, const TRowPass& Pass);
     // Reads and runs Pass; the image is left alone.
     static void Read(const TBitmapImage& Image, const TRowPass& Pass);

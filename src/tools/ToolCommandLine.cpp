@@ -4,6 +4,8 @@
 #include <charconv>
 #include <map>
 
+#include "OutputFormat.h"
+
 namespace {
 
 const std::map<std::string, TToolCommand> kCommands = {
@@ -31,9 +33,13 @@ bool IsEffect(const std::string& Name) {
 std::string ToolUsage() {
     return "usage: quenlix COMMAND [OPTIONS] IN... (OUT | --out-dir DIR)\n"
            "\n"
-           "Applies the image control's operations to picture files. Files named *.jpg\n"
-           "(any case) are decoded by the control itself; others by the picture loader\n"
-           "(bmp, ico, ...). Outputs: .bmp (24-bit BMP) or .jpg (JPEG, quality 85).\n"
+           "Applies the image control's operations to picture files. JPEG files named\n"
+           "*.jpg, *.jpeg, *.jpe or *.jfif (any case) are decoded by the control itself;\n"
+           "others by the picture loader (bmp, png, gif, webp, tif, ico, ...), which goes\n"
+           "by the file's content when it is another format than its name says.\n"
+           "Outputs by extension: .bmp (24-bit), .jpg/.jpeg (JPEG, quality 85), .png,\n"
+           ".webp (quality 85, or --lossless), .tif/.tiff (deflate). PNG, WebP and TIFF\n"
+           "keep transparency; BMP and JPEG show it over white.\n"
            "\n"
            "commands:\n"
            "  convert IN OUT                          load and write, nothing applied\n"
@@ -48,14 +54,20 @@ std::string ToolUsage() {
            "options for JPEG input (before IN):\n"
            "  --scale-ratio N     decode reduced: 0-12 to 1/8, 13-25 to 1/4, 26-50 to 1/2\n"
            "  --block-smoothing   smooth blocks while decoding\n"
-           "several inputs: --out-dir DIR [--format bmp|jpg] writes DIR/NAME.FORMAT for each\n"
+           "output options:\n"
+           "  --lossless          lossless WebP output\n"
+           "several inputs: --out-dir DIR [--format F] writes DIR/NAME.F for each; F is one\n"
+           "  of bmp, jpg, jpeg, png, webp, tif, tiff; without it each output keeps its\n"
+           "  input's format where the tool writes it, and PNG otherwise (gif, ico, ...)\n"
            "\n"
            "exit codes: 0 done, 1 a file could not be read or written, 2 bad usage\n"
            "'quenlix COMMAND --help' shows one command.\n";
 }
 
 std::string CommandUsage(const std::string& Command) {
-    if (Command == "convert") return "usage: quenlix convert [--scale-ratio N] [--block-smoothing] IN OUT\n";
+    if (Command == "convert")
+        return "usage: quenlix convert [--scale-ratio N] [--block-smoothing] [--lossless] IN OUT\n"
+               "OUT's extension chooses the format: bmp, jpg, jpeg, png, webp, tif, tiff.\n";
     if (Command == "adjust")
         return "usage: quenlix adjust [--saturation S] [--contrast C] [--brightness B] IN OUT\n"
                "Applies saturation, then contrast, then brightness, each -100..100 per cent.\n";
@@ -98,8 +110,10 @@ TToolRequest ParseToolCommandLine(const std::vector<std::string>& Args) {
         else if (arg == "--out-dir") request.OutDir = value();
         else if (arg == "--format") {
             request.Format = value();
-            if (request.Format != "bmp" && request.Format != "jpg") throw TUsageError("--format takes bmp or jpg");
-        } else if (request.Command == TToolCommand::Adjust && arg == "--saturation")
+            if (!OutputFormatNamed(request.Format))
+                throw TUsageError(std::string("--format takes one of ") + OutputFormatNames());
+        } else if (arg == "--lossless") request.Lossless = true;
+        else if (request.Command == TToolCommand::Adjust && arg == "--saturation")
             request.SaturationValue = ParseInt(arg, value(), -100, 100);
         else if (request.Command == TToolCommand::Adjust && arg == "--contrast")
             request.ContrastValue = ParseInt(arg, value(), -100, 100);

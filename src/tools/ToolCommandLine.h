@@ -35,7 +35,8 @@ struct TToolRequest {
     std::vector<std::string> Inputs;
     std::string Output;  // single input
     std::string OutDir;  // several inputs
-    std::string Format;  // with --out-dir: "bmp" or "jpg"
+    std::string Format;  // with --out-dir: an output format's name, as given
+    bool Lossless = false;  // WebP output
 };
 
 TToolRequest ParseToolCommandLine(const std::vector<std::string>& Args);

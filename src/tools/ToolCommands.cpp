@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "framework/classes/Exceptions.h"
 #include "framework/controls/Dialogs.h"
@@ -15,6 +16,10 @@
 #include "quenlix/FittedSize.h"
 #include "quenlix/HistogramCounter.h"
 #include "quenlix/JPEGBitmap.h"
+#include "quenlix/codecs/PNGBitmap.h"
+#include "quenlix/codecs/TIFFBitmap.h"
+#include "quenlix/codecs/WebPBitmap.h"
+#include "OutputFormat.h"
 #include "quenlix/Quenlix.h"
 
 namespace {
@@ -121,29 +126,48 @@ void WriteAtomically(const std::string& Output, const std::function<void(TStream
     }
 }
 
-void WritePicture(TBitmap& Bitmap, const std::string& Output) {
-    const std::string ext = LowerExtension(Output);
-    WriteAtomically(Output, [&](TStream& stream) {
-        if (ext == ".jpg" || ext == ".jpeg") {
-            TJPEGBitmap jpeg;
-            jpeg.Assign(&Bitmap);
-            jpeg.SaveToStream(stream);
-        } else {
-            TBitmap bmp;
-            bmp.Assign(&Bitmap);
-            bmp.SetPixelFormat(pf24bit);
-            bmp.SaveToStream(stream);
+// The graphic class that writes a format; each composites alpha over white or
+// keeps it as its format allows.
+std::unique_ptr<TBitmap> WriterFor(TOutputFormat Format, const TToolRequest& Request) {
+    switch (Format) {
+        case TOutputFormat::Jpeg: return std::make_unique<TJPEGBitmap>();
+        case TOutputFormat::Png: return std::make_unique<TPNGBitmap>();
+        case TOutputFormat::WebP: {
+            auto webp = std::make_unique<TWebPBitmap>();
+            if (Request.Lossless) webp->SetCompression(TWebPCompression::Lossless);
+            return webp;
         }
+        case TOutputFormat::Tiff: return std::make_unique<TTIFFBitmap>();
+        case TOutputFormat::Bmp: break;
+    }
+    return std::make_unique<TBitmap>();
+}
+
+void WritePicture(TBitmap& Bitmap, const std::string& Output, const TToolRequest& Request) {
+    const std::optional<TOutputFormat> format = OutputFormatOf(Output);
+    WriteAtomically(Output, [&](TStream& stream) {
+        std::unique_ptr<TBitmap> writer = WriterFor(format.value_or(TOutputFormat::Bmp), Request);
+        writer->Assign(&Bitmap);
+        if (format.value_or(TOutputFormat::Bmp) == TOutputFormat::Bmp) writer->SetPixelFormat(pf24bit);
+        writer->SaveToStream(stream);
     });
+}
+
+// The input's format when the tool writes it (by content, else by name), PNG
+// otherwise, so that a GIF's or an icon's transparency is kept.
+std::string DefaultFormatFor(const std::string& Input) {
+    const std::string content = TPicture::ExtensionOfFileContent(Input);
+    if (!content.empty() && OutputFormatNamed(content)) return content;
+    if (content.empty()) {
+        const std::string ext = LowerExtension(Input);
+        if (OutputFormatNamed(ext)) return ext.substr(1);
+    }
+    return "png";
 }
 
 std::string OutputFor(const TToolRequest& Request, const std::string& Input) {
     if (Request.OutDir.empty()) return Request.Output;
-    std::string format = Request.Format;
-    if (format.empty()) {
-        const std::string ext = LowerExtension(Input);
-        format = ext == ".jpg" || ext == ".jpeg" ? "jpg" : "bmp";
-    }
+    std::string format = Request.Format.empty() ? DefaultFormatFor(Input) : Request.Format;
     if (Request.Command == TToolCommand::Histogram) format = "bmp";
     return (fs::path(Request.OutDir) / (fs::path(Input).stem().string() + "." + format)).string();
 }
@@ -170,13 +194,13 @@ void ProcessFile(const TToolRequest& Request, const std::string& Input, std::ost
             box.SetSize(Request.BoxWidth, Request.BoxHeight);
             control->DrawHistogram(Request.Mode, Request.Cumulative, box.Canvas(), 0, 0, Request.BoxWidth,
                                    Request.BoxHeight);
-            WritePicture(box, OutputFor(Request, Input));
+            WritePicture(box, OutputFor(Request, Input), Request);
             return;
         }
         case TToolCommand::Convert:
         case TToolCommand::Help: break;
     }
-    WritePicture(*control->Picture()->Bitmap(), OutputFor(Request, Input));
+    WritePicture(*control->Picture()->Bitmap(), OutputFor(Request, Input), Request);
 }
 
 }  // namespace

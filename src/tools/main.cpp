@@ -5,17 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "OutputFormat.h"
 #include "ToolCommandLine.h"
 #include "ToolCommands.h"
-
-namespace {
-bool IsWritable(const std::string& Output) {
-    const auto dot = Output.rfind('.');
-    std::string ext = dot == std::string::npos ? "" : Output.substr(dot);
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext == ".bmp" || ext == ".jpg" || ext == ".jpeg";
-}
-}  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -26,8 +18,8 @@ int main(int argc, char** argv) {
             std::string ext = request.Output.size() >= 4 ? request.Output.substr(request.Output.size() - 4) : "";
             for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             if (ext != ".bmp") throw TUsageError("histogram writes a .bmp file");
-        } else if (!request.Output.empty() && !IsWritable(request.Output)) {
-            throw TUsageError("OUT must end in .bmp or .jpg: " + request.Output);
+        } else if (!request.Output.empty() && !OutputFormatOf(request.Output)) {
+            throw TUsageError(std::string("OUT must end in one of ") + OutputFormatNames() + ": " + request.Output);
         }
     } catch (const TUsageError& e) {
         std::cerr << "quenlix: " << e.what() << '\n';

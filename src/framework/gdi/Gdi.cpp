@@ -170,7 +170,8 @@ int SetDIBits(HDC, HBITMAP Bitmap, UINT StartScan, UINT ScanLines, const void* B
     // Same depth and same colours: the indices are the pixels.
     const bool sameIndices = dib.Bits <= 8 && dib.Bits == imageBits && tableSize <= Bitmap->ColorTable().size() &&
                              std::equal(table, table + tableSize, Bitmap->ColorTable().begin());
-    const TRowConverter direct = RowConverter(dib.Bits, imageBits);
+    const TRowConverter direct =
+        RowConverter(dib.Bits, imageBits, Bitmap->HasAlpha() ? TFourthByte::Keep : TFourthByte::Zero);
     const auto* in = static_cast<const uint8_t*>(Bits);
     ParallelFor(range.Count, kMinRowsPerThread, [&](int64_t begin, int64_t end) {
         std::vector<uint32_t> rgb(direct || sameIndices ? 0 : static_cast<size_t>(width));

@@ -103,11 +103,32 @@ void Row32To32(const uint8_t* s, uint8_t* d, int32_t n) {
     }
 }
 
+// Colour only: a picture with alpha keeps its alpha when its colours come back.
+void Row24Into32(const uint8_t* s, uint8_t* d, int32_t n) {
+    for (int32_t x = 0; x < n; ++x, s += 3, d += 4) {
+        d[0] = s[0];
+        d[1] = s[1];
+        d[2] = s[2];
+    }
+}
+
+void Row32Into32(const uint8_t* s, uint8_t* d, int32_t n) {
+    for (int32_t x = 0; x < n; ++x, s += 4, d += 4) {
+        d[0] = s[0];
+        d[1] = s[1];
+        d[2] = s[2];
+    }
+}
+
 void Row24To24(const uint8_t* s, uint8_t* d, int32_t n) { std::memcpy(d, s, static_cast<size_t>(n) * 3); }
 
 }  // namespace
 
-TRowConverter RowConverter(int fromBits, int toBits) {
+TRowConverter RowConverter(int fromBits, int toBits, TFourthByte Fourth) {
+    if (Fourth == TFourthByte::Keep && toBits == 32) {
+        if (fromBits == 24) return Row24Into32;
+        if (fromBits == 32) return Row32Into32;
+    }
 #if defined(__x86_64__)
     if (fromBits == 32 && toBits == 24) return HasSsse3() ? Row32To24Ssse3 : Row32To24;
     if (fromBits == 24 && toBits == 32) return HasSsse3() ? Row24To32Ssse3 : Row24To32;

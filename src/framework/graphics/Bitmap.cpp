@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "AlphaBlend.h"
 #include "../classes/Exceptions.h"
 #include "../classes/ParallelFor.h"
 #include "../gdi/DeviceContext.h"
@@ -64,6 +65,7 @@ void TBitmap::SetSize(int32_t AWidth, int32_t AHeight) {
         const uint32_t background = BackgroundPixel();
         if (FImage) {
             image->ColorTable() = FImage->ColorTable();
+            image->SetAlphaFormat(FImage->AlphaFormat());
             CopyOverlap(*FImage, *image);
             const int32_t keptW = std::min(FImage->Width(), AWidth);
             const int32_t keptH = std::min(FImage->Height(), AHeight);
@@ -90,7 +92,12 @@ void TBitmap::SetPixelFormat(TPixelFormat Value) {
     }
     if (FImage) {
         auto image = std::make_shared<TBitmapImage>(FWidth, FHeight, Value);
-        const TBitmapImage& from = *FImage;
+        std::unique_ptr<TBitmapImage> composited;
+        if (FImage->HasAlpha()) {
+            composited = FImage->Clone();
+            CompositeOverWhite(*composited);
+        }
+        const TBitmapImage& from = composited ? *composited : *FImage;
         ParallelFor(FHeight, 256, [&](int64_t begin, int64_t end) {
             std::vector<uint32_t> row(static_cast<size_t>(FWidth));
             for (auto y = static_cast<int32_t>(begin); y < end; ++y) {
@@ -101,6 +108,15 @@ void TBitmap::SetPixelFormat(TPixelFormat Value) {
         FImage = std::move(image);
     }
     FPixelFormat = Value;
+    Changed();
+}
+
+TAlphaFormat TBitmap::AlphaFormat() const { return FImage ? FImage->AlphaFormat() : afIgnored; }
+
+void TBitmap::SetAlphaFormat(TAlphaFormat Value) {
+    if (!FImage || FImage->AlphaFormat() == Value) return;
+    Unshare();
+    FImage->SetAlphaFormat(Value);
     Changed();
 }
 
@@ -197,6 +213,13 @@ void TBitmap::LoadFromStream(TStream& Stream) {
 void TBitmap::SaveToStream(TStream& Stream) {
     if (!FImage) return;
 #ifdef QFW_HAVE_BMP_CODEC
+    if (FImage->HasAlpha()) {
+        // A BMP's fourth byte is not read as alpha by most programs.
+        const std::unique_ptr<TBitmapImage> composited = FImage->Clone();
+        CompositeOverWhite(*composited);
+        WriteBmp(Stream, *composited);
+        return;
+    }
     WriteBmp(Stream, *FImage);
 #else
     (void)Stream;

@@ -23,7 +23,14 @@ public:
 
     TPixelFormat PixelFormat() const;
     // Converts the image to the format (lossless where the format allows).
+    // Leaving 32 bits composites a picture with alpha over white.
     void SetPixelFormat(TPixelFormat Value);
+
+    // afDefined: the fourth byte of this 32-bit bitmap is straight alpha, so drawing
+    // blends it over what is below and saving to BMP composites it over white.
+    // Only a 32-bit bitmap with pixels can carry the mark.
+    TAlphaFormat AlphaFormat() const;
+    void SetAlphaFormat(TAlphaFormat Value);
 
     HPALETTE Palette() override;
 
@@ -41,7 +48,7 @@ public:
     void Assign(const TPersistent* Source) override;
     void Draw(TCanvas& Canvas, const TRect& Rect) override;
     void LoadFromStream(TStream& Stream) override;  // BMP
-    void SaveToStream(TStream& Stream) override;    // BMP, in the bitmap's format
+    void SaveToStream(TStream& Stream) override;    // BMP, in the bitmap's format, alpha over white
     std::unique_ptr<TGraphic> NewOfSameClass() const override;
 
     void Dormant() {}

@@ -126,6 +126,7 @@ std::unique_ptr<TBitmapImage> TBitmapImage::Clone() const {
     auto copy = std::make_unique<TBitmapImage>(FWidth, FHeight, FFormat);
     if (FSize != 0) std::memcpy(copy->FBits.get(), FBits.get(), FSize);
     copy->FColorTable = FColorTable;
+    copy->FAlphaFormat = FAlphaFormat;
     return copy;
 }
 
@@ -240,6 +241,10 @@ void TBitmapImage::GetRow(int32_t Y, int32_t X0, int32_t Count, uint32_t* Out) c
 
 void TBitmapImage::SetRow(int32_t Y, int32_t X0, int32_t Count, const uint32_t* In) {
     PackRow(ScanLine(Y), FBitsPerPixel, Is565(), X0, Count, In, FColorTable.data(), FColorTable.size());
+    if (HasAlpha()) {
+        uint8_t* p = ScanLine(Y) + static_cast<size_t>(X0) * 4 + 3;
+        for (int32_t i = 0; i < Count; ++i, p += 4) *p = 255;
+    }
 }
 
 uint32_t TBitmapImage::GetRGB(int32_t x, int32_t y) const {
@@ -256,7 +261,8 @@ void TBitmapImage::FillSpan(int32_t y, int32_t x0, int32_t x1, uint32_t rgb) {
     const int32_t n = x1 - x0;
     switch (FBitsPerPixel) {
         case 32: {
-            const uint32_t v = rgb & 0xFFFFFFu;  // B, G, R, 0 in memory
+            // B, G, R, then 0 (or opaque alpha) in memory
+            const uint32_t v = (rgb & 0xFFFFFFu) | (HasAlpha() ? 0xFF000000u : 0u);
             uint8_t* p = row + static_cast<size_t>(x0) * 4;
             for (int32_t i = 0; i < n; ++i) std::memcpy(p + static_cast<size_t>(i) * 4, &v, 4);
             break;

@@ -51,6 +51,12 @@ public:
     uint8_t* Bits() { return FBits.get(); }
     const uint8_t* Bits() const { return FBits.get(); }
 
+    // afDefined only for 32 bits per pixel: the fourth byte is straight alpha. The
+    // colour setters below then write opaque pixels (alpha 255).
+    TAlphaFormat AlphaFormat() const { return FAlphaFormat; }
+    void SetAlphaFormat(TAlphaFormat Value) { FAlphaFormat = FBitsPerPixel == 32 ? Value : afIgnored; }
+    bool HasAlpha() const { return FAlphaFormat == afDefined; }
+
     std::vector<TRGBQuad>& ColorTable() { return FColorTable; }
     const std::vector<TRGBQuad>& ColorTable() const { return FColorTable; }
     // 16-bit layout: true for 5-6-5, false for 5-5-5 (pf15bit).
@@ -92,4 +98,5 @@ private:
     size_t FSize;
     TPixelBlock FBits;
     std::vector<TRGBQuad> FColorTable;
+    TAlphaFormat FAlphaFormat = afIgnored;
 };

@@ -231,6 +231,9 @@ TDibImage DecodeRows(std::span<const uint8_t> Dib, size_t Start, const TDibHeade
             if (step == 4) dst[3] = alpha(px);
         }
     }
+    // A header with an alpha mask (V4 and later, or alpha bit fields) says the
+    // fourth byte is alpha; a plain 32-bit bitmap's is not.
+    if (format == pf32bit && h.Masks[3] != 0) image.SetAlphaFormat(afDefined);
     result.PixelEnd = Start + static_cast<size_t>(std::min(available, stride * h.Rows));
     return result;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "AlphaBlend.h"
 #include "BitmapImage.h"
 #include "Bitmap.h"
 #include "Graphic.h"
@@ -146,8 +147,10 @@ void StretchImage(TBitmapImage& Dest, const TRect& DestRect, const TRect& Clip, 
     }
     if (first >= last) return;
 
-    const bool plain32 = !Key && Source.BitsPerPixel() == 32 && Dest.BitsPerPixel() == 32;
-    const bool unscaledCopy = !Key && !mirrorX && sw == dw && Source.Format() == Dest.Format() &&
+    // A picture with alpha is blended over what is below it (a key colour wins).
+    const bool blend = !Key && Source.HasAlpha();
+    const bool plain32 = !Key && !blend && Source.BitsPerPixel() == 32 && Dest.BitsPerPixel() == 32;
+    const bool unscaledCopy = !Key && !blend && !mirrorX && sw == dw && Source.Format() == Dest.Format() &&
                               Source.BitsPerPixel() >= 8 && Source.ColorTable() == Dest.ColorTable();
     std::vector<uint32_t> srcRow, dstRow(static_cast<size_t>(last - first));
     int64_t loadedRow = -1;
@@ -163,6 +166,26 @@ void StretchImage(TBitmapImage& Dest, const TRect& DestRect, const TRect& Clip, 
             std::memcpy(dst + static_cast<size_t>(c.Left + first) * bytes,
                         src + static_cast<size_t>(cols[static_cast<size_t>(first)]) * bytes,
                         static_cast<size_t>(last - first) * bytes);
+            continue;
+        }
+        if (blend) {
+            const int32_t count = last - first;
+            if (Dest.HasAlpha()) {
+                uint8_t* out = dst + static_cast<size_t>(c.Left) * 4;
+                for (int32_t i = first; i < last; ++i)
+                    BlendPixelOver(src + static_cast<size_t>(cols[static_cast<size_t>(i)]) * 4,
+                                   out + static_cast<size_t>(i) * 4);
+                continue;
+            }
+            Dest.GetRow(y, c.Left + first, count, dstRow.data());
+            for (int32_t i = first; i < last; ++i) {
+                const uint8_t* s = src + static_cast<size_t>(cols[static_cast<size_t>(i)]) * 4;
+                const uint32_t under = dstRow[static_cast<size_t>(i - first)];
+                dstRow[static_cast<size_t>(i - first)] = (uint32_t{BlendChannel(s[2], (under >> 16) & 0xFF, s[3])} << 16) |
+                                                         (uint32_t{BlendChannel(s[1], (under >> 8) & 0xFF, s[3])} << 8) |
+                                                         BlendChannel(s[0], under & 0xFF, s[3]);
+            }
+            Dest.SetRow(y, c.Left + first, count, dstRow.data());
             continue;
         }
         if (plain32) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <map>
+#include <string_view>
 
 #include "Bitmap.h"
 #include "Icon.h"
@@ -14,7 +16,14 @@ namespace {
 struct TFileFormat {
     std::string Description;
     TGraphicFactory Factory;
+    TSignatureTest Signature;
+    TFormatAccess Access = faReadWrite;
 };
+
+bool StartsWith(std::span<const uint8_t> Head, std::string_view Magic) {
+    return Head.size() >= Magic.size() && std::equal(Magic.begin(), Magic.end(), Head.begin(),
+                                                     [](char m, uint8_t h) { return static_cast<uint8_t>(m) == h; });
+}
 
 std::string LowerAscii(std::string Text) {
     std::transform(Text.begin(), Text.end(), Text.begin(),
@@ -30,8 +39,11 @@ std::string NormalizeExtension(const std::string& Extension) {
 // objects are being initialised, in an order nobody controls.
 std::map<std::string, TFileFormat>& Formats() {
     static std::map<std::string, TFileFormat> formats = {
-        {"bmp", {"Bitmaps", [] { return std::make_unique<TBitmap>(); }}},
-        {"ico", {"Icons", [] { return std::make_unique<TIcon>(); }}},
+        {"bmp", {"Bitmaps", [] { return std::make_unique<TBitmap>(); },
+                 [](std::span<const uint8_t> h) { return StartsWith(h, "BM"); }}},
+        {"ico", {"Icons", [] { return std::make_unique<TIcon>(); },
+                 [](std::span<const uint8_t> h) { return StartsWith(h, std::string_view("\0\0\1\0", 4)); },
+                 faReadWrite}},
         {"emf", {"Enhanced Metafiles", [] { return std::make_unique<TMetafile>(); }}},
         {"wmf", {"Metafiles", [] { return std::make_unique<TMetafile>(); }}},
     };
@@ -102,6 +114,10 @@ void TPicture::AssignTo(TPersistent* Dest) const {
 void TPicture::LoadFromFile(const std::string& FileName) {
     const std::string extension = ExtensionOf(FileName);
     const TGraphicFactory* factory = FindFileFormat(extension);
+    // The bytes decide when they are a registered format's; a file that cannot be
+    // read goes to the extension's class, which reports that.
+    const std::string content = ExtensionOfFileContent(FileName);
+    if (!content.empty() && content != NormalizeExtension(extension)) factory = FindFileFormat(content);
     if (factory == nullptr)
         throw EInvalidGraphic("Unknown picture file extension (" + (extension.empty() ? "" : "." + extension) + ")");
     // Loaded completely before it replaces the old graphic, so a failure changes nothing.
@@ -117,8 +133,39 @@ void TPicture::SaveToFile(const std::string& FileName) {
 }
 
 void TPicture::RegisterFileFormat(const std::string& Extension, const std::string& Description,
-                                  TGraphicFactory Factory) {
-    Formats()[NormalizeExtension(Extension)] = TFileFormat{Description, std::move(Factory)};
+                                  TGraphicFactory Factory, TSignatureTest Signature, TFormatAccess Access) {
+    Formats()[NormalizeExtension(Extension)] =
+        TFileFormat{Description, std::move(Factory), std::move(Signature), Access};
+}
+
+bool TPicture::CanWriteFileFormat(const std::string& Extension) {
+    auto& formats = Formats();
+    const auto found = formats.find(NormalizeExtension(Extension));
+    return found != formats.end() && found->second.Access == faReadWrite;
+}
+
+std::vector<std::string> TPicture::FileFormatExtensions() {
+    std::vector<std::string> extensions;
+    for (const auto& [extension, format] : Formats()) extensions.push_back(extension);
+    return extensions;
+}
+
+std::string TPicture::ExtensionOfContent(std::span<const uint8_t> Head, const std::string& Preferred) {
+    if (Head.size() > SignatureBytes) Head = Head.first(SignatureBytes);
+    auto& formats = Formats();
+    const auto own = formats.find(NormalizeExtension(Preferred));
+    if (own != formats.end() && own->second.Signature && own->second.Signature(Head)) return own->first;
+    for (const auto& [extension, format] : formats)
+        if (format.Signature && format.Signature(Head)) return extension;
+    return {};
+}
+
+std::string TPicture::ExtensionOfFileContent(const std::string& FileName) {
+    std::ifstream file(FileName, std::ios::binary);
+    if (!file) return {};
+    uint8_t head[SignatureBytes];
+    file.read(reinterpret_cast<char*>(head), SignatureBytes);
+    return ExtensionOfContent({head, static_cast<size_t>(file.gcount())}, ExtensionOf(FileName));
 }
 
 void TPicture::UnregisterFileFormat(const std::string& Extension) { Formats().erase(NormalizeExtension(Extension)); }

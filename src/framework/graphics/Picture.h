@@ -3,14 +3,22 @@
 // extension through a registry of graphic classes (bmp, ico, emf and wmf are
 // registered by the framework; others register with RegisterFileFormat).
 #include <functional>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "Graphic.h"
 
 class TBitmap;
 
 using TGraphicFactory = std::function<std::unique_ptr<TGraphic>()>;
+// Whether a file's first bytes (at most TPicture::SignatureBytes of them) are
+// those of a format's files.
+using TSignatureTest = std::function<bool(std::span<const uint8_t> Head)>;
+// Whether a registered class can also save its format (the tool asks).
+enum TFormatAccess { faReadOnly, faReadWrite };
 
 class TPicture : public TPersistent {
 public:
@@ -28,17 +36,34 @@ public:
     int32_t Height() const;  // 0 without a graphic
 
     void Assign(const TPersistent* Source) override;
-    // Chooses the class by the extension (lower case, without the dot); raises
-    // EInvalidGraphic for an unknown extension. The old graphic stays on failure.
+    // Chooses the class by the extension (lower case, without the dot), unless the
+    // file's first bytes are another registered format's signature, or the
+    // extension is unknown and they are any format's: then by the bytes. Raises
+    // EInvalidGraphic for an unknown extension with unknown content. The old
+    // graphic stays on failure.
     void LoadFromFile(const std::string& FileName);
     void SaveToFile(const std::string& FileName);
 
-    // Registers a graphic class for an extension (without the dot, any case).
+    // Registers a graphic class for an extension (without the dot, any case), with
+    // the signature its files begin with (none: it is chosen by extension only).
     static void RegisterFileFormat(const std::string& Extension, const std::string& Description,
-                                   TGraphicFactory Factory);
+                                   TGraphicFactory Factory, TSignatureTest Signature = {},
+                                   TFormatAccess Access = faReadWrite);
     static void UnregisterFileFormat(const std::string& Extension);
     // The class registered for an extension, or nullptr.
     static const TGraphicFactory* FindFileFormat(const std::string& Extension);
+    // Whether the class registered for the extension saves its format too.
+    static bool CanWriteFileFormat(const std::string& Extension);
+    // Every registered extension, lower case, in alphabetical order.
+    static std::vector<std::string> FileFormatExtensions();
+
+    // How many first bytes of a file the signatures look at.
+    static constexpr size_t SignatureBytes = 16;
+    // A registered extension whose signature Head matches, or empty: the
+    // extension's own when it matches, else the first in alphabetical order.
+    static std::string ExtensionOfContent(std::span<const uint8_t> Head, const std::string& Preferred = {});
+    // The same for a file's first bytes; empty when it cannot be read.
+    static std::string ExtensionOfFileContent(const std::string& FileName);
 
     TNotifyEvent OnChange;
 

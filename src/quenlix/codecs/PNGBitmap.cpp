@@ -1,0 +1,34 @@
+#include "PNGBitmap.h"
+
+#include <vector>
+
+#include "../../framework/classes/Exceptions.h"
+#include "../../framework/controls/Screen.h"
+#include "PngReader.h"
+#include "PngWriter.h"
+#include "SavedImage.h"
+
+void TPNGBitmap::LoadFromStream(TStream& Stream) {
+    TCursorGuard cursor(crHourGlass);
+    TPngReader reader(Stream);
+    reader.ReadHeader();
+    // Decoded aside, so that a failure leaves this bitmap's image untouched; every
+    // byte of it is decoded into.
+    auto image = std::make_shared<TBitmapImage>(reader.Width(), reader.Height(), pfDevice);
+    std::vector<uint8_t*> rows(static_cast<size_t>(image->Height()));
+    for (int32_t y = 0; y < image->Height(); ++y) rows[static_cast<size_t>(y)] = image->ScanLine(y);
+    reader.ReadImage(rows.data());
+    if (reader.HasAlpha()) image->SetAlphaFormat(afDefined);
+    TBitmap decoded;
+    decoded.SetImage(std::move(image));
+    Assign(&decoded);
+}
+
+void TPNGBitmap::SaveToStream(TStream& Stream) {
+    const TSavedImage saved(*this, "PNG");
+    TPngWriter writer(Stream, saved.Image().Width(), saved.Image().Height(),
+                      saved.Image().HasAlpha() ? TPngChannels::RGBA : TPngChannels::RGB);
+    writer.Write(saved.Rows().data());
+}
+
+std::unique_ptr<TGraphic> TPNGBitmap::NewOfSameClass() const { return std::make_unique<TPNGBitmap>(); }

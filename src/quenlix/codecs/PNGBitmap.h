@@ -1,0 +1,18 @@
+#pragma once
+// TPNGBitmap: a bitmap that reads and writes its image as PNG data. In memory
+// it is an ordinary TBitmap of the device format; a file with transparency
+// gives a bitmap with straight alpha (AlphaFormat afDefined).
+#include <memory>
+
+#include "../../framework/graphics/Bitmap.h"
+
+class TPNGBitmap : public TBitmap {
+public:
+    // Decodes PNG data from the stream's position. On failure the image stays as
+    // it was and one exception (EInvalidGraphic, or the stream's own) is raised.
+    void LoadFromStream(TStream& Stream) override;
+    // Writes 8-bit RGB, or RGBA when the bitmap has alpha. An empty bitmap raises
+    // EInvalidGraphicOperation and writes nothing.
+    void SaveToStream(TStream& Stream) override;
+    std::unique_ptr<TGraphic> NewOfSameClass() const override;
+};

@@ -1,0 +1,73 @@
+#include "PngReader.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "../../framework/graphics/BitmapImage.h"
+
+TPngReader::TPngReader(TStream& Stream) : FStream(Stream) {
+    FPng = png_create_read_struct(PNG_LIBPNG_VER_STRING, &FTrap, TPngErrorTrap::Error, TPngErrorTrap::Warning);
+    if (FPng) FInfo = png_create_info_struct(FPng);
+    if (!FPng || !FInfo) {
+        png_destroy_read_struct(FPng ? &FPng : nullptr, nullptr, nullptr);
+        throw EOutOfMemory("Out of memory for a PNG decoder");
+    }
+    png_set_read_fn(FPng, this, ReadData);
+    // libpng refuses larger images itself, before their rows are allocated.
+    png_set_user_limits(FPng, TBitmapImage::MaxDimension, TBitmapImage::MaxDimension);
+}
+
+TPngReader::~TPngReader() { png_destroy_read_struct(&FPng, &FInfo, nullptr); }
+
+void TPngReader::ReadData(png_structp Png, png_bytep Data, size_t Length) {
+    auto* reader = static_cast<TPngReader*>(png_get_io_ptr(Png));
+    int64_t got = 0;
+    TPngErrorTrap::CallStream(Png, [&] {
+        while (got < static_cast<int64_t>(Length)) {
+            const auto ask = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(Length) - got,
+                                                                     std::numeric_limits<int32_t>::max()));
+            const int32_t n = reader->FStream.Read(Data + got, ask);
+            if (n <= 0) break;
+            got += n;
+        }
+    });
+    if (got < static_cast<int64_t>(Length)) png_error(Png, "the file is cut short");
+}
+
+void TPngReader::ReadHeader() {
+    png_uint_32 width = 0, height = 0;
+    bool alpha = false;
+    FTrap.Call(FPng, [&] {
+        png_read_info(FPng, FInfo);
+        width = png_get_image_width(FPng, FInfo);
+        height = png_get_image_height(FPng, FInfo);
+        const int colorType = png_get_color_type(FPng, FInfo);
+        const int depth = png_get_bit_depth(FPng, FInfo);
+        if (depth == 16) png_set_scale_16(FPng);
+        if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(FPng);
+        if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(FPng);
+        alpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0;
+        if (png_get_valid(FPng, FInfo, PNG_INFO_tRNS)) {
+            png_set_tRNS_to_alpha(FPng);
+            alpha = true;
+        }
+        if ((colorType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(FPng);
+        png_set_bgr(FPng);
+        if (!alpha) png_set_filler(FPng, 0, PNG_FILLER_AFTER);
+        png_set_interlace_handling(FPng);
+        png_read_update_info(FPng, FInfo);
+    });
+    TBitmapImage::CheckSize(static_cast<int32_t>(width), static_cast<int32_t>(height));
+    FWidth = static_cast<int32_t>(width);
+    FHeight = static_cast<int32_t>(height);
+    FHasAlpha = alpha;
+    if (png_get_rowbytes(FPng, FInfo) != static_cast<size_t>(FWidth) * 4)
+        throw EInvalidGraphic("Invalid PNG file: unexpected row layout");
+}
+
+void TPngReader::ReadImage(uint8_t* const* Rows) {
+    FTrap.Call(FPng, [&] {
+        png_read_image(FPng, const_cast<png_bytepp>(Rows));
+        png_read_end(FPng, nullptr);
+    });
+}

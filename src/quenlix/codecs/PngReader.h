@@ -1,0 +1,42 @@
+#pragma once
+// TPngReader: one libpng decompression from a TStream into rows of 8-bit
+// blue, green, red and alpha (or 0 when the file has no transparency): every
+// colour type and bit depth, palettes with tRNS, gray with alpha, interlaced.
+// Sixteen-bit samples are reduced by libpng's scale transform (v * 255 / 65535,
+// rounded). Sizes above the framework's largest bitmap are refused after the
+// header, before anything large is allocated.
+#include <cstdint>
+
+#include <png.h>
+
+#include "../../framework/classes/Stream.h"
+#include "PngErrorTrap.h"
+
+class TPngReader {
+public:
+    explicit TPngReader(TStream& Stream);
+    ~TPngReader();
+    TPngReader(const TPngReader&) = delete;
+    TPngReader& operator=(const TPngReader&) = delete;
+
+    // Reads the signature and the chunks before the image data; sets the transforms.
+    void ReadHeader();
+    int32_t Width() const { return FWidth; }
+    int32_t Height() const { return FHeight; }
+    // Whether the rows' fourth byte is alpha (an alpha channel or tRNS).
+    bool HasAlpha() const { return FHasAlpha; }
+    // Decodes the whole image, Rows[y] taking row y (4 x Width bytes), then reads
+    // the chunks after it up to the end of the file.
+    void ReadImage(uint8_t* const* Rows);
+
+private:
+    static void ReadData(png_structp Png, png_bytep Data, size_t Length);
+
+    TStream& FStream;
+    TPngErrorTrap FTrap;
+    png_structp FPng = nullptr;
+    png_infop FInfo = nullptr;
+    int32_t FWidth = 0;
+    int32_t FHeight = 0;
+    bool FHasAlpha = false;
+};

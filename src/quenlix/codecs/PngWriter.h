@@ -1,0 +1,35 @@
+#pragma once
+// TPngWriter: one libpng compression into a TStream: 8-bit RGB, or RGBA for a
+// picture with alpha, from rows of blue, green, red and a fourth byte (alpha,
+// or skipped), libpng's default filters and zlib level.
+#include <cstdint>
+
+#include <png.h>
+
+#include "../../framework/classes/Stream.h"
+#include "PngErrorTrap.h"
+
+enum class TPngChannels { RGB, RGBA };
+
+class TPngWriter {
+public:
+    TPngWriter(TStream& Stream, int32_t Width, int32_t Height, TPngChannels Channels);
+    ~TPngWriter();
+    TPngWriter(const TPngWriter&) = delete;
+    TPngWriter& operator=(const TPngWriter&) = delete;
+
+    // Writes the whole file, Rows[y] holding row y (4 x Width bytes).
+    void Write(uint8_t* const* Rows);
+
+private:
+    static void WriteData(png_structp Png, png_bytep Data, size_t Length);
+    static void Flush(png_structp Png);
+
+    TStream& FStream;
+    TPngErrorTrap FTrap;
+    png_structp FPng = nullptr;
+    png_infop FInfo = nullptr;
+    int32_t FWidth;
+    int32_t FHeight;
+    TPngChannels FChannels;
+};

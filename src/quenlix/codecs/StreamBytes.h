@@ -1,0 +1,9 @@
+#pragma once
+// The rest of a stream, from its position to its end, in memory: for the
+// libraries that want the whole file at once (WebP) or seek in it (TIFF).
+#include <cstdint>
+#include <vector>
+
+#include "../../framework/classes/Stream.h"
+
+std::vector<uint8_t> ReadRemainingBytes(TStream& Stream);

@@ -1,0 +1,61 @@
+#include "TIFFBitmap.h"
+
+#include <vector>
+
+#include "../../framework/classes/Exceptions.h"
+#include "../../framework/controls/Screen.h"
+#include "SavedImage.h"
+#include "StreamBytes.h"
+#include "TiffMemoryFile.h"
+#include "TiffReader.h"
+
+void TTIFFBitmap::LoadFromStream(TStream& Stream) {
+    TCursorGuard cursor(crHourGlass);
+    TTiffReader reader(ReadRemainingBytes(Stream));
+    TBitmap decoded;
+    decoded.SetImage(reader.ReadFirstPage());
+    Assign(&decoded);
+}
+
+void TTIFFBitmap::SaveToStream(TStream& Stream) {
+    const TSavedImage saved(*this, "TIFF");
+    const TBitmapImage& image = saved.Image();
+    const bool alpha = image.HasAlpha();
+    const uint16_t samples = alpha ? 4 : 3;
+
+    TTiffMemoryFile file({}, TTiffMemoryFile::TMode::Write);
+    TIFF* tiff = file.Tiff();
+    const auto fail = [&file] { throw EInvalidGraphicOperation("Cannot write TIFF file: " + file.Error()); };
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(image.Width()));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(image.Height()));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    if (alpha) {
+        const uint16_t kind = EXTRASAMPLE_UNASSALPHA;
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &kind);
+    }
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
+
+    std::vector<uint8_t> line(static_cast<size_t>(image.Width()) * samples);
+    for (int32_t y = 0; y < image.Height(); ++y) {
+        const uint8_t* p = image.ScanLine(y);
+        uint8_t* q = line.data();
+        for (int32_t x = 0; x < image.Width(); ++x, p += 4, q += samples) {
+            q[0] = p[2];
+            q[1] = p[1];
+            q[2] = p[0];
+            if (alpha) q[3] = p[3];
+        }
+        if (TIFFWriteScanline(tiff, line.data(), static_cast<uint32_t>(y), 0) < 0) fail();
+    }
+    if (!TIFFWriteDirectory(tiff)) fail();
+    file.Close();
+    Stream.WriteBuffer(file.Bytes().data(), static_cast<int64_t>(file.Bytes().size()));
+}
+
+std::unique_ptr<TGraphic> TTIFFBitmap::NewOfSameClass() const { return std::make_unique<TTIFFBitmap>(); }

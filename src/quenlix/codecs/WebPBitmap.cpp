@@ -1,0 +1,92 @@
+#include "WebPBitmap.h"
+
+#include <cstring>
+#include <string>
+
+#include <webp/decode.h>
+#include <webp/encode.h>
+
+#include "../../framework/classes/Exceptions.h"
+#include "../../framework/controls/Screen.h"
+#include "SavedImage.h"
+#include "StreamBytes.h"
+
+namespace {
+
+// The encoder's picture and its output in memory, freed however saving ends.
+struct TWebPEncoding {
+    WebPPicture Picture;
+    WebPMemoryWriter Output;
+    TWebPEncoding() {
+        WebPPictureInit(&Picture);
+        WebPMemoryWriterInit(&Output);
+    }
+    ~TWebPEncoding() {
+        WebPPictureFree(&Picture);
+        WebPMemoryWriterClear(&Output);
+    }
+    TWebPEncoding(const TWebPEncoding&) = delete;
+    TWebPEncoding& operator=(const TWebPEncoding&) = delete;
+};
+
+}  // namespace
+
+void TWebPBitmap::LoadFromStream(TStream& Stream) {
+    TCursorGuard cursor(crHourGlass);
+    const std::vector<uint8_t> data = ReadRemainingBytes(Stream);
+    WebPBitstreamFeatures features;
+    if (WebPGetFeatures(data.data(), data.size(), &features) != VP8_STATUS_OK)
+        throw EInvalidGraphic("Invalid WebP file: its header cannot be read");
+    if (features.has_animation) throw EInvalidGraphic("Animated WebP files are not supported");
+    TBitmapImage::CheckSize(features.width, features.height);
+    auto image = std::make_shared<TBitmapImage>(features.width, features.height, pfDevice);
+    if (!WebPDecodeBGRAInto(data.data(), data.size(), image->Bits(), image->SizeInBytes(), image->Stride()))
+        throw EInvalidGraphic("Invalid WebP file: its picture cannot be decoded");
+    if (features.has_alpha) {
+        image->SetAlphaFormat(afDefined);
+    } else {
+        // The decoder writes 255 there; the device format's fourth byte is 0.
+        for (int32_t y = 0; y < image->Height(); ++y) {
+            uint8_t* p = image->ScanLine(y) + 3;
+            for (int32_t x = 0; x < image->Width(); ++x, p += 4) *p = 0;
+        }
+    }
+    TBitmap decoded;
+    decoded.SetImage(std::move(image));
+    Assign(&decoded);
+}
+
+void TWebPBitmap::SaveToStream(TStream& Stream) {
+    const TSavedImage saved(*this, "WebP");
+    const TBitmapImage& image = saved.Image();
+    if (image.Width() > WEBP_MAX_DIMENSION || image.Height() > WEBP_MAX_DIMENSION)
+        throw EInvalidGraphicOperation("Cannot save as WebP: at most " + std::to_string(WEBP_MAX_DIMENSION) +
+                                       " pixels a side");
+    WebPConfig config;
+    if (!WebPConfigInit(&config)) throw EInvalidGraphicOperation("Cannot save as WebP: library version mismatch");
+    config.quality = LossyQuality;
+    if (FCompression == TWebPCompression::Lossless) {
+        config.lossless = 1;
+        // Colours under fully transparent pixels are kept, so decoding gives back every byte.
+        config.exact = 1;
+    }
+    TWebPEncoding encoding;
+    WebPPicture& picture = encoding.Picture;
+    picture.use_argb = 1;
+    picture.width = image.Width();
+    picture.height = image.Height();
+    const int imported = image.HasAlpha() ? WebPPictureImportBGRA(&picture, image.Bits(), image.Stride())
+                                          : WebPPictureImportBGRX(&picture, image.Bits(), image.Stride());
+    if (!imported) throw EOutOfMemory("Out of memory for a WebP encoder");
+    picture.writer = WebPMemoryWrite;
+    picture.custom_ptr = &encoding.Output;
+    if (!WebPEncode(&config, &picture))
+        throw EInvalidGraphicOperation("Cannot save as WebP (encoder error " + std::to_string(picture.error_code) + ")");
+    Stream.WriteBuffer(encoding.Output.mem, static_cast<int64_t>(encoding.Output.size));
+}
+
+std::unique_ptr<TGraphic> TWebPBitmap::NewOfSameClass() const {
+    auto copy = std::make_unique<TWebPBitmap>();
+    copy->SetCompression(FCompression);
+    return copy;
+}
