@@ -14,6 +14,11 @@
 #include "quenlix/HistogramCounter.h"
 #include "quenlix/JPEGBitmap.h"
 #include "quenlix/Quenlix.h"
+#include "quenlix/codecs/PNGBitmap.h"
+#include "quenlix/codecs/TIFFBitmap.h"
+#include "quenlix/codecs/WebPBitmap.h"
+#include "quenlix/codecs/CodecFixtures.h"
+#include "framework/graphics/AlphaBlend.h"
 
 namespace fs = std::filesystem;
 
@@ -187,7 +192,8 @@ TEST_F(ToolTest, BadArgumentsAndUnreadableFilesGiveOneLineAndAnExitCode) {
         {"adjust --tint 5 " + Path("in.bmp") + " " + Path("x.bmp"), 2},
         {"effect " + Path("in.bmp") + " " + Path("x.bmp"), 2},
         {"convert " + Path("in.bmp"), 2},
-        {"convert " + Path("in.bmp") + " " + Path("x.png"), 2},
+        {"convert " + Path("in.bmp") + " " + Path("x.gif"), 2},
+        {"effect invert --format gif --out-dir " + Path("") + " " + Path("in.bmp"), 2},
         {"bins hue " + Path("in.bmp"), 2},
         {"convert " + Path("missing.bmp") + " " + Path("keep.bmp"), 1},
         {"convert " + Path("missing.JPG") + " " + Path("keep.bmp"), 1},
@@ -201,6 +207,96 @@ TEST_F(ToolTest, BadArgumentsAndUnreadableFilesGiveOneLineAndAnExitCode) {
     EXPECT_EQ(ReadFile(Path("keep.bmp")), "old");  // replaced only by a complete result
     EXPECT_EQ(Run("--help").exitCode, 0);
     EXPECT_NE(Run("adjust --help").out.find("--saturation"), std::string::npos);
+}
+
+TEST_F(ToolTest, OtherFormatsConvertWithTheirLibrarysPixels) {
+    const TPngKind kinds[] = {{"rgba16", 6, 16, false, false}, {"palette4_trns", 3, 4, false, true},
+                              {"gray8_trns_interlaced", 0, 8, true, true}};
+    for (const TPngKind& kind : kinds) {
+        const TFixture png = MakePng(kind);
+        std::ofstream(Path("in.png"), std::ios::binary) << png.Bytes;
+        // BMP output: alpha composited over white.
+        ASSERT_EQ(Run("convert " + Path("in.png") + " " + Path("o.bmp")).exitCode, 0) << kind.Name;
+        TBitmap bmp;
+        bmp.LoadFromFile(Path("o.bmp"));
+        std::vector<uint8_t> overWhite = png.Pixels;
+        for (size_t i = 0; i < overWhite.size(); i += 4) {
+            for (size_t c = 0; c < 3; ++c) overWhite[i + c] = BlendChannel(overWhite[i + c], 255, overWhite[i + 3]);
+            overWhite[i + 3] = 255;
+        }
+        EXPECT_EQ(PixelsOf(bmp), overWhite) << kind.Name;
+        // PNG and TIFF output: lossless, alpha kept.
+        for (const char* name : {"o.png", "o.tif", "o.TIFF"}) {
+            ASSERT_EQ(Run("convert " + Path("in.png") + " " + Path(name)).exitCode, 0) << name;
+            TPicture back;
+            back.LoadFromFile(Path(name));
+            EXPECT_EQ(PixelsOf(*back.Bitmap()), png.Pixels) << kind.Name << " " << name;
+        }
+    }
+    const TFixture gif = MakeGif(true, true);
+    std::ofstream(Path("in.gif"), std::ios::binary) << gif.Bytes;
+    ASSERT_EQ(Run("convert " + Path("in.gif") + " " + Path("g.png")).exitCode, 0);
+    TPNGBitmap fromGif;
+    fromGif.LoadFromFile(Path("g.png"));
+    EXPECT_EQ(PixelsOf(fromGif), gif.Pixels);
+
+    const TFixture webp = MakeLosslessWebP();
+    std::ofstream(Path("in.webp"), std::ios::binary) << webp.Bytes;
+    ASSERT_EQ(Run("convert --lossless " + Path("in.webp") + " " + Path("w.webp")).exitCode, 0);
+    TWebPBitmap back;
+    back.LoadFromFile(Path("w.webp"));
+    EXPECT_EQ(PixelsOf(back), webp.Pixels);
+
+    for (const int bits : {8, 16}) {
+        const TFixture tiff = MakeTiff(bits, false);
+        std::ofstream(Path("in.tif"), std::ios::binary) << tiff.Bytes;
+        ASSERT_EQ(Run("convert " + Path("in.tif") + " " + Path("t.png")).exitCode, 0);
+        TPNGBitmap fromTiff;
+        fromTiff.LoadFromFile(Path("t.png"));
+        EXPECT_EQ(PixelsOf(fromTiff), tiff.Pixels) << bits;
+    }
+}
+
+TEST_F(ToolTest, FilesLoadByContentAndJpegByAnyOfItsNames) {
+    const TFixture png = MakePng({"rgb8", 2, 8, false, false});
+    std::ofstream(Path("shot.bmp"), std::ios::binary) << png.Bytes;
+    ASSERT_EQ(Run("convert " + Path("shot.bmp") + " " + Path("s.png")).exitCode, 0);
+    TPNGBitmap shot;
+    shot.LoadFromFile(Path("s.png"));
+    EXPECT_EQ(PixelsOf(shot), png.Pixels);
+
+    ASSERT_EQ(Run("convert " + Path("in.bmp") + " " + Path("p.jpeg")).exitCode, 0);
+    const RunResult jpeg = Run("convert " + Path("p.jpeg") + " " + Path("j.bmp"));
+    EXPECT_EQ(jpeg.exitCode, 0) << jpeg.err;
+    TBitmap decoded;
+    decoded.LoadFromFile(Path("j.bmp"));
+    EXPECT_EQ(decoded.Width(), 48);
+
+    // A PNG cut short: one line, exit code 1, no output file.
+    std::ofstream(Path("cut.png"), std::ios::binary) << png.Bytes.substr(0, png.Bytes.size() - 20);
+    const RunResult cut = Run("convert " + Path("cut.png") + " " + Path("cut.bmp"));
+    EXPECT_EQ(cut.exitCode, 1);
+    EXPECT_EQ(std::count(cut.err.begin(), cut.err.end(), '\n'), 1) << cut.err;
+    EXPECT_FALSE(fs::exists(Path("cut.bmp")));
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos);
+}
+
+TEST_F(ToolTest, BatchOutputsKeepTheirFormatWhereWritableAndPngOtherwise) {
+    std::ofstream(Path("anim.gif"), std::ios::binary) << MakeGif(true, false).Bytes;
+    std::ofstream(Path("pic.png"), std::ios::binary) << MakePng({"rgba8", 6, 8, false, false}).Bytes;
+    std::ofstream(Path("scan.tiff"), std::ios::binary) << MakeTiff(8, false).Bytes;
+    fs::create_directories(dir / "out");
+    const std::string inputs = Path("in.bmp") + " " + Path("anim.gif") + " " + Path("pic.png") + " " + Path("scan.tiff");
+    ASSERT_EQ(Run("effect invert --out-dir " + Path("out") + " " + inputs).exitCode, 0);
+    for (const char* name : {"in.bmp", "anim.png", "pic.png", "scan.tiff"}) EXPECT_TRUE(fs::exists(dir / "out" / name)) << name;
+    TPicture kept;
+    kept.LoadFromFile((dir / "out" / "anim.png").string());
+    EXPECT_EQ(kept.Bitmap()->AlphaFormat(), afDefined);
+
+    fs::create_directories(dir / "webp");
+    ASSERT_EQ(Run("convert --format webp --out-dir " + Path("webp") + " " + inputs).exitCode, 0);
+    for (const char* name : {"in.webp", "anim.webp", "pic.webp", "scan.webp"}) EXPECT_TRUE(fs::exists(dir / "webp" / name)) << name;
 }
 
 }  // namespace
