@@ -13,6 +13,27 @@
 
 TForm1* Form1 = nullptr;
 
+namespace {
+// The "Graphic files" entry lists every extension the picture loader knows, in
+// lower and upper case: the dialog matches patterns with the file system's case.
+std::string WithEveryGraphicFile(const std::string& Filter) {
+    std::string patterns;
+    for (const std::string& extension : TPicture::FileFormatExtensions()) {
+        std::string upper = extension;
+        for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        patterns += (patterns.empty() ? "*." : ";*.") + extension + ";*." + upper;
+    }
+    std::string result;
+    for (const TFilterEntry& entry : TOpenDialog::ParseFilter(Filter)) {
+        std::string joined;
+        for (const std::string& p : entry.Patterns) joined += (joined.empty() ? "" : ";") + p;
+        if (entry.Description == "Graphic files") joined = patterns;
+        result += (result.empty() ? "" : "|") + entry.Description + "|" + joined;
+    }
+    return result;
+}
+}  // namespace
+
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
     RegisterQuenlixClass();
     auto handler = [this](void (TForm1::*Method)(TObject*)) {
@@ -60,6 +81,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
     N1 = FindFormComponent<TMenuItem>(*this, "N1");
     Exit1 = FindFormComponent<TMenuItem>(*this, "Exit1");
     OpenDlg = FindFormComponent<TOpenDialog>(*this, "OpenDlg");
+    OpenDlg->SetFilter(WithEveryGraphicFile(OpenDlg->Filter()));
     saturation = FindFormComponent<TScrollBar>(*this, "saturation");
     lightness = FindFormComponent<TScrollBar>(*this, "lightness");
     contrast = FindFormComponent<TScrollBar>(*this, "contrast");

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -248,10 +249,22 @@ TEST_F(Form1Test, WindowAndControlsStandWhereTheResourcePutsThem) {
     EXPECT_EQ(form->Effects->Items(3), form->Invert1);
     EXPECT_TRUE(form->N1->IsLine());
 
-    EXPECT_EQ(form->OpenDlg->Filter(), "JPEG files|*.JPG|BMP files|*.BMP|Graphic files|*.JPG;*.BMP|Any file|*.*");
     const auto filters = form->OpenDlg->FilterEntries();
     ASSERT_EQ(filters.size(), 4u);
-    EXPECT_EQ(filters[2].Patterns, (std::vector<std::string>{"*.JPG", "*.BMP"}));
+    EXPECT_EQ(filters[0], (TFilterEntry{"JPEG files", {"*.JPG"}}));
+    EXPECT_EQ(filters[1], (TFilterEntry{"BMP files", {"*.BMP"}}));
+    EXPECT_EQ(filters[3], (TFilterEntry{"Any file", {"*.*"}}));
+    // "Graphic files": every extension the picture loader knows, in both cases.
+    EXPECT_EQ(filters[2].Description, "Graphic files");
+    for (const std::string& extension : TPicture::FileFormatExtensions()) {
+        std::string upper = extension;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (const std::string& pattern : {"*." + extension, "*." + upper})
+            EXPECT_NE(std::find(filters[2].Patterns.begin(), filters[2].Patterns.end(), pattern), filters[2].Patterns.end())
+                << pattern;
+    }
+    EXPECT_EQ(filters[2].Patterns.size(), 2 * TPicture::FileFormatExtensions().size());
+    EXPECT_GE(TPicture::FileFormatExtensions().size(), 11u);  // bmp ... webp, with the JPEG and TIFF names
     EXPECT_EQ(form->OpenDlg->FilterIndex(), 1);
     EXPECT_EQ(form->OpenDlg->DefaultExt(), "*.j");
     EXPECT_EQ(form->OpenDlg->Options(), unsigned(ofHideReadOnly | ofPathMustExist | ofFileMustExist));
