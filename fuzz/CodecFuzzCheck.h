@@ -1,0 +1,49 @@
+#pragma once
+// The check every picture-format fuzzer makes: arbitrary bytes through a
+// bitmap class's LoadFromStream either fail with a framework exception, leaving
+// the bitmap as it was, or decode; a lossless writer must then give back the
+// same pixels and alpha mark.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "framework/classes/Exceptions.h"
+#include "framework/classes/Stream.h"
+#include "framework/graphics/Bitmap.h"
+
+enum class TFuzzRoundTrip { None, Lossless };
+
+template <class TBitmapClass>
+int FuzzBitmapClass(const uint8_t* Data, size_t Size, TFuzzRoundTrip RoundTrip) {
+    TMemoryStream input;
+    if (Size != 0) input.WriteBuffer(Data, static_cast<int64_t>(Size));
+    input.SetPosition(0);
+    TBitmapClass bitmap;
+    bitmap.SetSize(3, 2);
+    try {
+        bitmap.LoadFromStream(input);
+    } catch (const Exception&) {
+        if (bitmap.Width() != 3 || bitmap.Height() != 2) std::abort();
+        return 0;
+    }
+    if (RoundTrip == TFuzzRoundTrip::None || bitmap.Empty()) return 0;
+    TMemoryStream saved;
+    TBitmapClass again;
+    try {
+        bitmap.SaveToStream(saved);
+        saved.SetPosition(0);
+        again.LoadFromStream(saved);
+    } catch (const Exception&) {
+        std::abort();  // a decoded image always saves and reloads
+    }
+    const TBitmapImage* a = bitmap.Image();
+    const TBitmapImage* b = again.Image();
+    if (a->Width() != b->Width() || a->Height() != b->Height() || a->HasAlpha() != b->HasAlpha()) std::abort();
+    for (int32_t y = 0; y < a->Height(); ++y)
+        if (std::memcmp(a->ScanLine(y), b->ScanLine(y), static_cast<size_t>(a->Width()) * 4) != 0) std::abort();
+    return 0;
+}
+
+// Header sizes far beyond the bytes only slow fuzzing down (the readers accept
+// up to the framework's limit); the fuzzers skip pictures above 4 megapixels.
+inline bool IsHugePicture(uint64_t Width, uint64_t Height) { return Width * Height > (uint64_t{1} << 22); }

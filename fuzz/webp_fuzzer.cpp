@@ -1,0 +1,15 @@
+// Arbitrary bytes through TWebPBitmap; what decodes must save losslessly and
+// reload unchanged.
+#include "CodecFuzzCheck.h"
+#include "quenlix/codecs/WebPBitmap.h"
+
+namespace {
+class TLosslessWebPBitmap : public TWebPBitmap {
+public:
+    TLosslessWebPBitmap() { SetCompression(TWebPCompression::Lossless); }
+};
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+    return FuzzBitmapClass<TLosslessWebPBitmap>(Data, Size, TFuzzRoundTrip::Lossless);
+}
