@@ -1,0 +1,190 @@
+// PNG decoding and encoding of a 6000 x 4000 picture through TPNGBitmap beside
+// plain libpng doing the same work in the same binary: decoding the same file
+// from memory into fresh 32-bit rows of blue, green, red and a filler byte, and
+// encoding the same rows as 8-bit RGB with libpng's default filters and zlib
+// level. Then the peak memory of a decode above the baseline, per pixel.
+#include <benchmark/benchmark.h>
+#include <png.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/classes/Stream.h"
+#include "quenlix/codecs/PNGBitmap.h"
+
+namespace {
+
+constexpr int32_t Width = 6000;
+constexpr int32_t Height = 4000;
+
+// A photograph-like picture: smooth gradients with a little noise, so that the
+// filters and zlib see what they see in real photos.
+const TPNGBitmap& Sample() {
+    static TPNGBitmap bitmap;
+    static const bool made = [] {
+        auto image = std::make_shared<TBitmapImage>(Width, Height, pfDevice);
+        uint32_t noise = 12345;
+        for (int32_t y = 0; y < Height; ++y) {
+            uint8_t* p = image->ScanLine(y);
+            for (int32_t x = 0; x < Width; ++x, p += 4) {
+                noise = noise * 1664525u + 1013904223u;
+                const int n = static_cast<int>(noise >> 29);
+                p[0] = static_cast<uint8_t>(128 + 100 * std::sin(x * 0.002) + n);
+                p[1] = static_cast<uint8_t>(128 + 90 * std::cos(y * 0.003) + n);
+                p[2] = static_cast<uint8_t>((x + y) / 40 + n);
+                p[3] = 0;
+            }
+        }
+        bitmap.SetImage(std::move(image));
+        return true;
+    }();
+    (void)made;
+    return bitmap;
+}
+
+void Append(png_structp png, png_bytep data, size_t length) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+std::vector<uint8_t> PlainEncode(const TBitmapImage& Image) {
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) std::abort();
+    png_set_write_fn(png, &out, Append, nullptr);
+    png_set_IHDR(png, info, Width, Height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_set_bgr(png);
+    png_set_filler(png, 0, PNG_FILLER_AFTER);
+    for (int32_t y = 0; y < Height; ++y) png_write_row(png, const_cast<png_bytep>(Image.ScanLine(y)));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+const std::vector<uint8_t>& SampleFile() {
+    static const std::vector<uint8_t> file = PlainEncode(*Sample().Image());
+    return file;
+}
+
+struct TMemoryReader {
+    const uint8_t* Data;
+    size_t Left;
+};
+
+void ReadMemory(png_structp png, png_bytep data, size_t length) {
+    auto* in = static_cast<TMemoryReader*>(png_get_io_ptr(png));
+    if (length > in->Left) png_error(png, "cut short");
+    std::memcpy(data, in->Data, length);
+    in->Data += length;
+    in->Left -= length;
+}
+
+// Plain libpng: the same transforms into fresh rows, as TPNGBitmap decodes.
+std::unique_ptr<uint8_t[]> PlainDecode(const std::vector<uint8_t>& File) {
+    TMemoryReader reader{File.data(), File.size()};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) std::abort();
+    png_set_read_fn(png, &reader, ReadMemory);
+    png_read_info(png, info);
+    png_set_bgr(png);
+    png_set_filler(png, 0, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const size_t stride = size_t{Width} * 4;
+    std::unique_ptr<uint8_t[]> pixels(new uint8_t[stride * Height]);
+    std::vector<png_bytep> rows(Height);
+    for (int32_t y = 0; y < Height; ++y) rows[y] = pixels.get() + stride * y;
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return pixels;
+}
+
+void OursDecode(const std::vector<uint8_t>& File) {
+    TMemoryStream stream;
+    stream.WriteBuffer(File.data(), static_cast<int64_t>(File.size()));
+    stream.SetPosition(0);
+    TPNGBitmap bitmap;
+    bitmap.LoadFromStream(stream);
+    benchmark::DoNotOptimize(bitmap.Image());
+}
+
+void BM_PngDecode_Ours(benchmark::State& State) {
+    const auto& file = SampleFile();
+    for (auto _ : State) OursDecode(file);
+}
+void BM_PngDecode_Plain(benchmark::State& State) {
+    const auto& file = SampleFile();
+    for (auto _ : State) benchmark::DoNotOptimize(PlainDecode(file));
+}
+void BM_PngEncode_Ours(benchmark::State& State) {
+    TPNGBitmap bitmap;
+    bitmap.Assign(&Sample());
+    for (auto _ : State) {
+        TMemoryStream stream;
+        bitmap.SaveToStream(stream);
+        benchmark::DoNotOptimize(stream.Memory());
+    }
+}
+void BM_PngEncode_Plain(benchmark::State& State) {
+    for (auto _ : State) benchmark::DoNotOptimize(PlainEncode(*Sample().Image()));
+}
+
+BENCHMARK(BM_PngDecode_Ours)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_PngDecode_Plain)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_PngEncode_Ours)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_PngEncode_Plain)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+long StatusKilobytes(const char* Field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t length = std::strlen(Field);
+    while (std::getline(status, line))
+        if (line.compare(0, length, Field) == 0) return std::strtol(line.c_str() + length + 1, nullptr, 10);
+    return -1;
+}
+
+// Peak resident memory of Action above the resident size before it, in bytes per
+// pixel; the peak is reset through /proc/self/clear_refs.
+double PeakBytesPerPixel(const std::function<void()>& Action) {
+    {
+        std::ofstream clear("/proc/self/clear_refs");
+        clear << "5";
+    }
+    const long before = StatusKilobytes("VmRSS:");
+    Action();
+    const long peak = StatusKilobytes("VmHWM:");
+    return (peak - before) * 1024.0 / (double(Width) * Height);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    const auto& file = SampleFile();
+    std::printf("sample: %d x %d, %zu bytes of PNG\n", Width, Height, file.size());
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("\n| decode | peak above baseline (bytes per pixel) |\n|---|---:|\n");
+    std::printf("| TPNGBitmap.LoadFromStream (stream held before) | %.2f |\n",
+                PeakBytesPerPixel([&] {
+                    TMemoryStream stream;
+                    stream.WriteBuffer(file.data(), static_cast<int64_t>(file.size()));
+                    stream.SetPosition(0);
+                    TPNGBitmap bitmap;
+                    bitmap.LoadFromStream(stream);
+                }));
+    std::printf("| plain libpng from memory | %.2f |\n", PeakBytesPerPixel([&] { PlainDecode(file); }));
+    benchmark::Shutdown();
+    return 0;
+}
