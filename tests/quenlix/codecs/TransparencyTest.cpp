@@ -104,6 +104,22 @@ TEST(Transparency, PixelOperationsKeepAlphaAndFlipsMoveIt) {
     EXPECT_EQ(control.Picture()->Bitmap()->AlphaFormat(), afDefined);
 }
 
+TEST(Transparency, WritingTheWholeBufferBackKeepsAlphaToo) {
+    TQuenlix control(nullptr);
+    TBitmap picture;
+    FillWithAlpha(picture, 5, 3);
+    control.Picture()->SetGraphic(&picture);
+    control.LockBits();
+    for (int32_t i = 0; i < control.Pixels().RowBytes * 3; ++i) control.Pixels().Bits[i] = 7;
+    control.UnlockBits(control.Picture()->Bitmap()->Handle());
+    const TBitmapImage& after = *control.Picture()->Bitmap()->Image();
+    for (int32_t y = 0; y < 3; ++y)
+        for (int32_t x = 0; x < 5; ++x) {
+            EXPECT_EQ(after.GetRGB(x, y), 0x070707u);
+            EXPECT_EQ(after.ScanLine(y)[4 * x + 3], picture.Image()->ScanLine(y)[4 * x + 3]);
+        }
+}
+
 TEST(Transparency, BmpAndJpegOutputAreCompositedOverWhite) {
     TBitmap picture;
     HalfTransparent(picture);
