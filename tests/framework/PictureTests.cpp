@@ -2,6 +2,8 @@
 // copy of the graphic, and the change event.
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include <filesystem>
 #include <fstream>
 
@@ -71,16 +73,24 @@ TEST_F(PictureTest, RegistryFindsFormatsInAnyCase) {
     EXPECT_NE(dynamic_cast<TMetafile*>(graphic.get()), nullptr);
 
     int made = 0;
-    TPicture::RegisterFileFormat("Tst", "Test", [&] {
-        ++made;
-        return std::make_unique<TBitmap>();
-    });
+    // Its files begin like bitmaps: its own signature matching keeps its class.
+    TPicture::RegisterFileFormat(
+        "Tst", "Test",
+        [&] {
+            ++made;
+            return std::make_unique<TBitmap>();
+        },
+        [](std::span<const uint8_t> Head) { return Head.size() >= 2 && Head[0] == 'B' && Head[1] == 'M'; });
     const std::string file = Write("picture.TsT", Bmp(2, 1));
     FPicture.LoadFromFile(file);
     EXPECT_EQ(made, 1);
     TPicture::UnregisterFileFormat("TST");
     EXPECT_EQ(TPicture::FindFileFormat("tst"), nullptr);
-    EXPECT_THROW(FPicture.LoadFromFile(file), EInvalidGraphic);
+    // Unregistered, the name is unknown and the bytes decide: a bitmap.
+    FPicture.LoadFromFile(file);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(FPicture.Width(), 2);
+    EXPECT_THROW(FPicture.LoadFromFile(Write("other.TsT", {'h', 'i'})), EInvalidGraphic);
 }
 
 TEST_F(PictureTest, LoadsByExtensionInAnyCase) {
@@ -108,11 +118,13 @@ TEST_F(PictureTest, FailedLoadKeepsThePicture) {
     } catch (const EInvalidGraphic& e) {
         EXPECT_EQ(e.Message(), "Unknown picture file extension (.xyz)");
     }
-    EXPECT_THROW(FPicture.LoadFromFile(Write("noextension", Bmp(1, 1))), EInvalidGraphic);
+    EXPECT_THROW(FPicture.LoadFromFile(Write("noextension", {'h', 'i'})), EInvalidGraphic);
     TBytes damaged = Bmp(4, 4);
     damaged.resize(damaged.size() - 5);
     EXPECT_THROW(FPicture.LoadFromFile(Write("damaged.bmp", damaged)), EInvalidGraphic);
-    EXPECT_THROW(FPicture.LoadFromFile(Write("damaged.ico", Bmp(4, 4))), EInvalidGraphic);
+    TBytes damagedIcon = Ico();
+    damagedIcon.resize(10);
+    EXPECT_THROW(FPicture.LoadFromFile(Write("damaged.ico", damagedIcon)), EInvalidGraphic);
     EXPECT_THROW(FPicture.LoadFromFile(Path("missing.bmp")), EFOpenError);
 
     EXPECT_EQ(FPicture.Graphic(), before);

@@ -267,9 +267,13 @@ TEST(JPEGBitmap, PictureFilesNamedJpgInAnyCaseLoadAsJpegBitmaps) {
         EXPECT_NE(dynamic_cast<TJPEGBitmap*>(picture.Graphic()), nullptr) << name;
         EXPECT_EQ(picture.Width(), 30) << name;
     }
-    WriteFile(dir.Path("picture.jpeg"), jpeg);
-    TPicture picture;
-    EXPECT_THROW(picture.LoadFromFile(dir.Path("picture.jpeg")), EInvalidGraphic);
+    // JPEG's other names are registered too.
+    for (const char* name : {"picture.jpeg", "picture.JPE", "picture.jfif"}) {
+        WriteFile(dir.Path(name), jpeg);
+        TPicture picture;
+        picture.LoadFromFile(dir.Path(name));
+        EXPECT_NE(dynamic_cast<TJPEGBitmap*>(picture.Graphic()), nullptr) << name;
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "JpegTestSupport.h"
+#include "quenlix/JPEGBitmap.h"
 #include "framework/classes/Exceptions.h"
 #include "framework/controls/Dialogs.h"
 #include "framework/controls/Screen.h"
@@ -284,7 +285,7 @@ TEST(QuenlixJpegLoad, APaintThatKeepsTheBitmapSeesOnlyTheRowsDecodedSoFar) {
     EXPECT_LT(control.Copies[1]->Image()->GetRGB(4, 39) & 0xFF, 128u);
 }
 
-TEST(QuenlixJpegLoad, LoadFromFileChoosesTheDirectPathForJpgOnly) {
+TEST(QuenlixJpegLoad, LoadFromFileChoosesTheDirectPathForJpegNames) {
     // The direct path honours ScaleRatio (half size here); the picture's own loader
     // knows no "jpeg", "jpe" or empty extension and raises.
     TTempDir dir;
@@ -296,20 +297,20 @@ TEST(QuenlixJpegLoad, LoadFromFileChoosesTheDirectPathForJpgOnly) {
     };
     const Case cases[] = {
         {"photo.jpg", true},        {"photo.JPG", true},      {"photo.JpG", true},
-        {"photo.jpeg", false},      {"photo.jpe", false},     {"photo", false},
-        {"C:\\pics.jpg\\photo", false}, {"pics.jpg/photo", false}, {"x:photo.jpg", true},
+        {"photo.jpeg", true},       {"photo.JPE", true},      {"photo.jfif", true},
+        {"photo", false},           {"C:\\pics.jpg\\photo", false}, {"pics.jpg/photo", false},
+        {"x:photo.jpg", true},
     };
     for (const Case& c : cases) {
         const std::string path = dir.Path(c.name);
         WriteFile(path, jpeg);
         TQuenlix control(nullptr);
         control.SetScaleRatio(50);
-        if (c.direct) {
-            EXPECT_TRUE(control.LoadFromFile(path)) << c.name;
-            EXPECT_EQ(control.Picture()->Width(), 20) << c.name;
-        } else {
-            EXPECT_THROW(control.LoadFromFile(path), EInvalidGraphic) << c.name;
-        }
+        EXPECT_TRUE(control.LoadFromFile(path)) << c.name;
+        // The direct path reduces by ScaleRatio; the picture's loader, which knows
+        // the file by its bytes, loads a TJPEGBitmap at full size.
+        EXPECT_EQ(control.Picture()->Width(), c.direct ? 20 : 40) << c.name;
+        EXPECT_EQ(dynamic_cast<TJPEGBitmap*>(control.Picture()->Graphic()) != nullptr, !c.direct) << c.name;
         EXPECT_EQ(Screen->Cursor(), crDefault) << c.name;
     }
 }
