@@ -1,5 +1,7 @@
 // Arbitrary bytes through TWebPBitmap; what decodes must save losslessly and
 // reload unchanged.
+#include <webp/decode.h>
+
 #include "CodecFuzzCheck.h"
 #include "quenlix/codecs/WebPBitmap.h"
 
@@ -11,5 +13,7 @@ public:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+    int width = 0, height = 0;
+    if (WebPGetInfo(Data, Size, &width, &height) && IsHugePicture(width, height)) return 0;
     return FuzzBitmapClass<TLosslessWebPBitmap>(Data, Size, TFuzzRoundTrip::Lossless);
 }
