@@ -16,7 +16,7 @@
 
 #include "framework/classes/ParallelFor.h"
 #include "framework/graphics/Bitmap.h"
-#include "quenlix/Quenlix.h"
+#include "quenlix/control/Quenlix.h"
 
 namespace {
 
