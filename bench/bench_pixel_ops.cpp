@@ -1,7 +1,7 @@
 // The control's pixel operations as the demo runs them (lock, passes, write
 // back, repaint), on a 32-bit picture of 220 x 165 and of 6000 x 4000, beside
 // two baselines: Copy (memcpy of the 24-bit buffer) and Pass (b = 255 - b over
-// the buffer on both cores). Each benchmark reports "xPass", its time as a
+// the buffer on all cores). Each benchmark reports "xPass", its time as a
 // multiple of Pass for the same size in the same run.
 #include <benchmark/benchmark.h>
 

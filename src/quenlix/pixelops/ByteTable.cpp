@@ -2,15 +2,7 @@
 
 #include <cstring>
 
-#include "quenlix/pixelops/simd/ByteTableAvx2.h"
-#include "quenlix/pixelops/simd/ByteTableAvx512Vbmi.h"
-#include "quenlix/pixelops/CpuFeatures.h"
-
 void MapBytes(uint8_t* Bytes, size_t Count, const uint8_t* Table) {
-#if defined(__x86_64__)
-    if (CpuHasAvx512Vbmi()) return MapBytesAvx512Vbmi(Bytes, Count, Table);
-    if (CpuHasAvx2()) return MapBytesAvx2(Bytes, Count, Table);
-#endif
     // Eight independent lookups per step keep the loads in flight.
     size_t i = 0;
     for (; i + 8 <= Count; i += 8) {
@@ -23,9 +15,6 @@ void MapBytes(uint8_t* Bytes, size_t Count, const uint8_t* Table) {
 }
 
 void InvertBytes(uint8_t* Bytes, size_t Count) {
-#if defined(__x86_64__)
-    if (CpuHasAvx2()) return InvertBytesAvx2(Bytes, Count);
-#endif
     size_t i = 0;
     for (; i + 8 <= Count; i += 8) {
         uint64_t word;

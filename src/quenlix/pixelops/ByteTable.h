@@ -1,7 +1,7 @@
 #pragma once
-// Maps bytes in place through a 256-entry table, with the widest table
-// lookups the processor offers; and the one map that needs no table, the
-// complement.
+// Maps bytes in place through a 256-entry table, and the one map that needs
+// no table, the complement: the scalar kernels (PixelKernels has the vector
+// ones).
 #include <cstddef>
 #include <cstdint>
 

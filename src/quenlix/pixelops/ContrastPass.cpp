@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "framework/classes/ParallelFor.h"
-#include "quenlix/pixelops/ByteTable.h"
+#include "quenlix/pixelops/PixelKernels.h"
 #include "quenlix/pixelops/PixelMath.h"
 
 TContrastPass::TContrastPass(int32_t Value) : FValue(Value), FTable(ReferenceTable(Value)) {}
@@ -35,7 +35,8 @@ void TContrastPass::ApplyReference(const TPixelView& View, int32_t Value) {
 void TContrastPass::Apply(const TPixelView& View) const {
     if (FValue == 0 || View.Empty()) return;
     const int64_t count = static_cast<int64_t>(View.RowBytes) * View.Height;
+    const auto map = PixelKernels().MapBytes;
     ParallelFor(count, 1 << 20, [&](int64_t first, int64_t end) {
-        MapBytes(View.Bits + first, static_cast<size_t>(end - first), FTable.data());
+        map(View.Bits + first, static_cast<size_t>(end - first), FTable.data());
     });
 }

@@ -15,7 +15,7 @@ public:
 
     const TTable& Table() const { return FTable; }
 
-    // Both cores; the same bytes as ApplyReference.
+    // All cores; the same bytes as ApplyReference.
     void Apply(const TPixelView& View) const;
 
     // Slope step N = Trunc(Value * 0.01 * 31), held within -31..31 (from

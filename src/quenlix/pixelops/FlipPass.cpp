@@ -7,7 +7,8 @@
 
 #include "framework/classes/Exceptions.h"
 #include "framework/classes/ParallelFor.h"
-#include "quenlix/pixelops/MirrorRow.h"
+#include "quenlix/pixelops/PixelKernels.h"
+#include "quenlix/pixelops/RowLoop.h"
 #include "quenlix/pixelops/PixelMath.h"
 
 namespace {
@@ -38,8 +39,5 @@ void TFlipPass::Vertical(const TPixelView& View) {
 }
 
 void TFlipPass::Horizontal(const TPixelView& View) {
-    if (View.Empty()) return;
-    ParallelFor(View.Height, RowsPerThread(View.Width), [&](int64_t first, int64_t end) {
-        for (int64_t r = first; r < end; ++r) MirrorRow(View.Row(static_cast<int32_t>(r)), View.Width);
-    });
+    ForEachRowOnAllCores(View, PixelKernels().MirrorRow);
 }

@@ -2,7 +2,8 @@
 
 #include "framework/classes/ParallelFor.h"
 #include "quenlix/pixelops/Luma.h"
-#include "quenlix/pixelops/LumaRows.h"
+#include "quenlix/pixelops/PixelKernels.h"
+#include "quenlix/pixelops/RowLoop.h"
 
 void TGrayPass::ApplyReference(const TPixelView& View) {
     if (View.Empty()) return;
@@ -16,8 +17,5 @@ void TGrayPass::ApplyReference(const TPixelView& View) {
 }
 
 void TGrayPass::Apply(const TPixelView& View) {
-    if (View.Empty()) return;
-    ParallelFor(View.Height, RowsPerThread(View.Width), [&](int64_t first, int64_t end) {
-        for (int64_t r = first; r < end; ++r) GrayRow(View.Row(static_cast<int32_t>(r)), View.Width);
-    });
+    ForEachRowOnAllCores(View, PixelKernels().GrayRow);
 }

@@ -7,7 +7,7 @@
 
 class TGrayPass {
 public:
-    // Both cores; the same bytes as ApplyReference.
+    // All cores; the same bytes as ApplyReference.
     static void Apply(const TPixelView& View);
     static void ApplyReference(const TPixelView& View);
 };

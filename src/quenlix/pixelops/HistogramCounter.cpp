@@ -4,43 +4,14 @@
 #include <mutex>
 
 #include "framework/classes/ParallelFor.h"
-#include "quenlix/pixelops/CpuFeatures.h"
 #include "quenlix/pixelops/Luma.h"
-#include "quenlix/pixelops/LumaRows.h"
+#include "quenlix/pixelops/PixelKernels.h"
 #include "quenlix/pixelops/PixelMath.h"
-#include "quenlix/pixelops/simd/SaturationLevelsAvx2.h"
 
 namespace {
 
-// The saturation level of every (Max, Min) pair at 256 Max + Min, from the
-// plain formula.
-struct TSaturationLevels {
-    std::array<uint8_t, 256 * 256> Level{};
-    TSaturationLevels() {
-        for (int32_t mx = 0; mx < 256; ++mx)
-            for (int32_t mn = 0; mn <= mx; ++mn)
-                Level[static_cast<size_t>(256 * mx + mn)] = static_cast<uint8_t>(THistogramCounter::SaturationLevel(mx, mn));
-    }
-};
-
-const TSaturationLevels& SaturationLevels() {
-    static const TSaturationLevels levels;
-    return levels;
-}
-
 // Pixels whose levels are found in one go.
 constexpr int32_t kRun = 512;
-
-void SaturationRow(const uint8_t* Bgr, int32_t Count, uint8_t* Level) {
-#if defined(__x86_64__)
-    if (CpuHasAvx2()) return SaturationLevelsAvx2(Bgr, Count, Level);
-#endif
-    const auto& levels = SaturationLevels().Level;
-    for (int32_t x = 0; x < Count; ++x, Bgr += 3) {
-        const int32_t B = Bgr[0], G = Bgr[1], R = Bgr[2];
-        Level[x] = levels[static_cast<size_t>(256 * std::max({R, G, B}) + std::min({R, G, B}))];
-    }
-}
 
 // Counts levels into four sets of bins in turn, so that neighbouring pixels
 // of one level do not wait on each other's increments.
@@ -93,6 +64,7 @@ THistogramCounter::TBins THistogramCounter::Count(const TPixelView& View, int32_
     std::mutex merge;
     ParallelFor(View.Height, RowsPerThread(View.Width), [&](int64_t first, int64_t end) {
         TLevelCounts counts;
+        const auto levelsOf = Mode == 1 ? PixelKernels().LumaRow : PixelKernels().SaturationLevels;
         // The levels of a run of pixels are found first (in vectors where the
         // processor allows), then counted.
         std::array<uint8_t, kRun> level;
@@ -100,10 +72,7 @@ THistogramCounter::TBins THistogramCounter::Count(const TPixelView& View, int32_
             const uint8_t* p = View.Row(static_cast<int32_t>(r));
             for (int32_t x = 0; x < View.Width; x += kRun) {
                 const int32_t n = std::min(kRun, View.Width - x);
-                if (Mode == 1)
-                    LumaRow(p + 3 * x, n, level.data());
-                else
-                    SaturationRow(p + 3 * x, n, level.data());
+                levelsOf(p + 3 * x, n, level.data());
                 counts.Add(level.data(), n);
             }
         }

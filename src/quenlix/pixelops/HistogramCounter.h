@@ -10,7 +10,7 @@ class THistogramCounter {
 public:
     using TBins = std::array<int32_t, 256>;
 
-    // Both cores; the same bins as CountReference.
+    // All cores; the same bins as CountReference.
     static TBins Count(const TPixelView& View, int32_t Mode);
     // The plain formulas, pixel after pixel.
     static TBins CountReference(const TPixelView& View, int32_t Mode);

@@ -5,6 +5,6 @@
 
 class TInvertPass {
 public:
-    // Both cores, in vectors where the processor allows.
+    // All cores, with the kernels PixelKernels chose.
     static void Apply(const TPixelView& View);
 };

@@ -1,6 +1,6 @@
 #pragma once
 // Luma of runs of pixels (3 bytes each, blue, green, red), the values of
-// LumaFast, with AVX2 where the processor has it.
+// LumaFast: the scalar kernels.
 #include <cstdint>
 
 // Writes the luma of Count pixels to Luma[0..Count).

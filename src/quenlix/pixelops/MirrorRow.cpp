@@ -2,13 +2,7 @@
 
 #include <utility>
 
-#include "quenlix/pixelops/CpuFeatures.h"
-#include "quenlix/pixelops/simd/MirrorRowAvx2.h"
-
 void MirrorRow(uint8_t* Bgr, int32_t Count) {
-#if defined(__x86_64__)
-    if (CpuHasAvx2()) return MirrorRowAvx2(Bgr, Count);
-#endif
     for (uint8_t *low = Bgr, *high = Bgr + 3 * (Count - 1); low < high; low += 3, high -= 3) {
         std::swap(low[0], high[0]);
         std::swap(low[1], high[1]);

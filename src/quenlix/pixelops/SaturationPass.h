@@ -5,15 +5,16 @@
 #include <cstdint>
 
 #include "quenlix/control/PixelBuffer.h"
+#include "quenlix/pixelops/SaturationRow.h"
 
 class TSaturationPass {
 public:
     explicit TSaturationPass(int32_t Value);
 
-    // Both cores; the same bytes as ApplyReference.
+    // All cores; the same bytes as ApplyReference.
     void Apply(const TPixelView& View) const;
     void ApplyRows(const TPixelView& View, int64_t FirstRow, int64_t EndRow) const;
-    // The scalar path alone, as on a processor without AVX2.
+    // The scalar path alone, whatever kernels the processor offers.
     void ApplyRowsScalar(const TPixelView& View, int64_t FirstRow, int64_t EndRow) const;
 
     // The plain formulas, in extended precision with the single stores: one
@@ -21,13 +22,7 @@ public:
     static void ReferencePixel(uint8_t* Pixel, int32_t Value);
     static void ApplyReference(const TPixelView& View, int32_t Value);
 
-    // One pixel by the scalar path; the vector rows use it for their rare
-    // uncertain levels.
-    void Pixel(uint8_t* P) const;
-
 private:
     int32_t FValue;
-    float FFactor;             // k = single(1 + Value * 0.01)
-    float FValueOf[256];       // V = single(Max / 255) per Max
-    bool FVectorRows = false;  // AVX2, and FValueOf is the float quotient
+    TSaturationTables FTables;
 };

@@ -5,10 +5,8 @@
 
 #include "PixelTestImage.h"
 #include "quenlix/pixelops/ByteTable.h"
-#include "quenlix/pixelops/simd/ByteTableAvx2.h"
-#include "quenlix/pixelops/simd/ByteTableAvx512Vbmi.h"
 #include "quenlix/pixelops/ContrastPass.h"
-#include "quenlix/pixelops/CpuFeatures.h"
+#include "quenlix/pixelops/PixelKernels.h"
 
 namespace {
 
@@ -95,11 +93,9 @@ TEST(ByteTable, EveryFormMapsLikeTheTable) {
     std::array<uint8_t, 256> table;
     for (auto& entry : table) entry = static_cast<uint8_t>(random());
     using TMap = void (*)(uint8_t*, size_t, const uint8_t*);
-    std::vector<std::pair<const char*, TMap>> forms{{"chosen", MapBytes}};
-#if defined(__x86_64__)
-    if (CpuHasAvx2()) forms.emplace_back("AVX2", MapBytesAvx2);
-    if (CpuHasAvx512Vbmi()) forms.emplace_back("AVX-512", MapBytesAvx512Vbmi);
-#endif
+    std::vector<std::pair<const char*, TMap>> forms{{"chosen", PixelKernels().MapBytes}};
+    for (const TSimdLevel level : {TSimdLevel::Scalar, TSimdLevel::Avx2, TSimdLevel::Avx512Vbmi})
+        if (level <= ProcessorSimdLevel()) forms.emplace_back(SimdLevelName(level), PixelKernelsAt(level).MapBytes);
     for (const auto& [name, map] : forms) {
         for (size_t count : {0, 1, 31, 32, 33, 63, 64, 65, 127, 256, 300}) {
             std::vector<uint8_t> bytes(count + 8);

@@ -103,7 +103,7 @@ TEST_P(QuenlixOperations, WritesThePassIntoThePictureAndRepaintsOnce) {
     EXPECT_EQ(scene.control.FBits, nullptr);  // the buffer was released
 }
 
-// Large pictures are worked a strip of rows at a time on both cores, very wide
+// Large pictures are worked a strip of rows at a time on all cores, very wide
 // ones a row at a time, 24- and 32-bit bitmaps in place, others through the
 // whole buffer: every way gives the bytes of the pass on the whole buffer.
 TEST_P(QuenlixOperations, EverySizeAndDepthGivesTheBytesOfTheWholeBuffer) {
@@ -295,7 +295,7 @@ TEST(QuenlixHistogram, NothingToScaleByDrawsTheBoxAndTheBaseLine) {
     }
 }
 
-// A large 32-bit picture is counted a strip at a time on both cores; an 8-bit
+// A large 32-bit picture is counted a strip at a time on all cores; an 8-bit
 // one through the whole buffer. The same colours give the same drawing.
 TEST(QuenlixHistogram, StripsCountEveryPixelOnce) {
     std::mt19937 random(5);

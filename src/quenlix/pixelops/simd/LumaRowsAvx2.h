@@ -1,5 +1,5 @@
 #pragma once
-// The AVX2 forms of the LumaRows functions; call only when CpuHasAvx2().
+// The AVX2 forms of the LumaRows functions; for processors with AVX2.
 #include <cstdint>
 
 #if defined(__x86_64__)

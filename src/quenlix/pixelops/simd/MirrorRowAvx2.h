@@ -1,5 +1,5 @@
 #pragma once
-// The vector form of MirrorRow; call only when CpuHasAvx2().
+// The vector form of MirrorRow; for processors with AVX2.
 #include <cstdint>
 
 #if defined(__x86_64__)

@@ -1,5 +1,5 @@
 #pragma once
-// The AVX2 saturation levels of a run of pixels; call only when CpuHasAvx2().
+// The AVX2 saturation levels of a run of pixels; for processors with AVX2.
 #include <cstdint>
 
 #if defined(__x86_64__)

@@ -1,11 +1,11 @@
-#include "quenlix/pixelops/simd/SaturationPassAvx2.h"
+#include "quenlix/pixelops/simd/SaturationRowAvx2.h"
 
-#include "quenlix/pixelops/SaturationPass.h"
+#include "quenlix/pixelops/SaturationRow.h"
 
 #if defined(__x86_64__)
 #include "quenlix/pixelops/simd/PixelRewriteAvx2.h"
 
-// The steps are those of TSaturationPass::Pixel, lane by lane, in the same
+// The steps are those of SaturationPixel, lane by lane, in the same
 // order and precision; nothing here may fuse a multiply and an add, which
 // the AVX2 target alone does not.
 namespace {
@@ -54,7 +54,7 @@ QX_AVX2 inline __m256i Select(__m256i Mask, __m256i IfSet, __m256i IfClear) {
 
 // Eight pixels at P (see PixelRewrite).
 struct TGroup {
-    const TSaturationPass& Pass;
+    const TSaturationTables& Tables;
     __m256 Factor;
 
     [[gnu::always_inline]] QX_AVX2 inline void operator()(uint8_t* P) const;
@@ -121,13 +121,14 @@ QX_AVX2 inline void TGroup::operator()(uint8_t* P) const {
 
     const auto openLanes = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(open)));
     if (openLanes != 0) [[unlikely]]
-        PixelRewrite::RedoLanes(P, in, openLanes, [this](uint8_t* Pixel) { Pass.Pixel(Pixel); });
+        PixelRewrite::RedoLanes(P, in, openLanes, [this](uint8_t* Pixel) { SaturationPixel(Tables, Pixel); });
 }
 
 }  // namespace
 
-QX_AVX2 void SaturationRowAvx2(const TSaturationPass& Pass, float Factor, uint8_t* Pixels, int32_t Width) {
-    const TGroup group{Pass, _mm256_set1_ps(Factor)};
+QX_AVX2 void SaturationRowAvx2(const TSaturationTables& Tables, uint8_t* Pixels, int32_t Width) {
+    if (!Tables.FloatQuotients) return SaturationRow(Tables, Pixels, Width);
+    const TGroup group{Tables, _mm256_set1_ps(Tables.Factor)};
     PixelRewrite::ForEachGroup(Pixels, Width, group);
 }
 

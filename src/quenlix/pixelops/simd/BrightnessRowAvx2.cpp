@@ -1,6 +1,6 @@
-#include "quenlix/pixelops/simd/BrightnessPassAvx2.h"
+#include "quenlix/pixelops/simd/BrightnessRowAvx2.h"
 
-#include "quenlix/pixelops/BrightnessPass.h"
+#include "quenlix/pixelops/BrightnessRow.h"
 
 #if defined(__x86_64__)
 #include "quenlix/pixelops/simd/PixelRewriteAvx2.h"
@@ -28,7 +28,7 @@ QX_AVX2 inline __m256 Sum(__m256 R, __m256 G, __m256 B, float KR, float KG, floa
 
 // Eight pixels at P (see PixelRewrite).
 struct TGroup {
-    const TBrightnessPass& Pass;
+    const TBrightnessTables& Tables;
     __m256i AddEven, AddOdd;  // Y' = Y + add by the parity of Y, before the bounds
 
     [[gnu::always_inline]] QX_AVX2 inline void operator()(uint8_t* P) const;
@@ -78,13 +78,14 @@ QX_AVX2 inline void TGroup::operator()(uint8_t* P) const {
 
     const auto tieLanes = static_cast<uint32_t>(_mm256_movemask_ps(ties));
     if (tieLanes != 0) [[unlikely]]
-        PixelRewrite::RedoLanes(P, in, tieLanes, [this](uint8_t* Pixel) { Pass.Pixel(Pixel); });
+        PixelRewrite::RedoLanes(P, in, tieLanes, [this](uint8_t* Pixel) { BrightnessPixel(Tables, Pixel); });
 }
 
 }  // namespace
 
-QX_AVX2 void BrightnessRowAvx2(const TBrightnessPass& Pass, const int32_t LumaAdd[2], uint8_t* Pixels, int32_t Width) {
-    const TGroup group{Pass, _mm256_set1_epi32(LumaAdd[0]), _mm256_set1_epi32(LumaAdd[1])};
+QX_AVX2 void BrightnessRowAvx2(const TBrightnessTables& Tables, uint8_t* Pixels, int32_t Width) {
+    if (!Tables.ByParity) return BrightnessRow(Tables, Pixels, Width);
+    const TGroup group{Tables, _mm256_set1_epi32(Tables.LumaAdd[0]), _mm256_set1_epi32(Tables.LumaAdd[1])};
     PixelRewrite::ForEachGroup(Pixels, Width, group);
 }
 
