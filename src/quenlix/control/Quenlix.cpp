@@ -248,10 +248,10 @@ void TQuenlix::ReleaseBits() {
     FBitmapInfo = nullptr;
 }
 
-TBitmapImage* TQuenlix::StripImage(bool ForWriting) {
+TBitmapImage* TQuenlix::StripImage(TPixelAccess Access) {
     TBitmap* bitmap = FPicture->Bitmap();
     if (!TStripPass::Supports(bitmap->Image())) return nullptr;
-    TBitmapImage* image = ForWriting ? bitmap->MutableImage() : const_cast<TBitmapImage*>(bitmap->Image());
+    TBitmapImage* image = Access == TPixelAccess::Write ? bitmap->MutableImage() : const_cast<TBitmapImage*>(bitmap->Image());
     ReleaseBits();
     FBitsWidth = image->Width();
     FBitsHeight = image->Height();
@@ -261,16 +261,17 @@ TBitmapImage* TQuenlix::StripImage(bool ForWriting) {
     return image;
 }
 
-void TQuenlix::RunRowPass(bool WriteBack, const TStripPass::TRowPass& Pass) {
-    if (TBitmapImage* image = StripImage(WriteBack)) {
-        if (WriteBack) TStripPass::Apply(*image, Pass);
+void TQuenlix::RunRowPass(TPixelAccess Access, const TStripPass::TRowPass& Pass) {
+    const bool writeBack = Access == TPixelAccess::Write;
+    if (TBitmapImage* image = StripImage(Access)) {
+        if (writeBack) TStripPass::Apply(*image, Pass);
         else TStripPass::Read(*image, Pass);
         return;
     }
     LockBits();
     const TScopeExit release([this] { ReleaseBits(); });
     Pass(Pixels());
-    if (WriteBack) UnlockBits(FPicture->Bitmap()->Handle());
+    if (writeBack) UnlockBits(FPicture->Bitmap()->Handle());
 }
 
 TPixelView TQuenlix::Pixels() const { return {FBits, FBitsWidth, FBitsHeight, FRowBytes}; }

@@ -25,14 +25,14 @@ void TQuenlix::ApplyContrast(int32_t Value) {
 void TQuenlix::Brightness(int32_t Value) {
     if (Value == 0) return;
     const TBrightnessPass pass(Value);
-    RunRowPass(true, [&pass](const TPixelView& View) { pass.Apply(View); });
+    RunRowPass(TPixelAccess::Write, [&pass](const TPixelView& View) { pass.Apply(View); });
     Repaint();
 }
 
 void TQuenlix::Saturation(int32_t Value) {
     if (Value == 0) return;
     const TSaturationPass pass(Value);
-    RunRowPass(true, [&pass](const TPixelView& View) { pass.Apply(View); });
+    RunRowPass(TPixelAccess::Write, [&pass](const TPixelView& View) { pass.Apply(View); });
     Repaint();
 }
 
@@ -41,7 +41,7 @@ void TQuenlix::AdjustImage(int32_t SaturationValue, int32_t ContrastValue, int32
     const TSaturationPass saturation(SaturationValue);
     const TContrastPass contrast(ContrastValue);
     const TBrightnessPass brightness(BrightnessValue);
-    RunRowPass(true, [&](const TPixelView& View) {
+    RunRowPass(TPixelAccess::Write, [&](const TPixelView& View) {
         saturation.Apply(View);
         contrast.Apply(View);
         brightness.Apply(View);

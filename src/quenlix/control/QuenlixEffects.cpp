@@ -10,18 +10,18 @@
 #include "quenlix/ScopeExit.h"
 
 void TQuenlix::ToGray() {
-    RunRowPass(true, [](const TPixelView& View) { TGrayPass::Apply(View); });
+    RunRowPass(TPixelAccess::Write, [](const TPixelView& View) { TGrayPass::Apply(View); });
     Repaint();
 }
 
 void TQuenlix::Invert() {
-    RunRowPass(true, [](const TPixelView& View) { TInvertPass::Apply(View); });
+    RunRowPass(TPixelAccess::Write, [](const TPixelView& View) { TInvertPass::Apply(View); });
     Repaint();
 }
 
 void TQuenlix::FlipVertical() {
     // Not row by row: rows top and bottom are exchanged in pairs.
-    if (TBitmapImage* image = StripImage(true)) {
+    if (TBitmapImage* image = StripImage(TPixelAccess::Write)) {
         TStripPass::FlipVertical(*image);
     } else {
         LockBits();
@@ -33,6 +33,6 @@ void TQuenlix::FlipVertical() {
 }
 
 void TQuenlix::FlipHorizontal() {
-    RunRowPass(true, [](const TPixelView& View) { TFlipPass::Horizontal(View); });
+    RunRowPass(TPixelAccess::Write, [](const TPixelView& View) { TFlipPass::Horizontal(View); });
     Repaint();
 }

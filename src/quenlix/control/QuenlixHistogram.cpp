@@ -13,7 +13,7 @@ void TQuenlix::DrawHistogram(int32_t Mode, bool Cumulative, TCanvas* TargetCanva
     // Reading only: nothing is written back.
     THistogramCounter::TBins bins{};
     std::mutex merge;
-    RunRowPass(false, [&](const TPixelView& View) {
+    RunRowPass(TPixelAccess::Read, [&](const TPixelView& View) {
         const THistogramCounter::TBins counted = THistogramCounter::Count(View, Mode);
         const std::lock_guard<std::mutex> lock(merge);
         for (size_t i = 0; i < bins.size(); ++i) bins[i] += counted[i];

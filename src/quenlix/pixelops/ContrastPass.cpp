@@ -36,7 +36,7 @@ void TContrastPass::Apply(const TPixelView& View) const {
     if (FValue == 0 || View.Empty()) return;
     const int64_t count = static_cast<int64_t>(View.RowBytes) * View.Height;
     const auto map = PixelKernels().MapBytes;
-    ParallelFor(count, 1 << 20, [&](int64_t first, int64_t end) {
+    ParallelFor(count, PassBytesPerThread, [&](int64_t first, int64_t end) {
         map(View.Bits + first, static_cast<size_t>(end - first), FTable.data());
     });
 }

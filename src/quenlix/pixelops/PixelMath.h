@@ -35,9 +35,14 @@ inline uint8_t ClampLevel(int32_t X) {
     return static_cast<uint8_t>(X < 0 ? 0 : (X > 255 ? 255 : X));
 }
 
-// Rows per thread below which a pass stays on the calling thread: about a
-// quarter megapixel, so a thumbnail does not pay for starting a thread.
+// The work per thread below which a pass stays on the calling thread, so a
+// thumbnail does not pay for starting a thread: about a quarter megapixel for
+// the passes that go by rows, a megabyte for those that go by bytes.
+constexpr int64_t PassPixelsPerThread = 262144;
+constexpr int64_t PassBytesPerThread = 1 << 20;
+
+// Rows per thread below which a pass stays on the calling thread.
 inline int64_t RowsPerThread(int32_t Width) {
     const int64_t w = Width > 0 ? Width : 1;
-    return (262144 + w - 1) / w;
+    return (PassPixelsPerThread + w - 1) / w;
 }

@@ -5,6 +5,7 @@
 
 #include "framework/classes/ParallelFor.h"
 #include "framework/gdi/RowConvert.h"
+#include "quenlix/pixelops/PixelMath.h"
 
 namespace {
 
@@ -14,6 +15,13 @@ constexpr int64_t StripPixels = 32768;
 // Strips per thread below which a picture stays on the calling thread (about a
 // quarter megapixel, as for the passes themselves).
 constexpr int64_t MinStripsPerThread = 8;
+// The strips already run on all cores, so a pass on one strip must stay on its
+// thread: a strip is below the passes' own thresholds (its bytes, with up to 3
+// bytes of row padding per pixel, included). A row wider than a strip makes a
+// strip of its own: the row passes keep it on one thread, the byte passes
+// split it only beyond a megabyte.
+static_assert(StripPixels < PassPixelsPerThread);
+static_assert(6 * StripPixels <= PassBytesPerThread);
 
 int32_t RowsPerStrip(int32_t Width) {
     return static_cast<int32_t>(std::max<int64_t>(1, StripPixels / std::max(Width, 1)));
