@@ -1,8 +1,8 @@
-#include "GIFBitmap.h"
+#include "quenlix/codecs/GIFBitmap.h"
 
-#include "../../framework/classes/Exceptions.h"
-#include "../../framework/controls/Screen.h"
-#include "GifReader.h"
+#include "framework/classes/Exceptions.h"
+#include "framework/controls/Screen.h"
+#include "quenlix/codecs/GifReader.h"
 
 void TGIFBitmap::LoadFromStream(TStream& Stream) {
     TCursorGuard cursor(crHourGlass);

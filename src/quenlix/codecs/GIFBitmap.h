@@ -5,7 +5,7 @@
 // bitmap with straight alpha. Without either the bitmap is plain.
 #include <memory>
 
-#include "../../framework/graphics/Bitmap.h"
+#include "framework/graphics/Bitmap.h"
 
 class TGIFBitmap : public TBitmap {
 public:

@@ -1,11 +1,11 @@
-#include "GifReader.h"
+#include "quenlix/codecs/GifReader.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "../../framework/classes/Exceptions.h"
+#include "framework/classes/Exceptions.h"
 
 TGifReader::TGifReader(TStream& Stream) : FStream(Stream) {
     int error = 0;

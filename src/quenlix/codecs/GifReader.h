@@ -10,8 +10,8 @@
 
 #include <gif_lib.h>
 
-#include "../../framework/classes/Stream.h"
-#include "../../framework/graphics/BitmapImage.h"
+#include "framework/classes/Stream.h"
+#include "framework/graphics/BitmapImage.h"
 
 class TGifReader {
 public:

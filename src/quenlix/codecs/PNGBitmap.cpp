@@ -1,12 +1,12 @@
-#include "PNGBitmap.h"
+#include "quenlix/codecs/PNGBitmap.h"
 
 #include <vector>
 
-#include "../../framework/classes/Exceptions.h"
-#include "../../framework/controls/Screen.h"
-#include "PngReader.h"
-#include "PngWriter.h"
-#include "SavedImage.h"
+#include "framework/classes/Exceptions.h"
+#include "framework/controls/Screen.h"
+#include "quenlix/codecs/PngReader.h"
+#include "quenlix/codecs/PngWriter.h"
+#include "quenlix/codecs/SavedImage.h"
 
 void TPNGBitmap::LoadFromStream(TStream& Stream) {
     TCursorGuard cursor(crHourGlass);

@@ -4,7 +4,7 @@
 // gives a bitmap with straight alpha (AlphaFormat afDefined).
 #include <memory>
 
-#include "../../framework/graphics/Bitmap.h"
+#include "framework/graphics/Bitmap.h"
 
 class TPNGBitmap : public TBitmap {
 public:

@@ -1,4 +1,4 @@
-#include "PngErrorTrap.h"
+#include "quenlix/codecs/PngErrorTrap.h"
 
 #include <cstdio>
 #include <string>

@@ -13,7 +13,7 @@
 
 #include <png.h>
 
-#include "../../framework/classes/Exceptions.h"
+#include "framework/classes/Exceptions.h"
 
 class TPngErrorTrap {
 public:

@@ -1,9 +1,9 @@
-#include "PngReader.h"
+#include "quenlix/codecs/PngReader.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "../../framework/graphics/BitmapImage.h"
+#include "framework/graphics/BitmapImage.h"
 
 TPngReader::TPngReader(TStream& Stream) : FStream(Stream) {
     FPng = png_create_read_struct(PNG_LIBPNG_VER_STRING, &FTrap, TPngErrorTrap::Error, TPngErrorTrap::Warning);

@@ -9,8 +9,8 @@
 
 #include <png.h>
 
-#include "../../framework/classes/Stream.h"
-#include "PngErrorTrap.h"
+#include "framework/classes/Stream.h"
+#include "quenlix/codecs/PngErrorTrap.h"
 
 class TPngReader {
 public:

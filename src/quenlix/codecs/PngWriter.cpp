@@ -1,4 +1,4 @@
-#include "PngWriter.h"
+#include "quenlix/codecs/PngWriter.h"
 
 TPngWriter::TPngWriter(TStream& Stream, int32_t Width, int32_t Height, TPngChannels Channels)
     : FStream(Stream), FWidth(Width), FHeight(Height), FChannels(Channels) {

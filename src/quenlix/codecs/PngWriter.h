@@ -6,8 +6,8 @@
 
 #include <png.h>
 
-#include "../../framework/classes/Stream.h"
-#include "PngErrorTrap.h"
+#include "framework/classes/Stream.h"
+#include "quenlix/codecs/PngErrorTrap.h"
 
 enum class TPngChannels { RGB, RGBA };
 

@@ -1,8 +1,8 @@
-#include "SavedImage.h"
+#include "quenlix/codecs/SavedImage.h"
 
 #include <string>
 
-#include "../../framework/classes/Exceptions.h"
+#include "framework/classes/Exceptions.h"
 
 TSavedImage::TSavedImage(const TBitmap& Bitmap, const char* Format) {
     const TBitmapImage* image = Bitmap.Image();

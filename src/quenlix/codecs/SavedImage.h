@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "../../framework/graphics/Bitmap.h"
+#include "framework/graphics/Bitmap.h"
 
 class TSavedImage {
 public:

@@ -1,4 +1,4 @@
-#include "StreamBytes.h"
+#include "quenlix/codecs/StreamBytes.h"
 
 std::vector<uint8_t> ReadRemainingBytes(TStream& Stream) {
     std::vector<uint8_t> bytes;

@@ -4,6 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "../../framework/classes/Stream.h"
+#include "framework/classes/Stream.h"
 
 std::vector<uint8_t> ReadRemainingBytes(TStream& Stream);

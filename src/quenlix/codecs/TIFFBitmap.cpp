@@ -1,13 +1,13 @@
-#include "TIFFBitmap.h"
+#include "quenlix/codecs/TIFFBitmap.h"
 
 #include <vector>
 
-#include "../../framework/classes/Exceptions.h"
-#include "../../framework/controls/Screen.h"
-#include "SavedImage.h"
-#include "StreamBytes.h"
-#include "TiffMemoryFile.h"
-#include "TiffReader.h"
+#include "framework/classes/Exceptions.h"
+#include "framework/controls/Screen.h"
+#include "quenlix/codecs/SavedImage.h"
+#include "quenlix/codecs/StreamBytes.h"
+#include "quenlix/codecs/TiffMemoryFile.h"
+#include "quenlix/codecs/TiffReader.h"
 
 void TTIFFBitmap::LoadFromStream(TStream& Stream) {
     TCursorGuard cursor(crHourGlass);

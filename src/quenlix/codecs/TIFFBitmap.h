@@ -6,7 +6,7 @@
 // YCbCr, CMYK, other depths) through its RGBA reader.
 #include <memory>
 
-#include "../../framework/graphics/Bitmap.h"
+#include "framework/graphics/Bitmap.h"
 
 class TTIFFBitmap : public TBitmap {
 public:

@@ -1,4 +1,4 @@
-#include "TiffMemoryFile.h"
+#include "quenlix/codecs/TiffMemoryFile.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <new>
 
-#include "../../framework/classes/Exceptions.h"
-#include "../../framework/graphics/BitmapImage.h"
+#include "framework/classes/Exceptions.h"
+#include "framework/graphics/BitmapImage.h"
 
 TTiffMemoryFile::TTiffMemoryFile(std::vector<uint8_t> Bytes, TMode Mode) : FBytes(std::move(Bytes)) {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();

@@ -1,10 +1,10 @@
-#include "TiffReader.h"
+#include "quenlix/codecs/TiffReader.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 
-#include "../../framework/classes/Exceptions.h"
+#include "framework/classes/Exceptions.h"
 
 namespace {
 

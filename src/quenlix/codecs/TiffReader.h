@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "../../framework/graphics/BitmapImage.h"
-#include "TiffMemoryFile.h"
+#include "framework/graphics/BitmapImage.h"
+#include "quenlix/codecs/TiffMemoryFile.h"
 
 class TTiffReader {
 public:

@@ -1,4 +1,4 @@
-#include "WebPBitmap.h"
+#include "quenlix/codecs/WebPBitmap.h"
 
 #include <cstring>
 #include <string>
@@ -6,10 +6,10 @@
 #include <webp/decode.h>
 #include <webp/encode.h>
 
-#include "../../framework/classes/Exceptions.h"
-#include "../../framework/controls/Screen.h"
-#include "SavedImage.h"
-#include "StreamBytes.h"
+#include "framework/classes/Exceptions.h"
+#include "framework/controls/Screen.h"
+#include "quenlix/codecs/SavedImage.h"
+#include "quenlix/codecs/StreamBytes.h"
 
 namespace {
 

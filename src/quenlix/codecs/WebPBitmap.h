@@ -4,7 +4,7 @@
 // lossy at quality 85, like the JPEG bitmap, or lossless when Lossless is set.
 #include <memory>
 
-#include "../../framework/graphics/Bitmap.h"
+#include "framework/graphics/Bitmap.h"
 
 enum class TWebPCompression { Lossy, Lossless };
 

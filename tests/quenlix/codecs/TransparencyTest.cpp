@@ -8,8 +8,8 @@
 #include "framework/graphics/AlphaBlend.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/BmpCodec.h"
-#include "quenlix/JPEGBitmap.h"
-#include "quenlix/Quenlix.h"
+#include "quenlix/jpeg/JPEGBitmap.h"
+#include "quenlix/control/Quenlix.h"
 #include "quenlix/codecs/PNGBitmap.h"
 
 namespace {
