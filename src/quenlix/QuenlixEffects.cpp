@@ -7,7 +7,7 @@
 #include "InvertPass.h"
 #include "../framework/graphics/Bitmap.h"
 #include "Quenlix.h"
-#include "ScopeExit.h"
+#include "../framework/classes/ScopeExit.h"
 
 void TQuenlix::ToGray() {
     RunRowPass(true, [](const TPixelView& View) { TGrayPass::Apply(View); });

@@ -7,6 +7,7 @@
 
 #include "ToolCommandLine.h"
 #include "ToolCommands.h"
+#include "quenlix/control/QuenlixClass.h"
 
 namespace {
 bool IsWritable(const std::string& Output) {
@@ -18,6 +19,7 @@ bool IsWritable(const std::string& Output) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    RegisterQuenlixClasses();
     const std::vector<std::string> args(argv + 1, argv + argc);
     TToolRequest request;
     try {
