@@ -10,8 +10,10 @@
 #include "ToolCommandLine.h"
 #include "ToolCommands.h"
 #include "quenlix/pixelops/SimdLevel.h"
+#include "quenlix/control/QuenlixClass.h"
 
 int main(int argc, char** argv) {
+    RegisterQuenlixClasses();
     const std::vector<std::string> args(argv + 1, argv + argc);
     TToolRequest request;
     try {

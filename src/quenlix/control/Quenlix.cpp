@@ -1,55 +1,15 @@
 #include "quenlix/control/Quenlix.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <new>
-#include <span>
-#include <string_view>
 
 #include "quenlix/control/Dib.h"
-#include "quenlix/jpeg/JPEGBitmap.h"
-#include "quenlix/codecs/GIFBitmap.h"
-#include "quenlix/codecs/PNGBitmap.h"
-#include "quenlix/codecs/TIFFBitmap.h"
-#include "quenlix/codecs/WebPBitmap.h"
 #include "quenlix/control/PixelBufferCache.h"
-#include "quenlix/ScopeExit.h"
 #include "framework/classes/Exceptions.h"
+#include "framework/classes/ScopeExit.h"
 #include "framework/gdi/Gdi.h"
 #include "framework/graphics/Bitmap.h"
-
-namespace {
-bool StartsWith(std::span<const uint8_t> Head, std::string_view Magic) {
-    return Head.size() >= Magic.size() &&
-           std::memcmp(Head.data(), Magic.data(), Magic.size()) == 0;
-}
-
-// The control's unit registers its bitmap classes with the picture class when it
-// starts: JPEG under each of its usual names, then the other formats.
-const bool FormatsRegistered = [] {
-    const auto jpeg = [](std::span<const uint8_t> h) { return StartsWith(h, "\xFF\xD8\xFF"); };
-    for (const char* extension : {"jpg", "jpeg", "jpe", "jfif"})
-        TPicture::RegisterFileFormat(extension, "JPEG", [] { return std::make_unique<TJPEGBitmap>(); }, jpeg);
-    TPicture::RegisterFileFormat(
-        "png", "Portable Network Graphics", [] { return std::make_unique<TPNGBitmap>(); },
-        [](std::span<const uint8_t> h) { return StartsWith(h, "\x89PNG\r\n\x1A\n"); });
-    TPicture::RegisterFileFormat(
-        "gif", "GIF", [] { return std::make_unique<TGIFBitmap>(); },
-        [](std::span<const uint8_t> h) { return StartsWith(h, "GIF87a") || StartsWith(h, "GIF89a"); }, faReadOnly);
-    TPicture::RegisterFileFormat(
-        "webp", "WebP", [] { return std::make_unique<TWebPBitmap>(); },
-        [](std::span<const uint8_t> h) { return StartsWith(h, "RIFF") && StartsWith(h.subspan(std::min<size_t>(8, h.size())), "WEBP"); });
-    // Classic and BigTIFF, either byte order.
-    const auto tiff = [](std::span<const uint8_t> h) {
-        return StartsWith(h, std::string_view("II*\0", 4)) || StartsWith(h, std::string_view("MM\0*", 4)) ||
-               StartsWith(h, std::string_view("II+\0", 4)) || StartsWith(h, std::string_view("MM\0+", 4));
-    };
-    for (const char* extension : {"tif", "tiff"})
-        TPicture::RegisterFileFormat(extension, "TIFF", [] { return std::make_unique<TTIFFBitmap>(); }, tiff);
-    return true;
-}();
-}  // namespace
+#include "framework/gdi/DibStride.h"
 
 TQuenlix::TQuenlix(TComponent* AOwner) : TGraphicControl(AOwner) {
     IncludeStyle(csReplicatable);
@@ -222,16 +182,6 @@ void TQuenlix::Paint() {
 
 // ---------------------------------------------------------------- pixel access buffer
 
-namespace {
-std::unique_ptr<uint8_t[]> AllocateBytes(int64_t Size) {
-    if (Size < 0) throw EOutOfMemory("Out of memory");
-    // Uninitialised on purpose: the bitmap is read into it right away.
-    std::unique_ptr<uint8_t[]> p(new (std::nothrow) uint8_t[static_cast<size_t>(Size > 0 ? Size : 1)]);
-    if (!p) throw EOutOfMemory("Out of memory");
-    return p;
-}
-}  // namespace
-
 void TQuenlix::LockBits() {
     TBitmap* bitmap = FPicture->Bitmap();
     // Indexed bitmaps become 24-bit first (lossless), so every user of the buffer
@@ -247,7 +197,8 @@ void TQuenlix::LockBits() {
     QueryDIBSizes(handle, infoSize, bitsSize);
     if (handle == nullptr) bitsSize = 0;
 
-    auto info = AllocateBytes(infoSize);
+    // Uninitialised on purpose: the bitmap is read into it right away.
+    auto info = NewPixels(infoSize);
     size_t capacity = 0;
     auto bits = TPixelBufferCache::Take(static_cast<size_t>(bitsSize), capacity);
     if (handle != nullptr) ReadDIB(handle, bitmap->Palette(), info.get(), bits.get());
@@ -260,7 +211,7 @@ void TQuenlix::LockBits() {
     FBitsSize = bitsSize;
     FBitmapInfo = reinterpret_cast<BITMAPINFOHEADER*>(FInfoStore.get());
     FBits = handle != nullptr ? FBitsStore.get() : nullptr;
-    FRowBytes = (3 * FBitsWidth + 3) & ~3;
+    FRowBytes = static_cast<int32_t>(DibStride(FBitsWidth, 24));
 }
 
 void TQuenlix::FlushBits(HBITMAP Bitmap) {

@@ -1,8 +1,20 @@
 #include "QuenlixClass.h"
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <string_view>
+
 #include "framework/classes/Exceptions.h"
 #include "framework/classes/Properties.h"
+#include "framework/controls/ControlClasses.h"
 #include "framework/graphics/Picture.h"
+#include "quenlix/jpeg/JPEGBitmap.h"
+#include "quenlix/codecs/GIFBitmap.h"
+#include "quenlix/codecs/PNGBitmap.h"
+#include "quenlix/codecs/TIFFBitmap.h"
+#include "quenlix/codecs/WebPBitmap.h"
 #include "quenlix/control/Quenlix.h"
 
 namespace {
@@ -15,12 +27,43 @@ std::function<void(TQuenlix&, int32_t)> Interval(void (TQuenlix::*Setter)(Interv
     };
 }
 
+bool StartsWith(std::span<const uint8_t> Head, std::string_view Magic) {
+    return Head.size() >= Magic.size() &&
+           std::memcmp(Head.data(), Magic.data(), Magic.size()) == 0;
+}
+
+// The control's bitmap classes with their signatures: JPEG under each of its
+// usual names, then the other formats.
+void RegisterPictureFormats() {
+    const auto jpeg = [](std::span<const uint8_t> h) { return StartsWith(h, "\xFF\xD8\xFF"); };
+    for (const char* extension : {"jpg", "jpeg", "jpe", "jfif"})
+        TPicture::RegisterFileFormat(extension, "JPEG", [] { return std::make_unique<TJPEGBitmap>(); }, jpeg);
+    TPicture::RegisterFileFormat(
+        "png", "Portable Network Graphics", [] { return std::make_unique<TPNGBitmap>(); },
+        [](std::span<const uint8_t> h) { return StartsWith(h, "\x89PNG\r\n\x1A\n"); });
+    TPicture::RegisterFileFormat(
+        "gif", "GIF", [] { return std::make_unique<TGIFBitmap>(); },
+        [](std::span<const uint8_t> h) { return StartsWith(h, "GIF87a") || StartsWith(h, "GIF89a"); }, faReadOnly);
+    TPicture::RegisterFileFormat(
+        "webp", "WebP", [] { return std::make_unique<TWebPBitmap>(); },
+        [](std::span<const uint8_t> h) { return StartsWith(h, "RIFF") && StartsWith(h.subspan(std::min<size_t>(8, h.size())), "WEBP"); });
+    // Classic and BigTIFF, either byte order.
+    const auto tiff = [](std::span<const uint8_t> h) {
+        return StartsWith(h, std::string_view("II*\0", 4)) || StartsWith(h, std::string_view("MM\0*", 4)) ||
+               StartsWith(h, std::string_view("II+\0", 4)) || StartsWith(h, std::string_view("MM\0+", 4));
+    };
+    for (const char* extension : {"tif", "tiff"})
+        TPicture::RegisterFileFormat(extension, "TIFF", [] { return std::make_unique<TTIFFBitmap>(); }, tiff);
+}
+
 }  // namespace
 
-void RegisterQuenlixClass() {
+void RegisterQuenlixClasses() {
     static bool registered = false;
     if (registered) return;
     registered = true;
+    RegisterControlClasses();
+    RegisterPictureFormats();
     TClassRegistry::Register<TQuenlix>("TQuenlix", "TGraphicControl")
         .Creatable()
         .Boolean("AutoSize", &TQuenlix::SetAutoSize)
