@@ -5,6 +5,7 @@
 #include <string>
 
 #include "../classes/Exceptions.h"
+#include "PictureLimits.h"
 
 namespace {
 
@@ -97,11 +98,9 @@ int64_t TBitmapImage::StrideFor(int32_t Width, int BitsPerPixel) {
 void TBitmapImage::CheckSize(int32_t Width, int32_t Height) {
     if (Width < 0 || Height < 0)
         throw EInvalidGraphic("Invalid bitmap size " + SizeText(Width, Height));
-    if (Width > MaxDimension || Height > MaxDimension ||
-        static_cast<int64_t>(Width) * Height > MaxPixels)
-        throw EInvalidGraphic("Bitmap too large: " + SizeText(Width, Height) + " pixels (at most " +
-                              std::to_string(MaxDimension) + " pixels a side and " + std::to_string(MaxPixels) +
-                              " pixels in all)");
+    if (!TPictureLimits::Allows(Width, Height))
+        throw EInvalidGraphic("Bitmap too large: " + SizeText(Width, Height) + " pixels (" +
+                              TPictureLimits::Describe() + ")");
 }
 
 TBitmapImage::TBitmapImage(int32_t Width, int32_t Height, TPixelFormat Format)

@@ -24,11 +24,10 @@ struct TRGBQuad {
 
 class TBitmapImage {
 public:
-    // The largest bitmap the framework makes: each side at most MaxDimension and at
-    // most MaxPixels pixels in all. Larger requests raise EInvalidGraphic before any
-    // allocation; a failed allocation raises EOutOfMemory.
+    // No side is ever longer than this. The largest bitmap the framework makes is
+    // the setting of TPictureLimits: larger requests raise EInvalidGraphic before
+    // any allocation; a failed allocation raises EOutOfMemory.
     static constexpr int32_t MaxDimension = 65535;
-    static constexpr int64_t MaxPixels = int64_t{1} << 28;
 
     // Rows padded to 4 bytes; raises EInvalidGraphic when the size is out of range.
     static int64_t StrideFor(int32_t Width, int BitsPerPixel);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../classes/Exceptions.h"
+#include "PictureLimits.h"
 #include "../classes/LittleEndian.h"
 
 namespace {
@@ -328,7 +329,7 @@ std::shared_ptr<TBitmapImage> ReadBmp(TStream& Stream) {
     const int64_t available = Stream.Size() - start;
     if (available < static_cast<int64_t>(FileHeaderSize + CoreHeaderSize)) Fail("Bitmap file is truncated");
     // No valid file is larger than the largest image stored as 32 bits, plus its headers.
-    const int64_t limit = TBitmapImage::MaxPixels * 4 + (int64_t{1} << 20);
+    const int64_t limit = TPictureLimits::MaxPixels() * 4 + (int64_t{1} << 20);
     std::vector<uint8_t> data(static_cast<size_t>(std::min(available, limit)));
     try {
         Stream.ReadBuffer(data.data(), static_cast<int64_t>(data.size()));
