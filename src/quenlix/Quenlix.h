@@ -101,13 +101,14 @@ public:
 protected:
     void Paint() override;
 
-private:
     // Runs a row-by-row pass on the picture with the result of LockBits, the
     // pass and UnlockBits (without WriteBack: LockBits, the pass and a release).
     // A bitmap of 24 or 32 bits per pixel is worked on a strip at a time,
     // without the buffer of the whole picture; the buffer fields then describe
     // the buffer as LockBits would have made it, and the buffer is released.
     void RunRowPass(bool WriteBack, const TStripPass::TRowPass& Pass);
+
+private:
     // The picture's bitmap image when it can be worked on in strips (its buffer
     // fields set and any held buffer released), else nullptr.
     TBitmapImage* StripImage(bool ForWriting);
