@@ -194,6 +194,14 @@ TEST(BitmapTest, AdoptedPixelsBringTheirFormatWithoutAChangeEvent) {
     EXPECT_EQ(b.Image(), image.get());
 }
 
+TEST(BitmapImageDeathTest, RowsOutsideTheImageEndTheProcessInCheckedBuilds) {
+    if (!TBitmapImage::RowsChecked) GTEST_SKIP() << "rows are checked in debug and sanitizer builds only";
+    TBitmapImage image(4, 3, pf24bit);
+    image.ScanLine(2)[0] = 1;
+    EXPECT_DEATH(image.ScanLine(3), "ScanLine\\(3\\) of a bitmap of 4 x 3 pixels");
+    EXPECT_DEATH(image.ScanLine(-1), "ScanLine\\(-1\\)");
+}
+
 TEST(BitmapImageTest, StridesArePaddedToFourBytes) {
     EXPECT_EQ(TBitmapImage::StrideFor(1, 1), 4);
     EXPECT_EQ(TBitmapImage::StrideFor(33, 1), 8);

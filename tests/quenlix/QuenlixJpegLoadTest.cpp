@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -282,6 +283,56 @@ TEST(QuenlixJpegLoad, APaintThatKeepsTheBitmapSeesOnlyTheRowsDecodedSoFar) {
     EXPECT_LT(first->GetRGB(4, 7) & 0xFF, 128u);
     EXPECT_EQ(first->GetRGB(4, 8), 0xFFFFFFu);
     EXPECT_LT(control.Copies[1]->Image()->GetRGB(4, 39) & 0xFF, 128u);
+}
+
+// A paint handler that resizes or replaces the picture: the rows left would be
+// written past its end, so loading stops and the picture is put back.
+TEST(QuenlixJpegLoad, APaintThatChangesThePictureStopsTheLoad) {
+    class TMeddlingQuenlix : public TQuenlix {
+    public:
+        using TQuenlix::TQuenlix;
+        std::function<void(TQuenlix&)> Meddle;
+
+    protected:
+        void Paint() override {
+            if (Meddle) Meddle(*this);
+            Meddle = nullptr;
+        }
+    };
+    TTempDir dir;
+    WriteFile(dir.Path("tall.jpg"), EncodeJpeg(GradientImage(24, 100)));
+    struct Case {
+        const char* name;
+        std::function<void(TQuenlix&)> meddle;
+    };
+    const Case cases[] = {
+        {"smaller", [](TQuenlix& q) { q.Picture()->Bitmap()->SetSize(3, 3); }},
+        {"narrower", [](TQuenlix& q) { q.Picture()->Bitmap()->SetWidth(5); }},
+        {"other format", [](TQuenlix& q) { q.Picture()->Bitmap()->SetPixelFormat(pf8bit); }},
+        {"replaced", [](TQuenlix& q) {
+             TBitmap other;
+             other.SetSize(24, 100);
+             q.Picture()->SetGraphic(&other);
+         }},
+    };
+    for (const Case& c : cases) {
+        TWinControl parent{nullptr};
+        parent.SetBounds(0, 0, 50, 50);
+        TMeddlingQuenlix control{nullptr};
+        control.SetBounds(0, 0, 50, 50);
+        control.SetParent(&parent);
+        control.SetShowProgress(true);
+        control.Picture()->Bitmap()->SetSize(7, 6);
+        control.Meddle = c.meddle;
+        try {
+            control.LoadJPEGFile(dir.Path("tall.jpg"));
+            ADD_FAILURE() << c.name;
+        } catch (const EInvalidOperation& e) {
+            EXPECT_EQ(e.Message(), "The picture was changed while " + dir.Path("tall.jpg") + " was loading") << c.name;
+        }
+        EXPECT_EQ(control.Picture()->Width(), 7) << c.name;
+        EXPECT_EQ(control.Picture()->Height(), 6) << c.name;
+    }
 }
 
 TEST(QuenlixJpegLoad, LoadFromFileChoosesTheDirectPathForJpgOnly) {

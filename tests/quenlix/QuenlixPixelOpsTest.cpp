@@ -2,7 +2,10 @@
 // back into a 32-bit bitmap, repaint; and histograms drawn on a canvas.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <functional>
 #include <random>
 #include <vector>
@@ -19,6 +22,29 @@
 #include "quenlix/InvertPass.h"
 #include "quenlix/Quenlix.h"
 #include "quenlix/SaturationPass.h"
+
+namespace {
+// While set, array allocations of this many bytes or more fail, as on a machine
+// out of memory: the strip passes' per-thread buffers are such arrays.
+std::atomic<size_t> gFailArraysFrom{0};
+
+bool ArrayFails(size_t Size) {
+    const size_t from = gFailArraysFrom.load();
+    return from != 0 && Size >= from;
+}
+}  // namespace
+
+void* operator new[](size_t Size) {
+    void* p = ArrayFails(Size) ? nullptr : std::malloc(Size != 0 ? Size : 1);
+    if (p == nullptr) throw std::bad_alloc();
+    return p;
+}
+void* operator new[](size_t Size, const std::nothrow_t&) noexcept {
+    return ArrayFails(Size) ? nullptr : std::malloc(Size != 0 ? Size : 1);
+}
+void operator delete[](void* Block) noexcept { std::free(Block); }
+void operator delete[](void* Block, size_t) noexcept { std::free(Block); }
+void operator delete[](void* Block, const std::nothrow_t&) noexcept { std::free(Block); }
 
 namespace {
 
@@ -216,6 +242,38 @@ TEST(QuenlixOperations, APassThatThrowsLeavesThePictureAsItWasAndReleasesTheBuff
         control.Invert();  // the buffer can be locked again
         EXPECT_NE(Snapshot(control), before) << format;
     }
+}
+
+// The strip passes' buffers are made before any pixel is written: when they
+// cannot be had, the framework's out-of-memory exception leaves the picture as it was.
+TEST(QuenlixOperations, StripBuffersThatCannotBeHadRaiseEOutOfMemory) {
+    Scene scene;
+    scene.SetRandomPicture(1000, 601, 21);
+    const auto before = Snapshot(scene.control);
+    const std::function<void(TQuenlix&)> operations[] = {
+        [](TQuenlix& q) { q.Invert(); },
+        [](TQuenlix& q) { q.AdjustImage(10, 10, 10); },
+        [](TQuenlix& q) { q.FlipVertical(); },
+        [](TQuenlix& q) {
+            TBitmap target;
+            target.SetSize(100, 50);
+            q.DrawHistogram(1, true, target.Canvas(), 0, 0, 100, 50);
+        },
+    };
+    for (size_t i = 0; i < std::size(operations); ++i) {
+        gFailArraysFrom = 1024;
+        bool outOfMemory = false;
+        try {
+            operations[i](scene.control);
+        } catch (const EOutOfMemory&) {
+            outOfMemory = true;
+        } catch (const std::bad_alloc&) {
+        }
+        gFailArraysFrom = 0;
+        EXPECT_TRUE(outOfMemory) << "operation " << i;
+        EXPECT_EQ(scene.control.FBits, nullptr) << "operation " << i;
+    }
+    EXPECT_EQ(Snapshot(scene.control), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,7 @@
 #include "BitmapImage.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -119,6 +121,12 @@ TBitmapImage::TBitmapImage(int32_t Width, int32_t Height, TPixelFormat Format)
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory("Out of memory for a bitmap of " + SizeText(Width, Height) + " pixels");
     }
+}
+
+void TBitmapImage::RowOutOfRange(int32_t Row) const {
+    std::fprintf(stderr, "ScanLine(%d) of a bitmap of %d x %d pixels\n", static_cast<int>(Row),
+                 static_cast<int>(FWidth), static_cast<int>(FHeight));
+    std::abort();
 }
 
 std::unique_ptr<TBitmapImage> TBitmapImage::Clone() const {
