@@ -1,5 +1,7 @@
 #include "ToolCommandLine.h"
 
+#include "framework/graphics/PictureLimits.h"
+
 #include <algorithm>
 #include <charconv>
 #include <map>
@@ -48,7 +50,12 @@ std::string ToolUsage() {
            "options for JPEG input (before IN):\n"
            "  --scale-ratio N     decode reduced: 0-12 to 1/8, 13-25 to 1/4, 26-50 to 1/2\n"
            "  --block-smoothing   smooth blocks while decoding\n"
+           "options for any input:\n"
+           "  --max-pixels N      refuse pictures of more than N pixels (default 268435456),\n"
+           "                      before memory is taken for them\n"
            "several inputs: --out-dir DIR [--format bmp|jpg] writes DIR/NAME.FORMAT for each\n"
+           "  (DIR is made if missing; two inputs writing one file, or an output replacing\n"
+           "  an input, are refused before anything is written)\n"
            "\n"
            "exit codes: 0 done, 1 a file could not be read or written, 2 bad usage\n"
            "'quenlix COMMAND --help' shows one command.\n";
@@ -94,6 +101,8 @@ TToolRequest ParseToolCommandLine(const std::vector<std::string>& Args) {
             return request;
         }
         if (arg == "--scale-ratio") request.ScaleRatio = ParseInt(arg, value(), 0, 100);
+        else if (arg == "--max-pixels")
+            request.MaxPixels = ParseInt(arg, value(), 1, static_cast<int>(TPictureLimits::PixelCeiling));
         else if (arg == "--block-smoothing") request.BlockSmoothing = true;
         else if (arg == "--out-dir") request.OutDir = value();
         else if (arg == "--format") {
