@@ -16,6 +16,7 @@
 #include "framework/controls/Dialogs.h"
 #include "framework/controls/Screen.h"
 #include "framework/graphics/Bitmap.h"
+#include "quenlix/JPEGBitmap.h"
 #include "quenlix/JpegErrorManager.h"
 #include "quenlix/JpegReader.h"
 #include "quenlix/Quenlix.h"
@@ -53,8 +54,8 @@ struct Scene {
     }
 };
 
-TRgbImage RgbOf(TPicture& Picture) {
-    const auto* bitmap = dynamic_cast<const TBitmap*>(Picture.Graphic());
+TRgbImage RgbOf(const TBitmap& Bitmap) {
+    const TBitmap* bitmap = &Bitmap;
     TRgbImage image{bitmap->Width(), bitmap->Height(), {}};
     for (int32_t y = 0; y < image.Height; ++y) {
         for (int32_t x = 0; x < image.Width; ++x) {
@@ -65,6 +66,8 @@ TRgbImage RgbOf(TPicture& Picture) {
     }
     return image;
 }
+
+TRgbImage RgbOf(TPicture& Picture) { return RgbOf(*dynamic_cast<const TBitmap*>(Picture.Graphic())); }
 
 void SetPicture(TQuenlix& Control, const TRgbImage& Image) {
     TBitmap bitmap;
@@ -333,6 +336,41 @@ TEST(QuenlixJpegLoad, APaintThatChangesThePictureStopsTheLoad) {
         EXPECT_EQ(control.Picture()->Width(), 7) << c.name;
         EXPECT_EQ(control.Picture()->Height(), 6) << c.name;
     }
+}
+
+// Camera files carry an EXIF block (APP1) larger than a source buffer: libjpeg
+// skips it across several refills, through our stream source (TJPEGBitmap) and
+// through its own file source (LoadJPEGFile). Cut inside the block, both fail
+// cleanly and leave the picture as it was.
+TEST(QuenlixJpegLoad, LargeApp1SegmentsAreSkippedAcrossRefills) {
+    const TRgbImage image = TexturedImage(40, 24);
+    const std::vector<uint8_t> plain = EncodeJpeg(image);
+    const std::vector<uint8_t> camera = WithApp1(plain, 60000);
+    ASSERT_GT(camera.size(), 60000u);
+    const std::vector<uint8_t> cut(camera.begin(), camera.begin() + 30000);
+    const std::vector<uint8_t> expected = DecodePlain(plain).Rgb;
+    TTempDir dir;
+    WriteFile(dir.Path("camera.jpg"), camera);
+    WriteFile(dir.Path("cut.jpg"), cut);
+
+    TJPEGBitmap stream;
+    TMemoryStream bytes;
+    bytes.WriteBuffer(camera.data(), static_cast<int64_t>(camera.size()));
+    bytes.SetPosition(0);
+    stream.LoadFromStream(bytes);
+    EXPECT_EQ(RgbOf(stream).Rgb, expected);
+
+    Scene scene;
+    ASSERT_TRUE(scene.control.LoadJPEGFile(dir.Path("camera.jpg")));
+    EXPECT_EQ(RgbOf(*scene.control.Picture()).Rgb, expected);
+
+    TMemoryStream cutBytes;
+    cutBytes.WriteBuffer(cut.data(), static_cast<int64_t>(cut.size()));
+    cutBytes.SetPosition(0);
+    CaptureStdout([&] { EXPECT_THROW(stream.LoadFromStream(cutBytes), EJPEGError); });
+    EXPECT_EQ(RgbOf(stream).Rgb, expected);
+    CaptureStdout([&] { EXPECT_THROW(scene.control.LoadJPEGFile(dir.Path("cut.jpg")), EJPEGError); });
+    EXPECT_EQ(RgbOf(*scene.control.Picture()).Rgb, expected);
 }
 
 TEST(QuenlixJpegLoad, LoadFromFileChoosesTheDirectPathForJpgOnly) {
