@@ -15,10 +15,10 @@
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/BmpCodec.h"
 #include "framework/graphics/PictureLimits.h"
-#include "quenlix/FittedSize.h"
-#include "quenlix/HistogramCounter.h"
-#include "quenlix/JPEGBitmap.h"
-#include "quenlix/Quenlix.h"
+#include "quenlix/control/FittedSize.h"
+#include "quenlix/pixelops/HistogramCounter.h"
+#include "quenlix/jpeg/JPEGBitmap.h"
+#include "quenlix/control/Quenlix.h"
 
 namespace {
 
@@ -88,6 +88,8 @@ void ApplyEffect(TQuenlix& Control, const std::string& Name) {
     else if (Name == "invert") Control.Invert();
     else if (Name == "flip-horizontal") Control.FlipHorizontal();
     else if (Name == "flip-vertical") Control.FlipVertical();
+    else if (Name == "rotate-right") Control.RotateClockwise();
+    else if (Name == "rotate-left") Control.RotateCounterClockwise();
 }
 
 // Writes through a temporary file in the output's folder, renamed over the

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <string>
 
-#include "../../framework/classes/Exceptions.h"
+#include "framework/classes/Exceptions.h"
 
 namespace {
 std::atomic<size_t> gMaxMemory{TJpegLimits::DefaultMaxMemory};
