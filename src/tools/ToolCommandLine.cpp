@@ -1,5 +1,7 @@
 #include "ToolCommandLine.h"
 
+#include "framework/graphics/PictureLimits.h"
+
 #include <algorithm>
 #include <charconv>
 #include <map>
@@ -57,9 +59,14 @@ std::string ToolUsage() {
            "  --block-smoothing   smooth blocks while decoding\n"
            "output options:\n"
            "  --lossless          lossless WebP output\n"
+           "options for any input:\n"
+           "  --max-pixels N      refuse pictures of more than N pixels (default 268435456),\n"
+           "                      before memory is taken for them\n"
            "several inputs: --out-dir DIR [--format F] writes DIR/NAME.F for each; F is one\n"
            "  of bmp, jpg, jpeg, png, webp, tif, tiff; without it each output keeps its\n"
            "  input's format where the tool writes it, and PNG otherwise (gif, ico, ...)\n"
+           "  (DIR is made if missing; two inputs writing one file, or an output replacing\n"
+           "  an input, are refused before anything is written)\n"
            "\n"
            "exit codes: 0 done, 1 a file could not be read or written, 2 bad usage\n"
            "'quenlix COMMAND --help' shows one command.\n";
@@ -108,6 +115,8 @@ TToolRequest ParseToolCommandLine(const std::vector<std::string>& Args) {
             return request;
         }
         if (arg == "--scale-ratio") request.ScaleRatio = ParseInt(arg, value(), 0, 100);
+        else if (arg == "--max-pixels")
+            request.MaxPixels = ParseInt(arg, value(), 1, static_cast<int>(TPictureLimits::PixelCeiling));
         else if (arg == "--block-smoothing") request.BlockSmoothing = true;
         else if (arg == "--out-dir") request.OutDir = value();
         else if (arg == "--format") {

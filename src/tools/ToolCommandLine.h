@@ -1,6 +1,7 @@
 #pragma once
 // The command line of the quenlix tool, parsed into one request. Bad usage
 // raises TUsageError with the one line to show.
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@ struct TToolRequest {
     TToolCommand Command = TToolCommand::Help;
     std::string HelpTopic;  // the command whose help was asked for, or empty
 
+    // Loading: pictures of more pixels are refused (0: the framework's default).
+    int64_t MaxPixels = 0;
     // Loading (".JPG" input).
     int ScaleRatio = 100;
     bool BlockSmoothing = false;

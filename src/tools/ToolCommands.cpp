@@ -7,12 +7,15 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 
 #include "framework/classes/Exceptions.h"
 #include "framework/controls/Dialogs.h"
 #include "framework/graphics/Bitmap.h"
+#include "framework/graphics/BmpCodec.h"
+#include "framework/graphics/PictureLimits.h"
 #include "quenlix/control/FittedSize.h"
 #include "quenlix/pixelops/HistogramCounter.h"
 #include "quenlix/jpeg/JPEGBitmap.h"
@@ -148,8 +151,16 @@ std::unique_ptr<TBitmap> WriterFor(TOutputFormat Format, const TToolRequest& Req
 void WritePicture(TBitmap& Bitmap, const std::string& Output, const TToolRequest& Request) {
     const std::optional<TOutputFormat> format = OutputFormatOf(Output);
     WriteAtomically(Output, [&](TStream& stream) {
+        const TBitmapImage* image = Bitmap.Image();
+        if (format.value_or(TOutputFormat::Bmp) == TOutputFormat::Bmp && image != nullptr && !image->HasAlpha()) {
+            // Row by row from the picture: a 24-bit copy of a large one would cost
+            // three quarters of its size again.
+            WriteBmp(stream, *image, TBmpDepth::TwentyFour);
+            return;
+        }
         std::unique_ptr<TBitmap> writer = WriterFor(format.value_or(TOutputFormat::Bmp), Request);
         writer->Assign(&Bitmap);
+        // A picture with alpha is composited over white on its way to 24 bits.
         if (format.value_or(TOutputFormat::Bmp) == TOutputFormat::Bmp) writer->SetPixelFormat(pf24bit);
         writer->SaveToStream(stream);
     });
@@ -205,12 +216,50 @@ void ProcessFile(const TToolRequest& Request, const std::string& Input, std::ost
     WritePicture(*control->Picture()->Bitmap(), OutputFor(Request, Input), Request);
 }
 
+// The file a path names, for comparing paths written differently.
+fs::path Identity(const std::string& Path) {
+    std::error_code error;
+    const fs::path canonical = fs::weakly_canonical(fs::absolute(Path), error);
+    return error ? fs::absolute(Path).lexically_normal() : canonical;
+}
+
+// A batch in which one output would be written twice, or would replace an
+// input: the line that says so, else "".
+std::string BatchConflict(const TToolRequest& Request) {
+    std::map<fs::path, std::string> inputs;
+    for (const std::string& input : Request.Inputs) inputs.emplace(Identity(input), input);
+    std::map<fs::path, std::string> writers;  // output -> the input that writes it
+    for (const std::string& input : Request.Inputs) {
+        const std::string output = OutputFor(Request, input);
+        const fs::path target = Identity(output);
+        const auto [previous, added] = writers.emplace(target, input);
+        if (!added) return previous->second + " and " + input + " would both be written to " + output;
+        const auto replaced = inputs.find(target);
+        if (replaced != inputs.end())
+            return output + " (from " + input + ") would replace the input " + replaced->second;
+    }
+    return {};
+}
+
 }  // namespace
 
 int RunToolRequest(const TToolRequest& Request, std::ostream& Out, std::ostream& Err, bool ShowProgress) {
-    if (!Request.OutDir.empty() && !fs::is_directory(Request.OutDir)) {
-        Err << "quenlix: " << Request.OutDir << ": not a folder\n";
-        return 1;
+    if (Request.MaxPixels > 0) TPictureLimits::SetMaxPixels(Request.MaxPixels);
+    if (!Request.OutDir.empty()) {
+        if (const std::string conflict = BatchConflict(Request); !conflict.empty()) {
+            Err << "quenlix: " << conflict << '\n';
+            return 2;
+        }
+        std::error_code error;
+        if (!fs::exists(Request.OutDir, error)) fs::create_directories(Request.OutDir, error);
+        if (error) {
+            Err << "quenlix: " << Request.OutDir << ": cannot make the folder (" << error.message() << ")\n";
+            return 1;
+        }
+        if (!fs::is_directory(Request.OutDir)) {
+            Err << "quenlix: " << Request.OutDir << ": not a folder\n";
+            return 1;
+        }
     }
     int status = 0;
     const size_t count = Request.Inputs.size();

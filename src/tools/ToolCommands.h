@@ -6,5 +6,6 @@
 
 #include "ToolCommandLine.h"
 
-// Returns the exit code: 0 done, 1 a file could not be read or written.
+// Returns the exit code: 0 done, 1 a file could not be read or written, 2 a
+// batch that would write one output twice or replace an input (nothing written).
 int RunToolRequest(const TToolRequest& Request, std::ostream& Out, std::ostream& Err, bool ShowProgress);

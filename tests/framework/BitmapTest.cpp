@@ -9,6 +9,7 @@
 #include "framework/classes/Stream.h"
 #include "framework/gdi/DeviceContext.h"
 #include "framework/graphics/Bitmap.h"
+#include "framework/graphics/PictureLimits.h"
 
 using Picture = std::vector<std::string>;
 
@@ -160,6 +161,45 @@ TEST(BitmapTest, SizesBeyondTheLimitsAreRefusedAndChangeNothing) {
     } catch (const EInvalidGraphic& e) {
         EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos) << e.what();
     }
+}
+
+TEST(BitmapTest, ALoweredPictureLimitRefusesBeforeAllocating) {
+    struct TRestore {
+        ~TRestore() { TPictureLimits::SetMaxPixels(TPictureLimits::DefaultMaxPixels); }
+    } const restore;
+    TBitmap b;
+    TPictureLimits::SetMaxPixels(100);
+    EXPECT_THROW(b.SetSize(11, 10), EInvalidGraphic);
+    EXPECT_THROW(TBitmapImage(101, 1, pf1bit), EInvalidGraphic);
+    b.SetSize(10, 10);
+    EXPECT_EQ(b.Width(), 10);
+}
+
+// Taking pixels of another format is a write through the handle: no change event.
+TEST(BitmapTest, AdoptedPixelsBringTheirFormatWithoutAChangeEvent) {
+    TBitmap b;
+    b.SetPixelFormat(pf8bit);
+    b.SetSize(3, 2);
+    int changes = 0;
+    b.OnChange = [&](TObject*) { ++changes; };
+    auto image = std::make_shared<TBitmapImage>(3, 2, pf24bit);
+    image->Fill(0x123456);
+    b.AdoptPixels(image);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(b.PixelFormat(), pf24bit);
+    EXPECT_EQ(b.Palette(), nullptr);
+    EXPECT_EQ(b.Image()->GetRGB(2, 1), 0x123456u);
+    EXPECT_THROW(b.AdoptPixels(std::make_shared<TBitmapImage>(2, 3, pf24bit)), EInvalidGraphicOperation);
+    EXPECT_THROW(b.AdoptPixels(nullptr), EInvalidGraphicOperation);
+    EXPECT_EQ(b.Image(), image.get());
+}
+
+TEST(BitmapImageDeathTest, RowsOutsideTheImageEndTheProcessInCheckedBuilds) {
+    if (!TBitmapImage::RowsChecked) GTEST_SKIP() << "rows are checked in debug and sanitizer builds only";
+    TBitmapImage image(4, 3, pf24bit);
+    image.ScanLine(2)[0] = 1;
+    EXPECT_DEATH(image.ScanLine(3), "ScanLine\\(3\\) of a bitmap of 4 x 3 pixels");
+    EXPECT_DEATH(image.ScanLine(-1), "ScanLine\\(-1\\)");
 }
 
 TEST(BitmapImageTest, StridesArePaddedToFourBytes) {

@@ -9,6 +9,7 @@
 
 #include "CodecFiles.h"
 #include "framework/classes/Exceptions.h"
+#include "framework/graphics/Bitmap.h"
 #include "framework/graphics/BmpCodec.h"
 
 namespace {
@@ -290,6 +291,33 @@ TEST(BmpWrite, RoundTripInEveryDepth) {
         EXPECT_EQ(back->ColorTable(), image.ColorTable());
         for (int32_t y = 0; y < 5; ++y)
             EXPECT_EQ(std::memcmp(back->ScanLine(y), image.ScanLine(y), rowBytes), 0) << "row " << y;
+    }
+}
+
+// Written as 24 bits row by row: the same file as a 24-bit copy of the whole
+// image written in its own depth.
+TEST(BmpWrite, TwentyFourBitsFromEveryDepthMatchAConvertedCopy) {
+    std::mt19937 random(11);
+    for (TPixelFormat format : {pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        TBitmap bitmap;
+        bitmap.SetPixelFormat(format);
+        bitmap.SetSize(13, 5);
+        TBitmapImage& image = *bitmap.MutableImage();
+        const size_t rowBytes = (13 * static_cast<size_t>(image.BitsPerPixel()) + 7) / 8;
+        for (int32_t y = 0; y < image.Height(); ++y)
+            for (size_t i = 0; i < rowBytes; ++i) image.ScanLine(y)[i] = static_cast<uint8_t>(random());
+        for (TRGBQuad& q : image.ColorTable())
+            q = {static_cast<uint8_t>(random()), static_cast<uint8_t>(random()), static_cast<uint8_t>(random()), 0};
+
+        TMemoryStream rows;
+        WriteBmp(rows, image, TBmpDepth::TwentyFour);
+        TBitmap copy;
+        copy.Assign(&bitmap);
+        copy.SetPixelFormat(pf24bit);
+        TMemoryStream whole;
+        WriteBmp(whole, *copy.Image());
+        EXPECT_EQ(rows.Bytes(), whole.Bytes());
     }
 }
 

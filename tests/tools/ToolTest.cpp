@@ -183,13 +183,64 @@ TEST_F(ToolTest, JpegInAndOut) {
     EXPECT_EQ(small.Height(), 9);
 }
 
-TEST_F(ToolTest, SeveralFilesGoToAnOutputFolder) {
+TEST_F(ToolTest, SeveralFilesGoToAnOutputFolderMadeWithItsParents) {
     MakePhoto(Path("second.bmp"), 10, 10);
-    fs::create_directories(dir / "out");
-    ASSERT_EQ(Run("effect invert --out-dir " + Path("out") + " " + Path("in.bmp") + " " + Path("second.bmp")).exitCode,
+    ASSERT_EQ(Run("effect invert --out-dir " + Path("out/deeper") + " " + Path("in.bmp") + " " + Path("second.bmp"))
+                  .exitCode,
               0);
-    EXPECT_TRUE(fs::exists(dir / "out" / "in.bmp"));
-    EXPECT_TRUE(fs::exists(dir / "out" / "second.bmp"));
+    EXPECT_TRUE(fs::exists(dir / "out" / "deeper" / "in.bmp"));
+    EXPECT_TRUE(fs::exists(dir / "out" / "deeper" / "second.bmp"));
+    std::ofstream(Path("file")) << "x";
+    const RunResult r = Run("effect invert --out-dir " + Path("file") + " " + Path("in.bmp"));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "quenlix: " + Path("file") + ": not a folder\n");
+}
+
+// A batch that would lose a file is refused before anything is written.
+TEST_F(ToolTest, BatchesThatWouldOverwriteAFileAreRefused) {
+    fs::create_directories(dir / "a");
+    fs::create_directories(dir / "b");
+    MakePhoto(Path("a/photo.bmp"), 10, 10);
+    MakePhoto(Path("b/photo.bmp"), 12, 10);
+    const std::string before = ReadFile(Path("in.bmp"));
+    struct Case {
+        std::string args;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"--out-dir " + Path("out") + " " + Path("a/photo.bmp") + " " + Path("b/photo.bmp"),
+         Path("a/photo.bmp") + " and " + Path("b/photo.bmp") + " would both be written to " + Path("out/photo.bmp")},
+        {"--out-dir " + Path("out") + " " + Path("in.bmp") + " " + Path("./in.bmp"),
+         Path("in.bmp") + " and " + Path("./in.bmp") + " would both be written to " + Path("out/in.bmp")},
+        {"--out-dir " + Path("a") + " " + Path("b/photo.bmp") + " " + Path("a/photo.bmp"),
+         Path("a/photo.bmp") + " (from " + Path("b/photo.bmp") + ") would replace the input " + Path("a/photo.bmp")},
+        {"--out-dir " + dir.string() + " " + Path("in.bmp"),
+         (dir / "in.bmp").string() + " (from " + Path("in.bmp") + ") would replace the input " + Path("in.bmp")},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = Run("effect invert " + c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args;
+        EXPECT_EQ(r.err, "quenlix: " + c.line + "\n") << c.args;
+        EXPECT_FALSE(fs::exists(dir / "out")) << c.args;
+    }
+    EXPECT_EQ(ReadFile(Path("in.bmp")), before);
+}
+
+// Pictures above --max-pixels fail before they are made: one line, exit 1, no file.
+TEST_F(ToolTest, MaxPixelsRefusesLargerPictures) {
+    ASSERT_EQ(Run("convert " + Path("in.bmp") + " " + Path("p.jpg")).exitCode, 0);
+    fs::rename(Path("p.jpg"), Path("p.JPG"));
+    for (const std::string input : {Path("in.bmp"), Path("p.JPG")}) {
+        const RunResult refused = Run("convert --max-pixels 1727 " + input + " " + Path("x.bmp"));  // 48 x 36 = 1728
+        EXPECT_EQ(refused.exitCode, 1) << input;
+        EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+        EXPECT_NE(refused.err.find("1727 pixels in all"), std::string::npos) << refused.err;
+        EXPECT_FALSE(fs::exists(Path("x.bmp"))) << input;
+        EXPECT_EQ(Run("convert --max-pixels 1728 " + input + " " + Path("x.bmp")).exitCode, 0) << input;
+        fs::remove(Path("x.bmp"));
+    }
+    EXPECT_EQ(Run("convert --max-pixels 0 " + Path("in.bmp") + " " + Path("x.bmp")).exitCode, 2);
+    EXPECT_EQ(Run("convert --max-pixels 715762348 " + Path("in.bmp") + " " + Path("x.bmp")).exitCode, 2);
 }
 
 TEST_F(ToolTest, BadArgumentsAndUnreadableFilesGiveOneLineAndAnExitCode) {

@@ -160,6 +160,13 @@ void TBitmap::SetImage(std::shared_ptr<TBitmapImage> Image) {
     Changed();
 }
 
+void TBitmap::AdoptPixels(std::shared_ptr<TBitmapImage> Image) {
+    if (!Image || Image->Width() != FWidth || Image->Height() != FHeight)
+        throw EInvalidGraphicOperation("New pixels must have the bitmap's size");
+    FPixelFormat = Image->Format();
+    FImage = std::move(Image);
+}
+
 void TBitmap::Assign(const TPersistent* Source) {
     if (Source == nullptr) {
         FImage.reset();

@@ -44,6 +44,12 @@ public:
     TBitmapImage* MutableImage();
     // Replaces the image (takes ownership); runs Changed.
     void SetImage(std::shared_ptr<TBitmapImage> Image);
+    // Takes Image's pixels and format in place of its own, without the change
+    // event: what writing pixels through the handle does, for a writer whose
+    // pixels need another format (an indexed bitmap given 24-bit colours that its
+    // table does not hold). Image must have the bitmap's size, else
+    // EInvalidGraphicOperation.
+    void AdoptPixels(std::shared_ptr<TBitmapImage> Image);
 
     void Assign(const TPersistent* Source) override;
     void Draw(TCanvas& Canvas, const TRect& Rect) override;

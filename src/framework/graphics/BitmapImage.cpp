@@ -1,10 +1,13 @@
 #include "BitmapImage.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
 
 #include "../classes/Exceptions.h"
+#include "PictureLimits.h"
 #include "../gdi/DibStride.h"
 
 namespace {
@@ -98,11 +101,9 @@ int64_t TBitmapImage::StrideFor(int32_t Width, int BitsPerPixel) {
 void TBitmapImage::CheckSize(int32_t Width, int32_t Height) {
     if (Width < 0 || Height < 0)
         throw EInvalidGraphic("Invalid bitmap size " + SizeText(Width, Height));
-    if (Width > MaxDimension || Height > MaxDimension ||
-        static_cast<int64_t>(Width) * Height > MaxPixels)
-        throw EInvalidGraphic("Bitmap too large: " + SizeText(Width, Height) + " pixels (at most " +
-                              std::to_string(MaxDimension) + " pixels a side and " + std::to_string(MaxPixels) +
-                              " pixels in all)");
+    if (!TPictureLimits::Allows(Width, Height))
+        throw EInvalidGraphic("Bitmap too large: " + SizeText(Width, Height) + " pixels (" +
+                              TPictureLimits::Describe() + ")");
 }
 
 TBitmapImage::TBitmapImage(int32_t Width, int32_t Height, TPixelFormat Format)
@@ -121,6 +122,12 @@ TBitmapImage::TBitmapImage(int32_t Width, int32_t Height, TPixelFormat Format)
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory("Out of memory for a bitmap of " + SizeText(Width, Height) + " pixels");
     }
+}
+
+void TBitmapImage::RowOutOfRange(int32_t Row) const {
+    std::fprintf(stderr, "ScanLine(%d) of a bitmap of %d x %d pixels\n", static_cast<int>(Row),
+                 static_cast<int>(FWidth), static_cast<int>(FHeight));
+    std::abort();
 }
 
 std::unique_ptr<TBitmapImage> TBitmapImage::Clone() const {

@@ -24,11 +24,10 @@ struct TRGBQuad {
 
 class TBitmapImage {
 public:
-    // The largest bitmap the framework makes: each side at most MaxDimension and at
-    // most MaxPixels pixels in all. Larger requests raise EInvalidGraphic before any
-    // allocation; a failed allocation raises EOutOfMemory.
+    // No side is ever longer than this. The largest bitmap the framework makes is
+    // the setting of TPictureLimits: larger requests raise EInvalidGraphic before
+    // any allocation; a failed allocation raises EOutOfMemory.
     static constexpr int32_t MaxDimension = 65535;
-    static constexpr int64_t MaxPixels = int64_t{1} << 28;
 
     // Rows padded to 4 bytes; raises EInvalidGraphic when the size is out of range.
     static int64_t StrideFor(int32_t Width, int BitsPerPixel);
@@ -46,8 +45,21 @@ public:
     int32_t Stride() const { return FStride; }
     size_t SizeInBytes() const { return FSize; }
 
-    uint8_t* ScanLine(int32_t Row) { return FBits.get() + static_cast<size_t>(Row) * FStride; }
-    const uint8_t* ScanLine(int32_t Row) const { return FBits.get() + static_cast<size_t>(Row) * FStride; }
+    // Checked in debug, sanitizer and fuzzing builds (a row outside the image
+    // ends the process with a message); unchecked where speed counts.
+    uint8_t* ScanLine(int32_t Row) {
+        CheckRow(Row);
+        return FBits.get() + static_cast<size_t>(Row) * FStride;
+    }
+    const uint8_t* ScanLine(int32_t Row) const {
+        CheckRow(Row);
+        return FBits.get() + static_cast<size_t>(Row) * FStride;
+    }
+#if !defined(NDEBUG) || defined(QUENLIX_CHECKED)
+    static constexpr bool RowsChecked = true;
+#else
+    static constexpr bool RowsChecked = false;
+#endif
     uint8_t* Bits() { return FBits.get(); }
     const uint8_t* Bits() const { return FBits.get(); }
 
@@ -90,6 +102,15 @@ public:
     static std::vector<TRGBQuad> DefaultColorTable(int BitsPerPixel);
 
 private:
+    void CheckRow(int32_t Row) const {
+        if constexpr (RowsChecked) {
+            if (Row < 0 || Row >= FHeight) RowOutOfRange(Row);
+        } else {
+            (void)Row;
+        }
+    }
+    [[noreturn]] void RowOutOfRange(int32_t Row) const;
+
     int32_t FWidth;
     int32_t FHeight;
     TPixelFormat FFormat;

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "../classes/Exceptions.h"
+#include "PictureLimits.h"
 #include "../classes/LittleEndian.h"
 #include "../gdi/DibStride.h"
+#include "../gdi/RowConvert.h"
 
 namespace {
 
@@ -332,7 +334,7 @@ std::shared_ptr<TBitmapImage> ReadBmp(TStream& Stream) {
     const int64_t available = Stream.Size() - start;
     if (available < static_cast<int64_t>(FileHeaderSize + CoreHeaderSize)) Fail("Bitmap file is truncated");
     // No valid file is larger than the largest image stored as 32 bits, plus its headers.
-    const int64_t limit = TBitmapImage::MaxPixels * 4 + (int64_t{1} << 20);
+    const int64_t limit = TPictureLimits::MaxPixels() * 4 + (int64_t{1} << 20);
     std::vector<uint8_t> data(static_cast<size_t>(std::min(available, limit)));
     try {
         Stream.ReadBuffer(data.data(), static_cast<int64_t>(data.size()));
@@ -351,9 +353,10 @@ std::shared_ptr<TBitmapImage> ReadBmp(TStream& Stream) {
     return dib.Image;
 }
 
-void WriteBmp(TStream& Stream, const TBitmapImage& Image) {
-    const int bits = Image.BitsPerPixel();
-    const bool bitfields = Image.Format() == pf16bit;
+void WriteBmp(TStream& Stream, const TBitmapImage& Image, TBmpDepth Depth) {
+    const bool own = Depth == TBmpDepth::Own || Image.BitsPerPixel() == 24;
+    const int bits = own ? Image.BitsPerPixel() : 24;
+    const bool bitfields = own && Image.Format() == pf16bit;
     const int32_t width = Image.Width();
     const int32_t height = Image.Height();
 
@@ -406,8 +409,24 @@ void WriteBmp(TStream& Stream, const TBitmapImage& Image) {
     // The image's row padding is not initialised; the file gets zeros there.
     const size_t rowBytes = (static_cast<size_t>(width) * bits + 7) / 8;
     std::vector<uint8_t> row(static_cast<size_t>(stride), 0);
+    // Another depth as 24 bits: 32-bit rows by the straight converter, others
+    // through their colours, as a conversion of the whole image gives them.
+    const TRowConverter convert = own ? nullptr : RowConverter(Image.BitsPerPixel(), 24);
+    std::vector<uint32_t> colours(own || convert ? 0 : static_cast<size_t>(width));
     for (int32_t y = height - 1; y >= 0; --y) {
-        std::memcpy(row.data(), Image.ScanLine(y), rowBytes);
+        if (own) {
+            std::memcpy(row.data(), Image.ScanLine(y), rowBytes);
+        } else if (convert) {
+            convert(Image.ScanLine(y), row.data(), width);
+        } else {
+            Image.GetRow(y, 0, width, colours.data());
+            for (int32_t x = 0; x < width; ++x) {
+                const uint32_t c = colours[static_cast<size_t>(x)];
+                row[3 * static_cast<size_t>(x)] = static_cast<uint8_t>(c);
+                row[3 * static_cast<size_t>(x) + 1] = static_cast<uint8_t>(c >> 8);
+                row[3 * static_cast<size_t>(x) + 2] = static_cast<uint8_t>(c >> 16);
+            }
+        }
         Stream.WriteBuffer(row.data(), static_cast<int64_t>(row.size()));
     }
 }

@@ -20,10 +20,15 @@
 // stands after the bitmap's pixel data.
 std::shared_ptr<TBitmapImage> ReadBmp(TStream& Stream);
 
-// Writes the image as a BMP file in its own depth: BITMAPFILEHEADER, a 40-byte
-// header, the colour table of indexed formats, rows bottom-up. 15-bit images are
-// written as BI_RGB, 16-bit (5-6-5) images as BI_BITFIELDS.
-void WriteBmp(TStream& Stream, const TBitmapImage& Image);
+// The depth a BMP file is written in: the image's own, or 24 bits whatever the
+// image's depth (each row converted as it is written, so no 24-bit copy of the
+// whole image is made).
+enum class TBmpDepth { Own, TwentyFour };
+
+// Writes the image as a BMP file: BITMAPFILEHEADER, a 40-byte header, the colour
+// table of indexed formats, rows bottom-up. 15-bit images are written as BI_RGB,
+// 16-bit (5-6-5) images as BI_BITFIELDS.
+void WriteBmp(TStream& Stream, const TBitmapImage& Image, TBmpDepth Depth = TBmpDepth::Own);
 
 // How the rows of a device-independent bitmap held in memory are to be taken.
 enum class TDibKind {

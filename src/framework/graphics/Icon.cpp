@@ -8,6 +8,7 @@
 #include "BmpCodec.h"
 #include "Canvas.h"
 #include "../classes/Exceptions.h"
+#include "PictureLimits.h"
 #include "../classes/LittleEndian.h"
 #include "../gdi/DibStride.h"
 
@@ -169,7 +170,7 @@ void TIcon::LoadFromStream(TStream& Stream) {
     const int64_t start = Stream.Position();
     const int64_t available = Stream.Size() - start;
     if (available < static_cast<int64_t>(DirectoryHeaderSize)) Fail("Icon file is truncated");
-    const int64_t limit = TBitmapImage::MaxPixels * 5 + (int64_t{1} << 20);
+    const int64_t limit = TPictureLimits::MaxPixels() * 5 + (int64_t{1} << 20);
     auto data = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(std::min(available, limit)));
     try {
         Stream.ReadBuffer(data->data(), static_cast<int64_t>(data->size()));

@@ -49,3 +49,12 @@ bool ReadDIB(HBITMAP Bitmap, HPALETTE Palette, void* BitmapInfo, void* Bits) {
     ReleaseDC(focus, dc);
     return rows != 0;
 }
+
+bool Read24BitDIB(HBITMAP Bitmap, void* BitmapInfo, void* Bits) {
+    auto* header = static_cast<BITMAPINFOHEADER*>(BitmapInfo);
+    FillDIBHeader(Bitmap, *header);
+    header->biBitCount = 24;
+    header->biSizeImage = static_cast<DWORD>(BytesPerRow(header->biWidth * 24)) * static_cast<DWORD>(header->biHeight);
+    return GetDIBits(nullptr, Bitmap, 0, static_cast<UINT>(header->biHeight), Bits, static_cast<BITMAPINFO*>(BitmapInfo),
+                     DIB_RGB_COLORS) != 0;
+}

@@ -12,3 +12,7 @@ void FillDIBHeader(HBITMAP Bitmap, BITMAPINFOHEADER& Header);
 void QueryDIBSizes(HBITMAP Bitmap, int32_t& InfoHeaderSize, int32_t& ImageSize);
 // Fills the header area and copies the rows; true when the rows were copied.
 bool ReadDIB(HBITMAP Bitmap, HPALETTE Palette, void* BitmapInfo, void* Bits);
+// Fills a header of 24 bits per pixel for Bitmap whatever its own depth (an
+// indexed bitmap's colours read through its colour table) and copies its rows in
+// that form; the areas have 40 bytes and BytesPerRow(24 x width) x height.
+bool Read24BitDIB(HBITMAP Bitmap, void* BitmapInfo, void* Bits);

@@ -182,26 +182,35 @@ void TQuenlix::Paint() {
 
 // ---------------------------------------------------------------- pixel access buffer
 
+namespace {
+bool IsIndexed(const TBitmapImage* Image) { return Image != nullptr && Image->BitsPerPixel() <= 8; }
+}  // namespace
+
 void TQuenlix::LockBits() {
     TBitmap* bitmap = FPicture->Bitmap();
-    // Indexed bitmaps become 24-bit first (lossless), so every user of the buffer
-    // sees three bytes per pixel and writing back loses nothing.
-    if (!bitmap->Empty() && bitmap->PixelFormat() != pfDevice && BitsPerPixelOf(bitmap->PixelFormat()) <= 8)
-        bitmap->SetPixelFormat(pf24bit);
-
     FBitsWidth = bitmap->Width();
     FBitsHeight = bitmap->Height();
-    const HBITMAP handle = bitmap->Handle();
+    // Read through the image as it is, shared or not: reading leaves the picture
+    // alone, so it needs no copy of its own.
+    const HBITMAP handle = const_cast<TBitmapImage*>(bitmap->Image());
+    // Indexed bitmaps are read as 24 bits, so every user of the buffer sees three
+    // bytes per pixel; FlushBits gives the picture those 24 bits back losslessly.
+    const bool indexed = IsIndexed(handle);
     int32_t infoSize = 0;
     int32_t bitsSize = 0;
     QueryDIBSizes(handle, infoSize, bitsSize);
     if (handle == nullptr) bitsSize = 0;
+    if (indexed) {
+        infoSize = sizeof(BITMAPINFOHEADER);
+        bitsSize = BytesPerRow(24 * FBitsWidth) * FBitsHeight;
+    }
 
     // Uninitialised on purpose: the bitmap is read into it right away.
     auto info = NewPixels(infoSize);
     size_t capacity = 0;
     auto bits = TPixelBufferCache::Take(static_cast<size_t>(bitsSize), capacity);
-    if (handle != nullptr) ReadDIB(handle, bitmap->Palette(), info.get(), bits.get());
+    if (indexed) Read24BitDIB(handle, info.get(), bits.get());
+    else if (handle != nullptr) ReadDIB(handle, bitmap->Palette(), info.get(), bits.get());
     else FillDIBHeader(nullptr, *reinterpret_cast<BITMAPINFOHEADER*>(info.get()));
 
     FInfoStore = std::move(info);
@@ -216,8 +225,19 @@ void TQuenlix::LockBits() {
 
 void TQuenlix::FlushBits(HBITMAP Bitmap) {
     if (Bitmap == nullptr || FBits == nullptr) return;
-    SetDIBits(GetCanvas()->Handle(), Bitmap, 0, static_cast<UINT>(FBitsHeight), FBits,
-              reinterpret_cast<const BITMAPINFO*>(FBitmapInfo), DIB_RGB_COLORS);
+    TBitmap* picture = FPicture->Bitmap();
+    const HDC dc = GetCanvas()->Handle();
+    const auto* info = reinterpret_cast<const BITMAPINFO*>(FBitmapInfo);
+    if (IsIndexed(Bitmap) && Bitmap == picture->Image() && FBitmapInfo->biBitCount == 24 &&
+        Bitmap->Width() == FBitsWidth && Bitmap->Height() == FBitsHeight) {
+        // The picture's own indexed image: its table holds few of the new colours,
+        // so the picture takes the buffer whole, as 24 bits, without a change event.
+        auto image = std::make_shared<TBitmapImage>(FBitsWidth, FBitsHeight, pf24bit);
+        SetDIBits(dc, image.get(), 0, static_cast<UINT>(FBitsHeight), FBits, info, DIB_RGB_COLORS);
+        picture->AdoptPixels(std::move(image));
+        return;
+    }
+    SetDIBits(dc, Bitmap, 0, static_cast<UINT>(FBitsHeight), FBits, info, DIB_RGB_COLORS);
 }
 
 void TQuenlix::UnlockBits(HBITMAP Bitmap) {

@@ -106,7 +106,6 @@ public:
 protected:
     void Paint() override;
 
-private:
     // Whether a pass writes its result back to the picture or only reads it.
     enum class TPixelAccess { Read, Write };
 
@@ -116,6 +115,8 @@ private:
     // without the buffer of the whole picture; the buffer fields then describe
     // the buffer as LockBits would have made it, and the buffer is released.
     void RunRowPass(TPixelAccess Access, const TStripPass::TRowPass& Pass);
+
+private:
     // The picture's bitmap image when it can be worked on in strips (its buffer
     // fields set and any held buffer released), else nullptr.
     TBitmapImage* StripImage(TPixelAccess Access);

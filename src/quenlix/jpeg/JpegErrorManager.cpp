@@ -1,7 +1,10 @@
 #include "quenlix/jpeg/JpegErrorManager.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <type_traits>
+
+#include <jerror.h>
 
 namespace {
 
@@ -49,9 +52,29 @@ void TJpegErrorManager::ThrowFailure() {
 }
 
 void exception_error_exit(j_common_ptr cinfo) {
+    // The library has no backing store: it asks for one only when its memory
+    // limit is too low for the image, and says so in words that name neither.
+    const long limit = cinfo->mem != nullptr ? cinfo->mem->max_memory_to_use : 0;
+    if (cinfo->err->msg_code == JERR_NO_BACKING_STORE && limit > 0) {
+        char text[JMSG_LENGTH_MAX];
+        if (limit % (1L << 20) == 0)
+            std::snprintf(text, sizeof text, "JPEG image needs more memory than the limit of %ld MB", limit >> 20);
+        else
+            std::snprintf(text, sizeof text, "JPEG image needs more memory than the limit of %ld bytes", limit);
+        jpeg_fail_with(cinfo, text);
+    }
     TJpegErrorManager& manager = ManagerOf(cinfo);
     (*cinfo->err->output_message)(cinfo);
     (*cinfo->err->format_message)(cinfo, manager.message);
+    jpeg_abandon_call(cinfo);
+}
+
+void jpeg_fail_with(j_common_ptr cinfo, const char* Message) {
+    TJpegErrorManager& manager = ManagerOf(cinfo);
+    std::snprintf(manager.message, sizeof manager.message, "%s", Message);
+    std::fputs(manager.message, stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
     jpeg_abandon_call(cinfo);
 }
 

@@ -58,6 +58,10 @@ private:
 // destroys the JPEG object and returns to the armed Call, which throws.
 [[noreturn]] void exception_error_exit(j_common_ptr cinfo);
 
+// Ends the library call in progress as a fatal error with Message (our own text,
+// not one of the library's table), written to standard output like the library's.
+[[noreturn]] void jpeg_fail_with(j_common_ptr cinfo, const char* Message);
+
 // For the data source and destination routines: runs a stream operation. An
 // exception it raises is kept, the JPEG object destroyed and the library call in
 // progress abandoned; the armed Call rethrows it.

@@ -1,6 +1,8 @@
 #include "quenlix/jpeg/JpegReader.h"
 
 #include <bit>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -8,8 +10,9 @@
 #include <emmintrin.h>
 #endif
 
-#include "framework/graphics/BitmapImage.h"
+#include "framework/graphics/PictureLimits.h"
 #include "quenlix/jpeg/JpegCommentMarker.h"
+#include "quenlix/jpeg/JpegLimits.h"
 #include "quenlix/jpeg/JpegStreamSource.h"
 
 namespace {
@@ -17,6 +20,18 @@ namespace {
 constexpr int32_t MaxRowsPerCall = 8;
 
 }  // namespace
+
+// Called by the library between steps of its work, at every new scan too.
+void TJpegReader::LimitScans(j_common_ptr cinfo) {
+    const auto* info = reinterpret_cast<j_decompress_ptr>(cinfo);
+    const int32_t limit = reinterpret_cast<const TScanMonitor*>(cinfo->progress)->maxScans;
+    if (info->input_scan_number > limit) {
+        char text[JMSG_LENGTH_MAX];
+        std::snprintf(text, sizeof text, "JPEG file has more than %d scans, the most this program decodes",
+                      static_cast<int>(limit));
+        jpeg_fail_with(cinfo, text);
+    }
+}
 
 TJpegReader::TJpegReader(TStream& Stream) {
     Create();
@@ -39,6 +54,11 @@ void TJpegReader::Create() {
         jpeg_create_decompress(&FInfo);
         jpeg_set_marker_processor(&FInfo, JPEG_COM, process_comment_marker);
     });
+    const size_t memory = TJpegLimits::MaxMemory();
+    FInfo.mem->max_memory_to_use = memory > static_cast<size_t>(LONG_MAX) ? LONG_MAX : static_cast<long>(memory);
+    FScanMonitor.pub.progress_monitor = LimitScans;
+    FScanMonitor.maxScans = TJpegLimits::MaxScans();
+    FInfo.progress = &FScanMonitor.pub;
 }
 
 void TJpegReader::ReadHeader() {
@@ -46,10 +66,9 @@ void TJpegReader::ReadHeader() {
 
     const int64_t width = FInfo.image_width;
     const int64_t height = FInfo.image_height;
-    if (width > TBitmapImage::MaxDimension || height > TBitmapImage::MaxDimension ||
-        width * height > TBitmapImage::MaxPixels) {
+    if (!TPictureLimits::Allows(width, height)) {
         throw EJPEGError("JPEG image too large: " + std::to_string(width) + " x " + std::to_string(height) +
-                         " pixels");
+                         " pixels (" + TPictureLimits::Describe() + ")");
     }
     switch (FInfo.out_color_space) {
         case JCS_GRAYSCALE:

@@ -25,7 +25,8 @@ public:
 
     // Reads the header. Refuses, with EJPEGError, images larger than the largest
     // bitmap the framework makes and colour formats other than grayscale, RGB
-    // (YCbCr) and CMYK (YCCK), before anything large is allocated.
+    // (YCbCr) and CMYK (YCCK), before anything large is allocated. The
+    // decompression keeps within the limits of TJpegLimits (memory, scans).
     void ReadHeader();
     // Output reduced to 1/Denominator (1, 2, 4 or 8) of the image's size.
     void SetScale(int Denominator, bool BlockSmoothing);
@@ -53,7 +54,16 @@ private:
     void ConvertCMYKRows(uint8_t* const* Rows, int32_t Count);
     void ClearFourthBytes(uint8_t* const* Rows, int32_t Count);
 
+    // The library's progress hook, used to count scans.
+    struct TScanMonitor {
+        jpeg_progress_mgr pub;  // first: the library only knows this part
+        int32_t maxScans;
+    };
+
+    static void LimitScans(j_common_ptr cinfo);
+
     TJpegErrorManager FError;
+    TScanMonitor FScanMonitor{};
     jpeg_decompress_struct FInfo{};
     bool FConvertCMYK = false;
     int FPixelBytes = 3;

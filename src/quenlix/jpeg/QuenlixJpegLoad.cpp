@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "framework/classes/Exceptions.h"
 #include "framework/controls/Dialogs.h"
 #include "framework/controls/Screen.h"
 #include "framework/graphics/Bitmap.h"
@@ -104,6 +105,8 @@ bool TQuenlix::LoadJPEGFile(const std::string& FileName) {
         // a device-format bitmap takes them straight into its rows, any other
         // through a strip and SetDIBits. The rows below the block still hold the
         // resized blank bitmap, which is what a progress update shows of them.
+        const int32_t width = bitmap->Width();
+        const TPixelFormat format = bitmap->PixelFormat();
         HBITMAP image = bitmap->Handle();
         const HDC dc = GetCanvas()->Handle();
         std::optional<TDibStrip> strip;
@@ -121,8 +124,13 @@ bool TQuenlix::LoadJPEGFile(const std::string& FileName) {
             r -= got;
             if (showProgress && got > 0 && (r + 1) % ProgressRows == 0) {
                 Repaint();
+                // A paint handler may have resized or replaced the picture: the rows
+                // left would not fit it.
+                if (Picture()->Graphic() != bitmap || bitmap->Width() != width || bitmap->Height() != height ||
+                    bitmap->PixelFormat() != format)
+                    throw EInvalidOperation("The picture was changed while " + FileName + " was loading");
                 // Painting may have shared the image with a copy: write on into our own.
-                image = Picture()->Bitmap()->Handle();
+                image = bitmap->Handle();
             }
         }
         Repaint();

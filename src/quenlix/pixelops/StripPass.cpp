@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 
+#include "framework/classes/Exceptions.h"
 #include "framework/classes/ParallelFor.h"
 #include "framework/gdi/RowConvert.h"
 #include "quenlix/pixelops/PixelMath.h"
@@ -33,7 +35,9 @@ int32_t RowsPerStrip(int32_t Width) {
 class TThreadBuffers {
 public:
     TThreadBuffers(int64_t Threads, size_t Bytes)
-        : FBytes(Bytes), FStore(std::make_unique<uint8_t[]>(Bytes * static_cast<size_t>(std::max<int64_t>(Threads, 1)))) {}
+        : FBytes(Bytes), FStore(new (std::nothrow) uint8_t[Bytes * static_cast<size_t>(std::max<int64_t>(Threads, 1))]) {
+        if (!FStore) throw EOutOfMemory("Out of memory");
+    }
     uint8_t* operator[](int64_t Thread) const { return FStore.get() + static_cast<size_t>(Thread) * FBytes; }
 
 private:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QImage>
 #include <QMenu>
@@ -22,6 +23,7 @@
 
 #include "framework/backend/qt/FormWindow.h"
 #include "framework/backend/qt/QtBackend.h"
+#include "framework/backend/qt/QtDialogs.h"
 #include "support/QtTestSupport.h"
 #include "framework/backend/qt/SurfaceWidget.h"
 #include "framework/classes/Exceptions.h"
@@ -197,7 +199,7 @@ TEST_F(QtBackendTest, OpenDialogIsAnsweredThroughTheRealFileDialog) {
     });
     EXPECT_TRUE(dialog->Execute());
     EXPECT_EQ(filters, QStringList({"JPEG files (*.JPG)", "BMP files (*.BMP)", "Graphic files (*.JPG *.BMP)",
-                                    "Any file (*.*)"}));
+                                    "Any file (*)"}));
     EXPECT_EQ(selected, "JPEG files (*.JPG)");
     EXPECT_EQ(suffix, "j");
     EXPECT_EQ(dialog->FileName(), QFileInfo(picture).absoluteFilePath().toStdString());
@@ -206,6 +208,23 @@ TEST_F(QtBackendTest, OpenDialogIsAnsweredThroughTheRealFileDialog) {
     AnswerModal([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
     EXPECT_FALSE(dialog->Execute());
     EXPECT_EQ(dialog->FileName(), before);
+}
+
+// Each filter as Qt's own matcher reads it: "*.*" takes every file, with a dot
+// in its name or not.
+TEST_F(QtBackendTest, AnyFileFilterMatchesEveryName) {
+    TOpenDialog* dialog = owner.Create<TOpenDialog>();
+    dialog->SetFilter("BMP files|*.BMP|Any file|*.*");
+    const QStringList filters = NameFilters(*dialog);
+    ASSERT_EQ(filters.size(), 2);
+    auto matches = [](const QString& Filter, const QString& Name) {
+        const QString inside = Filter.section('(', 1).chopped(1);
+        return QDir::match(inside.split(' '), Name);
+    };
+    for (const QString name : {"notes", "photo.jpg", "archive.tar.gz", ".hidden", "README"})
+        EXPECT_TRUE(matches(filters[1], name)) << name.toStdString();
+    EXPECT_TRUE(matches(filters[0], "start.BMP"));
+    EXPECT_FALSE(matches(filters[0], "notes"));
 }
 
 TEST_F(QtBackendTest, MessageDlgShowsAWarningBoxWithItsCaptionAndButton) {

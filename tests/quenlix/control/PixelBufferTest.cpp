@@ -132,20 +132,42 @@ TEST(PixelBuffer, SharedCopiesAreNotChanged) {
     EXPECT_EQ(copy.Canvas()->Pixels(2, 1), RGB(2, 1, 7));
 }
 
-TEST(PixelBuffer, IndexedBitmapsAreReadAs24BitsLosslessly) {
-    TQuenlix q(nullptr);
-    TBitmap* bitmap = q.Picture()->Bitmap();
-    bitmap->SetPixelFormat(pf8bit);
-    bitmap->SetSize(2, 1);
-    bitmap->Canvas()->SetPixels(0, 0, clBlack);
-    bitmap->Canvas()->SetPixels(1, 0, clWhite);
-    q.LockBits();
-    EXPECT_EQ(q.FBitmapInfo->biBitCount, 24);
-    EXPECT_EQ(q.FRowBytes, 8);
-    EXPECT_EQ(q.FBits[3], 255);
-    EXPECT_EQ(q.FBits[0], 0);
-    q.UnlockBits(q.Picture()->Bitmap()->Handle());
-    EXPECT_EQ(q.Picture()->Bitmap()->Canvas()->Pixels(1, 0), clWhite);
+// LockBits gives a 24-bit copy of an indexed picture and leaves the picture
+// alone; UnlockBits with its handle gives it the 24 bits back exactly, without a
+// change event. UnlockBits without a handle leaves it as it was.
+TEST(PixelBuffer, IndexedBitmapsAreReadAs24BitsAndWrittenBackLosslessly) {
+    for (const TPixelFormat format : {pf1bit, pf4bit, pf8bit}) {
+        TQuenlix q(nullptr);
+        TBitmap* bitmap = q.Picture()->Bitmap();
+        bitmap->SetPixelFormat(format);
+        bitmap->SetSize(2, 1);
+        bitmap->Canvas()->SetPixels(0, 0, clBlack);
+        bitmap->Canvas()->SetPixels(1, 0, clWhite);
+        int changes = 0;
+        q.Picture()->OnChange = [&](TObject*) { ++changes; };
+        const TBitmapImage* image = bitmap->Image();
+
+        q.LockBits();
+        EXPECT_EQ(q.FBitmapInfo->biBitCount, 24) << format;
+        EXPECT_EQ(q.FInfoSize, 40) << format;
+        EXPECT_EQ(q.FBitsSize, 8) << format;
+        EXPECT_EQ(q.FRowBytes, 8) << format;
+        EXPECT_EQ(q.FBits[3], 255) << format;
+        EXPECT_EQ(q.FBits[0], 0) << format;
+        EXPECT_EQ(bitmap->PixelFormat(), format);
+        EXPECT_EQ(bitmap->Image(), image) << format;
+        q.UnlockBits(nullptr);
+        EXPECT_EQ(bitmap->PixelFormat(), format);
+
+        q.LockBits();
+        q.FBits[2] = 200;  // pixel 0, red: no entry of a default table
+        q.FBits[4] = 17;   // pixel 1, green
+        q.UnlockBits(q.Picture()->Bitmap()->Handle());
+        EXPECT_EQ(changes, 0) << format;
+        EXPECT_EQ(bitmap->PixelFormat(), pf24bit);
+        EXPECT_EQ(bitmap->Canvas()->Pixels(0, 0), RGB(200, 0, 0)) << format;
+        EXPECT_EQ(bitmap->Canvas()->Pixels(1, 0), RGB(255, 17, 255)) << format;
+    }
 }
 
 TEST(PixelBuffer, EmptyPicturesAndIconsGiveAnEmptyBuffer) {

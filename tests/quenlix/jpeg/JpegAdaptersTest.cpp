@@ -2,6 +2,7 @@
 // error policy, driven through TJpegReader and TJpegWriter on real libjpeg.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "framework/classes/Exceptions.h"
 #include "quenlix/jpeg/JpegReader.h"
 #include "quenlix/jpeg/JpegWriter.h"
+#include "quenlix/jpeg/JpegLimits.h"
+#include "framework/graphics/PictureLimits.h"
 
 namespace {
 
@@ -176,23 +179,106 @@ TEST(JpegSource, UnsupportedComponentCountsAreRefused) {
 TEST(JpegSource, OversizedImagesAreRefusedAfterTheHeader) {
     // A tiny file declaring a huge frame: refused before anything is allocated for it.
     std::vector<uint8_t> jpeg = EncodeJpeg(GradientImage(16, 16), TJpegKind::Progressive);
-    for (size_t i = 2; i + 8 < jpeg.size(); ++i) {
-        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
-            jpeg[i + 5] = 0xFD;  // height 65000 (0xFDE8)
-            jpeg[i + 6] = 0xE8;
-            jpeg[i + 7] = 0x40;  // width 16384
-            jpeg[i + 8] = 0x00;
-            break;
-        }
-    }
+    SetFrameSize(jpeg, 16384, 65000);
     TProbeStream stream(jpeg);
     TJpegReader reader(stream);
     try {
         reader.ReadHeader();
         ADD_FAILURE() << "no exception";
     } catch (const EJPEGError& e) {
-        EXPECT_EQ(e.Message(), "JPEG image too large: 16384 x 65000 pixels");
+        EXPECT_EQ(e.Message(),
+                  "JPEG image too large: 16384 x 65000 pixels (at most 65535 pixels a side and 268435456 pixels in all)");
     }
+}
+
+// ---------------------------------------------------------------- limits
+
+namespace {
+
+// Puts the process-wide limits back however a test ends.
+struct TLimitsRestorer {
+    ~TLimitsRestorer() {
+        TJpegLimits::SetMaxMemory(TJpegLimits::DefaultMaxMemory);
+        TJpegLimits::SetMaxScans(TJpegLimits::DefaultMaxScans);
+        TPictureLimits::SetMaxPixels(TPictureLimits::DefaultMaxPixels);
+        TPictureLimits::SetMaxSide(TPictureLimits::DefaultMaxSide);
+    }
+};
+
+// The message of the EJPEGError that decoding Jpeg raises, or "" when it decodes.
+std::string DecodeFailure(const std::vector<uint8_t>& Jpeg) {
+    std::string message;
+    CaptureStdout([&] {
+        try {
+            DecodeBytes(Jpeg);
+        } catch (const EJPEGError& e) {
+            message = e.Message();
+        }
+    });
+    return message;
+}
+
+}  // namespace
+
+TEST(JpegLimits, PictureSizeLimitIsSettableWithinItsCeilings) {
+    const TLimitsRestorer restore;
+    const std::vector<uint8_t> jpeg = EncodeJpeg(GradientImage(40, 30));
+    TPictureLimits::SetMaxPixels(1199);
+    EXPECT_EQ(DecodeFailure(jpeg), "JPEG image too large: 40 x 30 pixels (at most 65535 pixels a side and 1199 pixels in all)");
+    TPictureLimits::SetMaxPixels(1200);
+    TPictureLimits::SetMaxSide(39);
+    EXPECT_EQ(DecodeFailure(jpeg), "JPEG image too large: 40 x 30 pixels (at most 39 pixels a side and 1200 pixels in all)");
+    TPictureLimits::SetMaxSide(40);
+    EXPECT_EQ(DecodeFailure(jpeg), "");
+
+    // The ceiling is where the 24-bit buffer's 32-bit size still holds every picture.
+    TPictureLimits::SetMaxPixels(TPictureLimits::PixelCeiling);
+    const int64_t side = TPictureLimits::SideCeiling;
+    const int64_t rowBytes = (3 * side + 3) & ~int64_t{3};
+    EXPECT_LE(rowBytes * (TPictureLimits::PixelCeiling / side), int64_t{INT32_MAX});
+    EXPECT_GT(TPictureLimits::PixelCeiling, 715'000'000);
+    for (int64_t bad : {int64_t{0}, TPictureLimits::PixelCeiling + 1})
+        EXPECT_THROW(TPictureLimits::SetMaxPixels(bad), ERangeError) << bad;
+    for (int32_t bad : {0, 65536}) EXPECT_THROW(TPictureLimits::SetMaxSide(bad), ERangeError) << bad;
+    EXPECT_EQ(TPictureLimits::MaxSide(), 40);
+}
+
+TEST(JpegLimits, ProgressiveFilesBeyondTheMemoryLimitAreRefusedNamingIt) {
+    const TLimitsRestorer restore;
+    // The 16384 x 16384 bomb: its coefficients alone need 768 MB, refused as the
+    // decoder starts, before any row.
+    std::vector<uint8_t> bomb = EncodeJpeg(GradientImage(16, 16), TJpegKind::Progressive);
+    SetFrameSize(bomb, 16384, 16384);
+    EXPECT_EQ(DecodeFailure(bomb), "JPEG image needs more memory than the limit of 512 MB");
+
+    // 600 x 600 at 4:2:0 holds about 1 MB of coefficients; a baseline file of the
+    // same picture needs a few rows only.
+    const TRgbImage image = TexturedImage(600, 600);
+    TJpegLimits::SetMaxMemory(size_t{1} << 20);
+    EXPECT_EQ(DecodeFailure(EncodeJpeg(image, TJpegKind::Progressive)),
+              "JPEG image needs more memory than the limit of 1 MB");
+    EXPECT_EQ(DecodeFailure(EncodeJpeg(image)), "");
+    TJpegLimits::SetMaxMemory(1000000);
+    EXPECT_EQ(DecodeFailure(EncodeJpeg(image, TJpegKind::Progressive)),
+              "JPEG image needs more memory than the limit of 1000000 bytes");
+    TJpegLimits::SetMaxMemory(size_t{4} << 20);
+    EXPECT_EQ(DecodeFailure(EncodeJpeg(image, TJpegKind::Progressive)), "");
+    EXPECT_THROW(TJpegLimits::SetMaxMemory(0), ERangeError);
+}
+
+TEST(JpegLimits, FilesOfMoreScansThanTheLimitAreRefused) {
+    const TLimitsRestorer restore;
+    const TRgbImage image = GradientImage(24, 16);
+    const std::vector<uint8_t> many = EncodeJpeg(image, TJpegKind::ManyScans);
+    EXPECT_GT(ManyScansCount, TJpegLimits::DefaultMaxScans);
+    EXPECT_EQ(DecodeFailure(many), "JPEG file has more than 500 scans, the most this program decodes");
+
+    TJpegLimits::SetMaxScans(ManyScansCount);
+    EXPECT_EQ(DecodeBytes(many).Rgb, DecodePlain(many).Rgb);
+    TJpegLimits::SetMaxScans(ManyScansCount - 1);
+    EXPECT_EQ(DecodeFailure(many), "JPEG file has more than " + std::to_string(ManyScansCount - 1) +
+                                       " scans, the most this program decodes");
+    EXPECT_THROW(TJpegLimits::SetMaxScans(0), ERangeError);
 }
 
 TEST(JpegSource, CmykAndYcckFilesGiveTheirColours) {

@@ -94,11 +94,25 @@ TRgbImage FlatImage(int32_t Width, int32_t Height, uint8_t Red, uint8_t Green, u
 }
 
 std::vector<uint8_t> EncodeJpeg(const TRgbImage& Image, TJpegKind Kind) {
-    const bool gray = Kind == TJpegKind::Gray;
+    const bool gray = Kind == TJpegKind::Gray || Kind == TJpegKind::ManyScans;
+    // The scan script must outlive the compression.
+    std::vector<jpeg_scan_info> scans;
+    if (Kind == TJpegKind::ManyScans) {
+        scans.push_back({1, {0}, 0, 0, 0, 0});
+        for (int k = 1; k < 64; ++k) {
+            scans.push_back({1, {0}, k, k, 0, 10});
+            for (int al = 9; al >= 0; --al) scans.push_back({1, {0}, k, k, al + 1, al});
+        }
+        EXPECT_EQ(static_cast<int>(scans.size()), ManyScansCount);
+    }
     return Compress(
         Image.Width, Image.Height, gray ? 1 : 3, gray ? JCS_GRAYSCALE : JCS_RGB,
-        [Kind](jpeg_compress_struct& cinfo) {
+        [Kind, &scans](jpeg_compress_struct& cinfo) {
             if (Kind == TJpegKind::Progressive) jpeg_simple_progression(&cinfo);
+            if (Kind == TJpegKind::ManyScans) {
+                cinfo.scan_info = scans.data();
+                cinfo.num_scans = static_cast<int>(scans.size());
+            }
         },
         [&](int32_t y, uint8_t* row) {
             for (int32_t x = 0; x < Image.Width; ++x) {
@@ -252,6 +266,31 @@ std::vector<uint8_t> WithComment(const std::vector<uint8_t>& Jpeg, uint16_t Leng
     result.insert(result.end(), Payload.begin(), Payload.end());
     result.insert(result.end(), Jpeg.begin() + 2, Jpeg.end());
     return result;
+}
+
+std::vector<uint8_t> WithApp1(const std::vector<uint8_t>& Jpeg, size_t PayloadBytes) {
+    std::vector<uint8_t> payload{'E', 'x', 'i', 'f', 0, 0};
+    for (size_t i = payload.size(); i < PayloadBytes; ++i) payload.push_back(i % 2 ? 0xD9 : 0xFF);
+    payload.resize(PayloadBytes);
+    const size_t length = PayloadBytes + 2;
+    std::vector<uint8_t> result(Jpeg.begin(), Jpeg.begin() + 2);
+    result.insert(result.end(), {0xFF, 0xE1, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)});
+    result.insert(result.end(), payload.begin(), payload.end());
+    result.insert(result.end(), Jpeg.begin() + 2, Jpeg.end());
+    return result;
+}
+
+void SetFrameSize(std::vector<uint8_t>& Jpeg, uint16_t Width, uint16_t Height) {
+    for (size_t i = 2; i + 8 < Jpeg.size(); ++i) {
+        if (Jpeg[i] == 0xFF && (Jpeg[i + 1] == 0xC0 || Jpeg[i + 1] == 0xC1 || Jpeg[i + 1] == 0xC2)) {
+            Jpeg[i + 5] = static_cast<uint8_t>(Height >> 8);
+            Jpeg[i + 6] = static_cast<uint8_t>(Height);
+            Jpeg[i + 7] = static_cast<uint8_t>(Width >> 8);
+            Jpeg[i + 8] = static_cast<uint8_t>(Width);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no frame header";
 }
 
 std::vector<uint8_t> WithSecondFrameAfterScan(const std::vector<uint8_t>& Jpeg) {

@@ -31,7 +31,10 @@ TRgbImage TexturedImage(int32_t Width, int32_t Height);
 // One colour everywhere.
 TRgbImage FlatImage(int32_t Width, int32_t Height, uint8_t Red, uint8_t Green, uint8_t Blue);
 
-enum class TJpegKind { Baseline, Progressive, Gray };
+// ManyScans: one gray component, progressive, each AC coefficient in a scan of
+// its own and refined bit by bit (ManyScansCount scans in all).
+enum class TJpegKind { Baseline, Progressive, Gray, ManyScans };
+constexpr int ManyScansCount = 1 + 63 * 11;
 // Encodes with libjpeg (quality 90, a JFIF file from RGB input, or one component).
 std::vector<uint8_t> EncodeJpeg(const TRgbImage& Image, TJpegKind Kind = TJpegKind::Baseline);
 
@@ -68,6 +71,13 @@ size_t EndOfFirstScan(const std::vector<uint8_t>& Jpeg);
 // Inserts a COM marker with the given length field and payload right after SOI.
 std::vector<uint8_t> WithComment(const std::vector<uint8_t>& Jpeg, uint16_t LengthField,
                                  const std::vector<uint8_t>& Payload);
+
+// Inserts an APP1 segment (as a camera's EXIF block) of PayloadBytes right after
+// SOI. The payload looks like markers, so a skip that goes wrong breaks the decode.
+std::vector<uint8_t> WithApp1(const std::vector<uint8_t>& Jpeg, size_t PayloadBytes);
+
+// Overwrites the frame size of the first frame header.
+void SetFrameSize(std::vector<uint8_t>& Jpeg, uint16_t Width, uint16_t Height);
 
 // Data that decodes fully but is broken after the scan: a second frame header
 // before the end of the image, which libjpeg only meets in jpeg_finish_decompress.

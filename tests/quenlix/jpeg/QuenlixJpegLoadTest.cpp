@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "framework/controls/Dialogs.h"
 #include "framework/controls/Screen.h"
 #include "framework/graphics/Bitmap.h"
+#include "quenlix/jpeg/JPEGBitmap.h"
 #include "quenlix/jpeg/JpegErrorManager.h"
 #include "quenlix/jpeg/JpegReader.h"
 #include "quenlix/control/Quenlix.h"
@@ -53,8 +55,8 @@ struct Scene {
     }
 };
 
-TRgbImage RgbOf(TPicture& Picture) {
-    const auto* bitmap = dynamic_cast<const TBitmap*>(Picture.Graphic());
+TRgbImage RgbOf(const TBitmap& Bitmap) {
+    const TBitmap* bitmap = &Bitmap;
     TRgbImage image{bitmap->Width(), bitmap->Height(), {}};
     for (int32_t y = 0; y < image.Height; ++y) {
         for (int32_t x = 0; x < image.Width; ++x) {
@@ -65,6 +67,8 @@ TRgbImage RgbOf(TPicture& Picture) {
     }
     return image;
 }
+
+TRgbImage RgbOf(TPicture& Picture) { return RgbOf(*dynamic_cast<const TBitmap*>(Picture.Graphic())); }
 
 void SetPicture(TQuenlix& Control, const TRgbImage& Image) {
     TBitmap bitmap;
@@ -283,6 +287,91 @@ TEST(QuenlixJpegLoad, APaintThatKeepsTheBitmapSeesOnlyTheRowsDecodedSoFar) {
     EXPECT_LT(first->GetRGB(4, 7) & 0xFF, 128u);
     EXPECT_EQ(first->GetRGB(4, 8), 0xFFFFFFu);
     EXPECT_LT(control.Copies[1]->Image()->GetRGB(4, 39) & 0xFF, 128u);
+}
+
+// A paint handler that resizes or replaces the picture: the rows left would be
+// written past its end, so loading stops and the picture is put back.
+TEST(QuenlixJpegLoad, APaintThatChangesThePictureStopsTheLoad) {
+    class TMeddlingQuenlix : public TQuenlix {
+    public:
+        using TQuenlix::TQuenlix;
+        std::function<void(TQuenlix&)> Meddle;
+
+    protected:
+        void Paint() override {
+            if (Meddle) Meddle(*this);
+            Meddle = nullptr;
+        }
+    };
+    TTempDir dir;
+    WriteFile(dir.Path("tall.jpg"), EncodeJpeg(GradientImage(24, 100)));
+    struct Case {
+        const char* name;
+        std::function<void(TQuenlix&)> meddle;
+    };
+    const Case cases[] = {
+        {"smaller", [](TQuenlix& q) { q.Picture()->Bitmap()->SetSize(3, 3); }},
+        {"narrower", [](TQuenlix& q) { q.Picture()->Bitmap()->SetWidth(5); }},
+        {"other format", [](TQuenlix& q) { q.Picture()->Bitmap()->SetPixelFormat(pf8bit); }},
+        {"replaced", [](TQuenlix& q) {
+             TBitmap other;
+             other.SetSize(24, 100);
+             q.Picture()->SetGraphic(&other);
+         }},
+    };
+    for (const Case& c : cases) {
+        TWinControl parent{nullptr};
+        parent.SetBounds(0, 0, 50, 50);
+        TMeddlingQuenlix control{nullptr};
+        control.SetBounds(0, 0, 50, 50);
+        control.SetParent(&parent);
+        control.SetShowProgress(true);
+        control.Picture()->Bitmap()->SetSize(7, 6);
+        control.Meddle = c.meddle;
+        try {
+            control.LoadJPEGFile(dir.Path("tall.jpg"));
+            ADD_FAILURE() << c.name;
+        } catch (const EInvalidOperation& e) {
+            EXPECT_EQ(e.Message(), "The picture was changed while " + dir.Path("tall.jpg") + " was loading") << c.name;
+        }
+        EXPECT_EQ(control.Picture()->Width(), 7) << c.name;
+        EXPECT_EQ(control.Picture()->Height(), 6) << c.name;
+    }
+}
+
+// Camera files carry an EXIF block (APP1) larger than a source buffer: libjpeg
+// skips it across several refills, through our stream source (TJPEGBitmap) and
+// through its own file source (LoadJPEGFile). Cut inside the block, both fail
+// cleanly and leave the picture as it was.
+TEST(QuenlixJpegLoad, LargeApp1SegmentsAreSkippedAcrossRefills) {
+    const TRgbImage image = TexturedImage(40, 24);
+    const std::vector<uint8_t> plain = EncodeJpeg(image);
+    const std::vector<uint8_t> camera = WithApp1(plain, 60000);
+    ASSERT_GT(camera.size(), 60000u);
+    const std::vector<uint8_t> cut(camera.begin(), camera.begin() + 30000);
+    const std::vector<uint8_t> expected = DecodePlain(plain).Rgb;
+    TTempDir dir;
+    WriteFile(dir.Path("camera.jpg"), camera);
+    WriteFile(dir.Path("cut.jpg"), cut);
+
+    TJPEGBitmap stream;
+    TMemoryStream bytes;
+    bytes.WriteBuffer(camera.data(), static_cast<int64_t>(camera.size()));
+    bytes.SetPosition(0);
+    stream.LoadFromStream(bytes);
+    EXPECT_EQ(RgbOf(stream).Rgb, expected);
+
+    Scene scene;
+    ASSERT_TRUE(scene.control.LoadJPEGFile(dir.Path("camera.jpg")));
+    EXPECT_EQ(RgbOf(*scene.control.Picture()).Rgb, expected);
+
+    TMemoryStream cutBytes;
+    cutBytes.WriteBuffer(cut.data(), static_cast<int64_t>(cut.size()));
+    cutBytes.SetPosition(0);
+    CaptureStdout([&] { EXPECT_THROW(stream.LoadFromStream(cutBytes), EJPEGError); });
+    EXPECT_EQ(RgbOf(stream).Rgb, expected);
+    CaptureStdout([&] { EXPECT_THROW(scene.control.LoadJPEGFile(dir.Path("cut.jpg")), EJPEGError); });
+    EXPECT_EQ(RgbOf(*scene.control.Picture()).Rgb, expected);
 }
 
 TEST(QuenlixJpegLoad, LoadFromFileChoosesTheDirectPathForJpegNames) {

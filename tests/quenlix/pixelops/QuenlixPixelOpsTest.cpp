@@ -2,7 +2,10 @@
 // back into a 32-bit bitmap, repaint; and histograms drawn on a canvas.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <functional>
 #include <random>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "framework/classes/Exceptions.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/BitmapImage.h"
+#include "framework/gdi/Gdi.h"
 #include "quenlix/pixelops/BrightnessPass.h"
 #include "quenlix/pixelops/ContrastPass.h"
 #include "quenlix/pixelops/FlipPass.h"
@@ -18,6 +22,29 @@
 #include "quenlix/pixelops/InvertPass.h"
 #include "quenlix/control/Quenlix.h"
 #include "quenlix/pixelops/SaturationPass.h"
+
+namespace {
+// While set, array allocations of this many bytes or more fail, as on a machine
+// out of memory: the strip passes' per-thread buffers are such arrays.
+std::atomic<size_t> gFailArraysFrom{0};
+
+bool ArrayFails(size_t Size) {
+    const size_t from = gFailArraysFrom.load();
+    return from != 0 && Size >= from;
+}
+}  // namespace
+
+void* operator new[](size_t Size) {
+    void* p = ArrayFails(Size) ? nullptr : std::malloc(Size != 0 ? Size : 1);
+    if (p == nullptr) throw std::bad_alloc();
+    return p;
+}
+void* operator new[](size_t Size, const std::nothrow_t&) noexcept {
+    return ArrayFails(Size) ? nullptr : std::malloc(Size != 0 ? Size : 1);
+}
+void operator delete[](void* Block) noexcept { std::free(Block); }
+void operator delete[](void* Block, size_t) noexcept { std::free(Block); }
+void operator delete[](void* Block, const std::nothrow_t&) noexcept { std::free(Block); }
 
 namespace {
 
@@ -79,6 +106,27 @@ std::vector<uint8_t> Expected(std::vector<uint8_t> Pixels, int32_t Width, int32_
     return Pixels;
 }
 
+// What a picture of Format holds after the buffer's bytes were written back: a
+// 15- or 16-bit picture keeps its depth and rounds the colours; every other keeps
+// the 24 bits exactly (an indexed picture becomes 24-bit).
+std::vector<uint8_t> AsStored(const std::vector<uint8_t>& Pixels, int32_t Width, int32_t Height, TPixelFormat Format) {
+    if (Format != pf15bit && Format != pf16bit) return Pixels;
+    TTestImage buffer(Width, Height);
+    for (int32_t r = 0; r < Height; ++r)
+        std::memcpy(buffer.View().Row(r), Pixels.data() + static_cast<size_t>(r) * 3 * Width, 3 * static_cast<size_t>(Width));
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), Width, Height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    TBitmapImage stored(Width, Height, Format);
+    SetDIBits(nullptr, &stored, 0, static_cast<UINT>(Height), buffer.View().Bits, &info, DIB_RGB_COLORS);
+    GetDIBits(nullptr, &stored, 0, static_cast<UINT>(Height), buffer.View().Bits, &info, DIB_RGB_COLORS);
+    std::vector<uint8_t> result;
+    for (int32_t r = 0; r < Height; ++r)
+        result.insert(result.end(), buffer.View().Row(r), buffer.View().Row(r) + 3 * static_cast<size_t>(Width));
+    return result;
+}
+
+TPixelFormat FormatAfterWriting(TPixelFormat Format) { return BitsPerPixelOf(Format) <= 8 ? pf24bit : Format; }
+
 struct TOperationCase {
     const char* Name;
     std::function<void(TQuenlix&)> Run;
@@ -111,20 +159,121 @@ TEST_P(QuenlixOperations, EverySizeAndDepthGivesTheBytesOfTheWholeBuffer) {
     struct {
         int32_t Width, Height;
         TPixelFormat Format;
-    } const pictures[] = {{1000, 601, pfDevice}, {333, 1001, pf24bit}, {40000, 3, pfDevice},
-                          {1, 5, pf24bit},       {5, 1, pfDevice},     {61, 40, pf8bit}};
+    } const pictures[] = {{1000, 601, pfDevice}, {333, 1001, pf24bit}, {40000, 3, pfDevice}, {1, 5, pf24bit},
+                          {5, 1, pfDevice},      {61, 40, pf16bit},    {19, 7, pf15bit},     {61, 40, pf8bit},
+                          {13, 5, pf4bit},       {9, 4, pf1bit}};
     for (const auto& p : pictures) {
         Scene scene;
         scene.SetRandomPicture(p.Width, p.Height, 7);
         scene.control.Picture()->Bitmap()->SetPixelFormat(p.Format);
         const auto before = Snapshot(scene.control);
+        ASSERT_EQ(scene.control.Picture()->Bitmap()->PixelFormat(), p.Format);  // reading changed nothing
         c.Run(scene.control);
-        EXPECT_EQ(Snapshot(scene.control), Expected(before, p.Width, p.Height, c.Pass))
+        EXPECT_EQ(scene.control.Picture()->Bitmap()->PixelFormat(), FormatAfterWriting(p.Format));
+        EXPECT_EQ(Snapshot(scene.control), AsStored(Expected(before, p.Width, p.Height, c.Pass), p.Width, p.Height, p.Format))
             << p.Width << " x " << p.Height << ", format " << p.Format;
         EXPECT_EQ(scene.control.FBits, nullptr);
         EXPECT_EQ(scene.control.FBitsWidth, p.Width);
         EXPECT_EQ(scene.control.FBitsSize, ((3 * p.Width + 3) & ~3) * p.Height);
     }
+}
+
+// An indexed picture (whose table holds few of the new colours) ends with the
+// exact 24-bit result, notified like any other picture: one repaint, no change
+// event, so an auto-sized control keeps the size it was given.
+TEST_P(QuenlixOperations, IndexedPicturesTakeTheExactResultWithoutAChangeEvent) {
+    const TOperationCase& c = GetParam();
+    for (const TPixelFormat format : {pf1bit, pf4bit, pf8bit}) {
+        Scene scene;
+        scene.SetRandomPicture(21, 9, 13);
+        TBitmap* bitmap = scene.control.Picture()->Bitmap();
+        bitmap->SetPixelFormat(format);
+        scene.control.SetAutoSize(true);
+        scene.control.SetBounds(0, 0, 50, 60);
+        int changes = 0;
+        const TNotifyEvent forward = scene.control.Picture()->OnChange;
+        scene.control.Picture()->OnChange = [&](TObject* Sender) {
+            ++changes;
+            forward(Sender);
+        };
+        const auto before = Snapshot(scene.control);
+        scene.control.Paints = 0;
+        c.Run(scene.control);
+        EXPECT_EQ(changes, 0) << format;
+        EXPECT_EQ(scene.control.Paints, 1) << format;
+        EXPECT_EQ(scene.control.Width(), 50) << format;
+        EXPECT_EQ(scene.control.Height(), 60) << format;
+        EXPECT_EQ(scene.control.Picture()->Bitmap()->PixelFormat(), pf24bit) << format;
+        EXPECT_EQ(Snapshot(scene.control), Expected(before, 21, 9, c.Pass)) << format;
+    }
+}
+
+// A pass that throws, run where the operations run theirs.
+class TThrowingQuenlix : public TCountingQuenlix {
+public:
+    using TCountingQuenlix::TCountingQuenlix;
+    void RunThrowingPass() {
+        RunRowPass(TPixelAccess::Write, [](const TPixelView& View) {
+            TInvertPass::Apply(View);  // the buffer is changed, then the pass fails
+            throw EOutOfMemory("Out of memory");
+        });
+    }
+};
+
+TEST(QuenlixOperations, APassThatThrowsLeavesThePictureAsItWasAndReleasesTheBuffer) {
+    // The pictures that go through the whole buffer (strips are for passes that cannot fail).
+    for (const TPixelFormat format : {pf16bit, pf15bit, pf8bit, pf4bit, pf1bit}) {
+        TWinControl parent(nullptr);
+        TThrowingQuenlix control(nullptr);
+        control.SetParent(&parent);
+        TBitmap picture;
+        picture.SetSize(11, 6);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 11; ++x) picture.Canvas()->SetPixels(x, y, RGB(x * 20, y * 40, 90));
+        picture.SetPixelFormat(format);
+        control.Picture()->SetGraphic(&picture);
+        const HBITMAP image = control.Picture()->Bitmap()->Handle();
+        const auto before = Snapshot(control);
+        EXPECT_THROW(control.RunThrowingPass(), EOutOfMemory) << format;
+        EXPECT_EQ(control.FBits, nullptr) << format;
+        EXPECT_EQ(control.Picture()->Bitmap()->PixelFormat(), format);
+        EXPECT_EQ(control.Picture()->Bitmap()->Image(), image) << format;
+        EXPECT_EQ(Snapshot(control), before) << format;
+        control.Invert();  // the buffer can be locked again
+        EXPECT_NE(Snapshot(control), before) << format;
+    }
+}
+
+// The strip passes' buffers are made before any pixel is written: when they
+// cannot be had, the framework's out-of-memory exception leaves the picture as it was.
+TEST(QuenlixOperations, StripBuffersThatCannotBeHadRaiseEOutOfMemory) {
+    Scene scene;
+    scene.SetRandomPicture(1000, 601, 21);
+    const auto before = Snapshot(scene.control);
+    const std::function<void(TQuenlix&)> operations[] = {
+        [](TQuenlix& q) { q.Invert(); },
+        [](TQuenlix& q) { q.AdjustImage(10, 10, 10); },
+        [](TQuenlix& q) { q.FlipVertical(); },
+        [](TQuenlix& q) {
+            TBitmap target;
+            target.SetSize(100, 50);
+            q.DrawHistogram(1, true, target.Canvas(), 0, 0, 100, 50);
+        },
+    };
+    for (size_t i = 0; i < std::size(operations); ++i) {
+        gFailArraysFrom = 1024;
+        bool outOfMemory = false;
+        try {
+            operations[i](scene.control);
+        } catch (const EOutOfMemory&) {
+            outOfMemory = true;
+        } catch (const std::bad_alloc&) {
+        }
+        gFailArraysFrom = 0;
+        EXPECT_TRUE(outOfMemory) << "operation " << i;
+        EXPECT_EQ(scene.control.FBits, nullptr) << "operation " << i;
+    }
+    EXPECT_EQ(Snapshot(scene.control), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -318,6 +467,37 @@ TEST(QuenlixHistogram, StripsCountEveryPixelOnce) {
                 for (int x = 0; x < 300; ++x) differences += strips.At(x, y) != whole.At(x, y);
             EXPECT_EQ(differences, 0) << "mode " << mode << (cumulative ? ", cumulative" : ", plain");
         }
+    }
+}
+
+// Reading only: an indexed picture keeps its format, table and image, and no
+// change event runs.
+TEST(QuenlixHistogram, IndexedPicturesAreReadThroughACopy) {
+    for (const TPixelFormat format : {pf1bit, pf4bit, pf8bit}) {
+        HistogramScene scene;
+        scene.SetRandomPicture(17, 11, 3);
+        TBitmap* bitmap = scene.control.Picture()->Bitmap();
+        bitmap->SetPixelFormat(format);
+        scene.control.SetAutoSize(true);
+        scene.control.SetBounds(0, 0, 50, 60);
+        int changes = 0;
+        const TNotifyEvent forward = scene.control.Picture()->OnChange;
+        scene.control.Picture()->OnChange = [&](TObject* Sender) {
+            ++changes;
+            forward(Sender);
+        };
+        const TBitmapImage* image = bitmap->Image();
+        const std::vector<TRGBQuad> table = image->ColorTable();
+        const std::vector<uint8_t> bytes(image->Bits(), image->Bits() + image->SizeInBytes());
+        scene.control.DrawHistogram(1, true, scene.target.Canvas(), 0, 0, 256, 40);
+        scene.control.DrawHistogram(2, false, scene.target.Canvas(), 0, 0, 256, 40);
+        EXPECT_EQ(changes, 0) << format;
+        EXPECT_EQ(scene.control.Paints, 0) << format;
+        EXPECT_EQ(scene.control.Width(), 50) << format;
+        EXPECT_EQ(bitmap->PixelFormat(), format);
+        ASSERT_EQ(bitmap->Image(), image) << format;
+        EXPECT_EQ(image->ColorTable(), table) << format;
+        EXPECT_EQ(std::vector<uint8_t>(image->Bits(), image->Bits() + image->SizeInBytes()), bytes) << format;
     }
 }
 

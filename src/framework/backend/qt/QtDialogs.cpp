@@ -51,7 +51,9 @@ QStringList NameFilters(const TOpenDialog& Dialog) {
     QStringList filters;
     for (const TFilterEntry& entry : Dialog.FilterEntries()) {
         QStringList patterns;
-        for (const std::string& p : entry.Patterns) patterns << ToQString(p);
+        // "*.*" is every file where the filter comes from; Qt's "*.*" wants a dot
+        // in the name, so names without one would be hidden.
+        for (const std::string& p : entry.Patterns) patterns << (p == "*.*" ? QStringLiteral("*") : ToQString(p));
         filters << QStringLiteral("%1 (%2)").arg(ToQString(entry.Description), patterns.join(' '));
     }
     return filters;

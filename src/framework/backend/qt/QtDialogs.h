@@ -12,5 +12,6 @@ class TOpenDialog;
 int RunMessageBox(const std::string& Msg, TMsgDlgType Type, TMsgDlgButtons Buttons);
 bool RunOpenDialog(TOpenDialog& Dialog);
 
-// The dialog's filter as Qt name filters: "JPEG files (*.JPG)", "Graphic files (*.JPG *.BMP)".
+// The dialog's filter as Qt name filters: "JPEG files (*.JPG)", "Graphic files (*.JPG *.BMP)";
+// "*.*" becomes "*", which matches names without a dot too.
 QStringList NameFilters(const TOpenDialog& Dialog);
