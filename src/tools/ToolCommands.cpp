@@ -1,14 +1,10 @@
 #include "ToolCommands.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <cctype>
 #include <filesystem>
 #include <memory>
 
+#include "framework/classes/AtomicFile.h"
 #include "framework/classes/Exceptions.h"
 #include "framework/controls/Dialogs.h"
 #include "framework/graphics/Bitmap.h"
@@ -87,54 +83,25 @@ void ApplyEffect(TQuenlix& Control, const std::string& Name) {
     else if (Name == "flip-vertical") Control.FlipVertical();
 }
 
-// Writes through a temporary file in the output's folder, renamed over the
-// output only once complete.
-void WriteAtomically(const std::string& Output, const std::function<void(TStream&)>& Write) {
-    const fs::path target(Output);
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string pattern = (folder / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) throw TToolFailure(Output + ": cannot write (" + std::strerror(errno) + ")");
-    // mkstemp makes the file private; give it the mode a new file (or the replaced one) would have.
-    struct stat existing{};
-    if (::stat(Output.c_str(), &existing) == 0) {
-        ::fchmod(fd, existing.st_mode & 07777);
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-    }
-    ::close(fd);
-    try {
-        {
-            TFileStream stream(pattern, fmCreate);
-            Write(stream);
-        }
-        if (std::rename(pattern.c_str(), Output.c_str()) != 0)
-            throw TToolFailure(Output + ": cannot write (" + std::strerror(errno) + ")");
-    } catch (const Exception& e) {
-        std::remove(pattern.c_str());
-        throw TToolFailure(Output + ": " + e.Message());
-    } catch (...) {
-        std::remove(pattern.c_str());
-        throw;
-    }
-}
-
 void WritePicture(TBitmap& Bitmap, const std::string& Output) {
     const std::string ext = LowerExtension(Output);
-    WriteAtomically(Output, [&](TStream& stream) {
-        if (ext == ".jpg" || ext == ".jpeg") {
-            TJPEGBitmap jpeg;
-            jpeg.Assign(&Bitmap);
-            jpeg.SaveToStream(stream);
-        } else {
-            TBitmap bmp;
-            bmp.Assign(&Bitmap);
-            bmp.SetPixelFormat(pf24bit);
-            bmp.SaveToStream(stream);
-        }
-    });
+    // An existing output is replaced only by a complete result.
+    try {
+        WriteFileAtomically(Output, [&](TStream& stream) {
+            if (ext == ".jpg" || ext == ".jpeg") {
+                TJPEGBitmap jpeg;
+                jpeg.Assign(&Bitmap);
+                jpeg.SaveToStream(stream);
+            } else {
+                TBitmap bmp;
+                bmp.Assign(&Bitmap);
+                bmp.SetPixelFormat(pf24bit);
+                bmp.SaveToStream(stream);
+            }
+        });
+    } catch (const Exception& e) {
+        throw TToolFailure(Output + ": " + e.Message());
+    }
 }
 
 std::string OutputFor(const TToolRequest& Request, const std::string& Input) {
