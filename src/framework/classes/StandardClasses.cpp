@@ -9,6 +9,7 @@
 #include "../controls/OpenDialog.h"
 #include "../controls/PaintBox.h"
 #include "../controls/Panel.h"
+#include "../controls/SaveDialog.h"
 #include "../controls/ScrollBar.h"
 
 namespace {
@@ -199,6 +200,8 @@ void RegisterMenusAndDialogs() {
               {"ofNoReadOnlyReturn", ofNoReadOnlyReturn},
               {"ofNoTestFileCreate", ofNoTestFileCreate}},
              &TOpenDialog::SetOptions);
+
+    TClassRegistry::Register<TSaveDialog>("TSaveDialog", "TOpenDialog").Creatable();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ namespace {
 struct TFileFormat {
     std::string Description;
     TGraphicFactory Factory;
+    TFormatAccess Access = faReadWrite;
 };
 
 std::string LowerAscii(std::string Text) {
@@ -31,9 +32,9 @@ std::string NormalizeExtension(const std::string& Extension) {
 std::map<std::string, TFileFormat>& Formats() {
     static std::map<std::string, TFileFormat> formats = {
         {"bmp", {"Bitmaps", [] { return std::make_unique<TBitmap>(); }}},
-        {"ico", {"Icons", [] { return std::make_unique<TIcon>(); }}},
-        {"emf", {"Enhanced Metafiles", [] { return std::make_unique<TMetafile>(); }}},
-        {"wmf", {"Metafiles", [] { return std::make_unique<TMetafile>(); }}},
+        {"ico", {"Icons", [] { return std::make_unique<TIcon>(); }, faReadOnly}},
+        {"emf", {"Enhanced Metafiles", [] { return std::make_unique<TMetafile>(); }, faReadOnly}},
+        {"wmf", {"Metafiles", [] { return std::make_unique<TMetafile>(); }, faReadOnly}},
     };
     return formats;
 }
@@ -117,8 +118,8 @@ void TPicture::SaveToFile(const std::string& FileName) {
 }
 
 void TPicture::RegisterFileFormat(const std::string& Extension, const std::string& Description,
-                                  TGraphicFactory Factory) {
-    Formats()[NormalizeExtension(Extension)] = TFileFormat{Description, std::move(Factory)};
+                                  TGraphicFactory Factory, TFormatAccess Access) {
+    Formats()[NormalizeExtension(Extension)] = TFileFormat{Description, std::move(Factory), Access};
 }
 
 void TPicture::UnregisterFileFormat(const std::string& Extension) { Formats().erase(NormalizeExtension(Extension)); }
@@ -127,6 +128,19 @@ const TGraphicFactory* TPicture::FindFileFormat(const std::string& Extension) {
     auto& formats = Formats();
     const auto found = formats.find(NormalizeExtension(Extension));
     return found == formats.end() ? nullptr : &found->second.Factory;
+}
+
+const TGraphicFactory* TPicture::FindWritableFileFormat(const std::string& Extension) {
+    auto& formats = Formats();
+    const auto found = formats.find(NormalizeExtension(Extension));
+    return found == formats.end() || found->second.Access != faReadWrite ? nullptr : &found->second.Factory;
+}
+
+std::vector<TFileFormatInfo> TPicture::WritableFileFormats() {
+    std::vector<TFileFormatInfo> result;
+    for (const auto& [extension, format] : Formats())
+        if (format.Access == faReadWrite) result.push_back({extension, format.Description});
+    return result;
 }
 
 void TPicture::GraphicChanged(TObject*) { Changed(); }

@@ -5,12 +5,23 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Graphic.h"
 
 class TBitmap;
 
 using TGraphicFactory = std::function<std::unique_ptr<TGraphic>()>;
+
+// Whether a registered class can also write its format from a bitmap assigned
+// to it (icons and metafiles cannot: they are drawings, not pixels).
+enum TFormatAccess { faReadOnly, faReadWrite };
+
+struct TFileFormatInfo {
+    std::string Extension;  // lower case, without the dot
+    std::string Description;
+    friend bool operator==(const TFileFormatInfo&, const TFileFormatInfo&) = default;
+};
 
 class TPicture : public TPersistent {
 public:
@@ -35,10 +46,14 @@ public:
 
     // Registers a graphic class for an extension (without the dot, any case).
     static void RegisterFileFormat(const std::string& Extension, const std::string& Description,
-                                   TGraphicFactory Factory);
+                                   TGraphicFactory Factory, TFormatAccess Access = faReadWrite);
     static void UnregisterFileFormat(const std::string& Extension);
     // The class registered for an extension, or nullptr.
     static const TGraphicFactory* FindFileFormat(const std::string& Extension);
+    // The class registered for an extension when it can write its format, or nullptr.
+    static const TGraphicFactory* FindWritableFileFormat(const std::string& Extension);
+    // Every format a bitmap can be saved in, by extension.
+    static std::vector<TFileFormatInfo> WritableFileFormats();
 
     TNotifyEvent OnChange;
 
