@@ -88,7 +88,7 @@ TEST_F(Form1QtTest, MenuCommandsReachTheirHandlers) {
     invert->trigger();
     EXPECT_EQ(Snap(form->img), before);
 
-    QAction* exit = MenuAction(0, 2);
+    QAction* exit = MenuAction(0, 3);
     EXPECT_EQ(exit->text(), "&Exit");
     exit->trigger();
     EXPECT_FALSE(form->Visible());
