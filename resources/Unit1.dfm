@@ -1632,6 +1632,14 @@ object Form1: TForm1
         Caption = 'Flip &vertical'
         OnClick = FlipVerticalClick
       end
+      object Rotateleft1: TMenuItem
+        Caption = 'Rotate &left'
+        OnClick = RotateLeftClick
+      end
+      object Rotateright1: TMenuItem
+        Caption = 'Rotate &right'
+        OnClick = RotateRightClick
+      end
       object Togray2: TMenuItem
         Caption = 'To &gray'
         OnClick = ToGrayClick

@@ -20,6 +20,8 @@ void TImgEdits::ApplyTo(TQuenlix& Control) const {
         switch (effect) {
             case efFlipHorizontal: Control.FlipHorizontal(); break;
             case efFlipVertical: Control.FlipVertical(); break;
+            case efRotateLeft: Control.RotateCounterClockwise(); break;
+            case efRotateRight: Control.RotateClockwise(); break;
             case efToGray: Control.ToGray(); break;
             case efInvert: Control.Invert(); break;
         }

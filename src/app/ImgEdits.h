@@ -11,7 +11,7 @@
 
 class TQuenlix;
 
-enum TImgEffect { efFlipHorizontal, efFlipVertical, efToGray, efInvert };
+enum TImgEffect { efFlipHorizontal, efFlipVertical, efRotateLeft, efRotateRight, efToGray, efInvert };
 
 class TImgEdits {
 public:

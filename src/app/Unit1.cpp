@@ -34,6 +34,8 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner), FFullSize(std::make_unique<T
         {"FlipHorizontalClick", handler(&TForm1::FlipHorizontalClick)},
         {"FlipVerticalClick", handler(&TForm1::FlipVerticalClick)},
         {"ToGrayClick", handler(&TForm1::ToGrayClick)},
+        {"RotateLeftClick", handler(&TForm1::RotateLeftClick)},
+        {"RotateRightClick", handler(&TForm1::RotateRightClick)},
         {"Savepictureas1Click", handler(&TForm1::Savepictureas1Click)},
         {"FormShow", handler(&TForm1::FormShow)},
     };
@@ -74,6 +76,8 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner), FFullSize(std::make_unique<T
     Togray2 = FindFormComponent<TMenuItem>(*this, "Togray2");
     Invert1 = FindFormComponent<TMenuItem>(*this, "Invert1");
     Savepictureas1 = FindFormComponent<TMenuItem>(*this, "Savepictureas1");
+    Rotateleft1 = FindFormComponent<TMenuItem>(*this, "Rotateleft1");
+    Rotateright1 = FindFormComponent<TMenuItem>(*this, "Rotateright1");
     SaveDlg = FindFormComponent<TSaveDialog>(*this, "SaveDlg");
 
     // Every format the picture class can write, known only once the program's
@@ -245,6 +249,19 @@ void TForm1::FlipVerticalClick(TObject* Sender) {
     (void)Sender;
     img->FlipVertical();
     FEdits.EffectApplied(efFlipVertical);
+}
+
+// The turned picture keeps `img`'s box: the control fits it in anew.
+void TForm1::RotateLeftClick(TObject* Sender) {
+    (void)Sender;
+    img->RotateCounterClockwise();
+    FEdits.EffectApplied(efRotateLeft);
+}
+
+void TForm1::RotateRightClick(TObject* Sender) {
+    (void)Sender;
+    img->RotateClockwise();
+    FEdits.EffectApplied(efRotateRight);
 }
 
 void TForm1::ToGrayClick(TObject* Sender) {

@@ -66,6 +66,8 @@ public:
     TMenuItem* Togray2 = nullptr;
     TMenuItem* Invert1 = nullptr;
     TMenuItem* Savepictureas1 = nullptr;
+    TMenuItem* Rotateleft1 = nullptr;
+    TMenuItem* Rotateright1 = nullptr;
     TSaveDialog* SaveDlg = nullptr;
 
     // Redraws both histogram boxes from `img`.
@@ -87,6 +89,8 @@ public:
     void FlipHorizontalClick(TObject* Sender);
     void FlipVerticalClick(TObject* Sender);
     void ToGrayClick(TObject* Sender);
+    void RotateLeftClick(TObject* Sender);
+    void RotateRightClick(TObject* Sender);
     void Savepictureas1Click(TObject* Sender);
     void FormShow(TObject* Sender);
     // Files dropped on the window: the first is loaded.

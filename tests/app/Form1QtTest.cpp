@@ -81,7 +81,7 @@ TEST_F(Form1QtTest, SliderKeysRunTheChangeHandlers) {
 
 TEST_F(Form1QtTest, MenuCommandsReachTheirHandlers) {
     const Snapshot before = Snap(form->img);
-    QAction* invert = MenuAction(1, 3);
+    QAction* invert = MenuAction(1, 5);
     EXPECT_EQ(invert->text(), "&Invert");
     invert->trigger();
     EXPECT_NE(Snap(form->img), before);

@@ -239,6 +239,8 @@ TEST_F(Form1Test, WindowAndControlsStandWhereTheResourcePutsThem) {
         {form->Effects, "&Effects"},
         {form->FlipHorizontal1, "Flip &horizontal"},
         {form->Flipvertical1, "Flip &vertical"},
+        {form->Rotateleft1, "Rotate &left"},
+        {form->Rotateright1, "Rotate &right"},
         {form->Togray2, "To &gray"},
         {form->Invert1, "&Invert"},
     };
@@ -246,8 +248,10 @@ TEST_F(Form1Test, WindowAndControlsStandWhereTheResourcePutsThem) {
     ASSERT_EQ(form->Loadpicture1->Count(), 4);
     EXPECT_EQ(form->Loadpicture1->Items(1), form->Savepictureas1);
     EXPECT_EQ(form->Loadpicture1->Items(3), form->Exit1);
-    EXPECT_EQ(form->Effects->Count(), 4);
-    EXPECT_EQ(form->Effects->Items(3), form->Invert1);
+    ASSERT_EQ(form->Effects->Count(), 6);
+    EXPECT_EQ(form->Effects->Items(2), form->Rotateleft1);
+    EXPECT_EQ(form->Effects->Items(3), form->Rotateright1);
+    EXPECT_EQ(form->Effects->Items(5), form->Invert1);
     EXPECT_TRUE(form->N1->IsLine());
 
     EXPECT_EQ(form->OpenDlg->Filter(), "JPEG files|*.JPG|BMP files|*.BMP|Graphic files|*.JPG;*.BMP|Any file|*.*");
