@@ -227,7 +227,8 @@ TEST_F(QtBackendTest, SaveDialogAsksForANameAndConfirmsReplacingAFile) {
     QString title, question;
     QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
     QStringList filters;
-    // old.jpg exists: No brings the dialog back, then new.bmp.
+    bool back = false;
+    // old.jpg exists: No brings the dialog back, which is then cancelled.
     AnswerModal<QFileDialog>([&](QWidget* modal) {
         auto* fileDialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(fileDialog, nullptr);
@@ -237,18 +238,30 @@ TEST_F(QtBackendTest, SaveDialogAsksForANameAndConfirmsReplacingAFile) {
         AnswerModal<QMessageBox>([&](QWidget* box) {
             question = qobject_cast<QMessageBox*>(box)->text();
             qobject_cast<QMessageBox*>(box)->button(QMessageBox::No)->click();
-            AnswerModal<QFileDialog>([&](QWidget* again) { ChooseInFileDialog(again, dir.filePath("new.bmp")); });
+            AnswerModal<QFileDialog>([&](QWidget* again) {
+                back = true;
+                static_cast<QDialog*>(again)->reject();
+            });
         });
         ChooseInFileDialog(fileDialog, dir.filePath("old.jpg"));
     });
-    EXPECT_TRUE(dialog->Execute());
+    EXPECT_FALSE(dialog->Execute());
+    EXPECT_TRUE(back);
     EXPECT_EQ(title, "Save picture as");
     EXPECT_EQ(mode, QFileDialog::AcceptSave);
     EXPECT_EQ(filters, QStringList({"JPEG (*.jpg)", "Bitmaps (*.bmp)"}));
     EXPECT_EQ(question.toStdString(),
               QFileInfo(dir.filePath("old.jpg")).absoluteFilePath().toStdString() +
                   " already exists.\nDo you want to replace it?");
-    EXPECT_EQ(dialog->FileName(), QFileInfo(dir.filePath("new.bmp")).absoluteFilePath().toStdString());
+
+    // Yes: the file is taken.
+    AnswerModal<QFileDialog>([&](QWidget* modal) {
+        AnswerModal<QMessageBox>(
+            [](QWidget* box) { qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click(); });
+        ChooseInFileDialog(modal, dir.filePath("old.jpg"));
+    });
+    EXPECT_TRUE(dialog->Execute());
+    EXPECT_EQ(dialog->FileName(), QFileInfo(dir.filePath("old.jpg")).absoluteFilePath().toStdString());
 }
 
 TEST_F(QtBackendTest, FilesDroppedOnTheWindowReachTheFormOnlyWhenItTakesThem) {
