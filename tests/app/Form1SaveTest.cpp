@@ -297,6 +297,21 @@ TEST_F(Form1SaveTest, ALargePhotoTurnedRightIsSavedUpright) {
     EXPECT_EQ(BmpSize(Path("upright.bmp")), std::make_pair(2880, 5120));
 }
 
+TEST_F(Form1SaveTest, AFailedLoadKeepsTheFullSizePictureToSave) {
+    const std::string input = PictureFile("in.bmp", 300, 200);
+    Load(input);
+    std::ofstream(Path("cut.jpg"), std::ios::binary) << std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10);
+    std::ofstream(Path("bad.bmp"), std::ios::binary) << "BM garbage";
+    for (const char* broken : {"cut.jpg", "bad.bmp"}) {
+        SCOPED_TRACE(broken);
+        messages.clear();
+        Load(Path(broken));
+        EXPECT_EQ(messages.size(), 1u);
+        SaveAs(Path(std::string(broken) + ".bmp"));
+        EXPECT_EQ(Saved(Path(std::string(broken) + ".bmp")), Saved(input));
+    }
+}
+
 TEST_F(Form1SaveTest, AReplacementRefusedLeavesTheOldFile) {
     std::ofstream(Path("old.bmp")) << "old";
     replace = mrNo;
