@@ -1,6 +1,6 @@
 #include "ImgEdits.h"
 
-#include "quenlix/Quenlix.h"
+#include "quenlix/control/Quenlix.h"
 
 void TImgEdits::Reset() {
     FSliders.reset();

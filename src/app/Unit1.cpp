@@ -12,7 +12,7 @@
 #include "framework/controls/Application.h"
 #include "framework/controls/Dialogs.h"
 #include "framework/controls/Screen.h"
-#include "quenlix/FittedSize.h"
+#include "quenlix/control/FittedSize.h"
 
 TForm1* Form1 = nullptr;
 

@@ -17,8 +17,8 @@
 #include "app/Unit1.h"
 #include "framework/controls/Application.h"
 #include "framework/controls/Dialogs.h"
-#include "quenlix/FittedSize.h"
-#include "quenlix/JPEGBitmap.h"
+#include "quenlix/control/FittedSize.h"
+#include "quenlix/jpeg/JPEGBitmap.h"
 
 namespace {
 
