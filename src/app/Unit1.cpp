@@ -6,7 +6,6 @@
 
 #include "AppResources.h"
 #include "PictureFile.h"
-#include "QuenlixClass.h"
 #include "framework/classes/Exceptions.h"
 #include "framework/classes/FormReader.h"
 #include "framework/controls/Application.h"
@@ -17,7 +16,6 @@
 TForm1* Form1 = nullptr;
 
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner), FFullSize(std::make_unique<TBitmap>()) {
-    RegisterQuenlixClass();
     auto handler = [this](void (TForm1::*Method)(TObject*)) {
         return TNotifyEvent([this, Method](TObject* Sender) { (this->*Method)(Sender); });
     };

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Control.h"
+#include "WinControl.h"
 
 class TIcon;
 class TMainMenu;

@@ -36,7 +36,7 @@ std::string TSaveDialog::WithDefaultExtension(const std::string& Name) const {
 
 std::optional<std::string> TSaveDialog::AskForName() {
     if (AnswerHook()) return AnswerHook()(*this);
-    if (Backend() != nullptr && Backend()->ExecuteSaveDialog(*this)) return FileName();
+    if (Backend().ExecuteSaveDialog(*this)) return FileName();
     return std::nullopt;
 }
 
