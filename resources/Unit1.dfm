@@ -11,6 +11,7 @@ object Form1: TForm1
   Font.Style = []
   Menu = MainMenu1
   OnCreate = FormCreate
+  OnShow = FormShow
   PixelsPerInch = 96
   TextHeight = 13
   object img: TQuenlix
@@ -1609,6 +1610,10 @@ object Form1: TForm1
         Caption = '&Load picture'
         OnClick = Loadpicture2Click
       end
+      object Savepictureas1: TMenuItem
+        Caption = '&Save picture as...'
+        OnClick = Savepictureas1Click
+      end
       object N1: TMenuItem
         Caption = '-'
       end
@@ -1627,6 +1632,14 @@ object Form1: TForm1
         Caption = 'Flip &vertical'
         OnClick = FlipVerticalClick
       end
+      object Rotateleft1: TMenuItem
+        Caption = 'Rotate &left'
+        OnClick = RotateLeftClick
+      end
+      object Rotateright1: TMenuItem
+        Caption = 'Rotate &right'
+        OnClick = RotateRightClick
+      end
       object Togray2: TMenuItem
         Caption = 'To &gray'
         OnClick = ToGrayClick
@@ -1642,5 +1655,11 @@ object Form1: TForm1
     FileEditStyle = fsEdit
     Filter = 'JPEG files|*.JPG|BMP files|*.BMP|Graphic files|*.JPG;*.BMP|Any file|*.*'
     Options = [ofHideReadOnly, ofPathMustExist, ofFileMustExist]
+  end
+  object SaveDlg: TSaveDialog
+    DefaultExt = 'jpg'
+    FileEditStyle = fsEdit
+    Options = [ofOverwritePrompt, ofHideReadOnly, ofPathMustExist]
+    Title = 'Save picture as'
   end
 end

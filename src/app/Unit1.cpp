@@ -5,9 +5,12 @@
 #include <string>
 
 #include "AppResources.h"
+#include "PictureFile.h"
 #include "framework/classes/Exceptions.h"
 #include "framework/classes/FormReader.h"
+#include "framework/controls/Application.h"
 #include "framework/controls/Dialogs.h"
+#include "framework/controls/Screen.h"
 #include "quenlix/control/FittedSize.h"
 
 TForm1* Form1 = nullptr;
@@ -33,7 +36,7 @@ std::string WithEveryGraphicFile(const std::string& Filter) {
 }
 }  // namespace
 
-TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
+TForm1::TForm1(TComponent* AOwner) : TForm(AOwner), FFullSize(std::make_unique<TBitmap>()) {
     auto handler = [this](void (TForm1::*Method)(TObject*)) {
         return TNotifyEvent([this, Method](TObject* Sender) { (this->*Method)(Sender); });
     };
@@ -50,6 +53,10 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
         {"FlipHorizontalClick", handler(&TForm1::FlipHorizontalClick)},
         {"FlipVerticalClick", handler(&TForm1::FlipVerticalClick)},
         {"ToGrayClick", handler(&TForm1::ToGrayClick)},
+        {"RotateLeftClick", handler(&TForm1::RotateLeftClick)},
+        {"RotateRightClick", handler(&TForm1::RotateRightClick)},
+        {"Savepictureas1Click", handler(&TForm1::Savepictureas1Click)},
+        {"FormShow", handler(&TForm1::FormShow)},
     };
     TFormReader(FormResource(), "Unit1.dfm").ReadRoot(*this, "TForm", events);
 
@@ -88,6 +95,19 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
     Flipvertical1 = FindFormComponent<TMenuItem>(*this, "Flipvertical1");
     Togray2 = FindFormComponent<TMenuItem>(*this, "Togray2");
     Invert1 = FindFormComponent<TMenuItem>(*this, "Invert1");
+    Savepictureas1 = FindFormComponent<TMenuItem>(*this, "Savepictureas1");
+    Rotateleft1 = FindFormComponent<TMenuItem>(*this, "Rotateleft1");
+    Rotateright1 = FindFormComponent<TMenuItem>(*this, "Rotateright1");
+    SaveDlg = FindFormComponent<TSaveDialog>(*this, "SaveDlg");
+
+    // Every format the picture class can write, known only once the program's
+    // formats are registered; the default extension's entry comes selected.
+    SaveDlg->SetFilter(SavePictureFilter());
+    const std::vector<TFilterEntry> entries = SaveDlg->FilterEntries();
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (!entries[i].Patterns.empty() && entries[i].Patterns.front() == "*." + SaveDlg->DefaultExtension())
+            SaveDlg->SetFilterIndex(static_cast<int>(i) + 1);
+    OnDropFiles = [this](TObject* Sender, const std::vector<std::string>& Files) { FormDropFiles(Sender, Files); };
 }
 
 void TForm1::UpdateHistograms() {
@@ -110,6 +130,8 @@ void TForm1::PrepareImages(TBitmap* Source) {
     fitted->Canvas()->StretchDraw(Rect(0, 0, original->Picture()->Width(), original->Picture()->Height()), Source);
 
     img->Picture()->Bitmap()->Assign(original->Picture()->Bitmap());
+    FFullSize->Assign(Source);
+    FEdits.Reset();
     UpdateHistograms();
 }
 
@@ -137,6 +159,7 @@ void TForm1::saturationChange(TObject* Sender) {
     SatLab->SetCaption(std::to_string(saturation->Position()));
     img->Picture()->Bitmap()->Assign(original->Picture()->Bitmap());
     img->AdjustImage(saturation->Position(), contrast->Position(), lightness->Position());
+    FEdits.SlidersApplied(saturation->Position(), contrast->Position(), lightness->Position());
     UpdateHistograms();
 }
 
@@ -152,6 +175,7 @@ void TForm1::LightnessChange(TObject* Sender) {
     LigLab->SetCaption(std::to_string(lightness->Position()));
     img->Picture()->Bitmap()->Assign(temp->Picture()->Bitmap());
     img->Brightness(lightness->Position());
+    FEdits.SlidersApplied(saturation->Position(), contrast->Position(), lightness->Position());
     UpdateHistograms();
 }
 
@@ -167,6 +191,7 @@ void TForm1::ContrastChange(TObject* Sender) {
     ConLab->SetCaption(std::to_string(contrast->Position()));
     img->Picture()->Bitmap()->Assign(temp->Picture()->Bitmap());
     img->AdjustImage(0, contrast->Position(), lightness->Position());
+    FEdits.SlidersApplied(saturation->Position(), contrast->Position(), lightness->Position());
     UpdateHistograms();
 }
 
@@ -198,32 +223,90 @@ void TForm1::BitBtn1Click(TObject* Sender) {
 void TForm1::Loadpicture2Click(TObject* Sender) {
     (void)Sender;
     if (!OpenDlg->Execute()) return;
+    LoadPicture(OpenDlg->FileName());
+}
+
+void TForm1::LoadPicture(const std::string& FileName) {
     try {
         // False: a ".JPG" file that could not be opened, already reported by the
         // control; nothing has changed and nothing more is done.
-        if (!temp->LoadFromFile(OpenDlg->FileName())) return;
+        if (!temp->LoadFromFile(FileName)) return;
         PrepareImages(temp->Picture()->Bitmap());
     } catch (const std::exception&) {
-        MessageDlg("Error reading " + OpenDlg->FileName(), mtWarning, mbOK, 0);
+        MessageDlg("Error reading " + FileName, mtWarning, mbOK, 0);
     }
+}
+
+void TForm1::FormShow(TObject* Sender) {
+    (void)Sender;
+    if (FOpenWhenShown.empty()) return;
+    const std::string name = std::move(FOpenWhenShown);
+    FOpenWhenShown.clear();
+    // The window shows the start-up picture first; a message about the file
+    // then stands over it.
+    Application->ProcessMessages();
+    LoadPicture(name);
+}
+
+void TForm1::FormDropFiles(TObject* Sender, const std::vector<std::string>& Files) {
+    (void)Sender;
+    if (!Files.empty()) LoadPicture(Files.front());
 }
 
 void TForm1::invertClick(TObject* Sender) {
     (void)Sender;
     img->Invert();
+    FEdits.EffectApplied(efInvert);
 }
 
 void TForm1::FlipHorizontalClick(TObject* Sender) {
     (void)Sender;
     img->FlipHorizontal();
+    FEdits.EffectApplied(efFlipHorizontal);
 }
 
 void TForm1::FlipVerticalClick(TObject* Sender) {
     (void)Sender;
     img->FlipVertical();
+    FEdits.EffectApplied(efFlipVertical);
+}
+
+// The turned picture keeps `img`'s box: the control fits it in anew.
+void TForm1::RotateLeftClick(TObject* Sender) {
+    (void)Sender;
+    img->RotateCounterClockwise();
+    FEdits.EffectApplied(efRotateLeft);
+}
+
+void TForm1::RotateRightClick(TObject* Sender) {
+    (void)Sender;
+    img->RotateClockwise();
+    FEdits.EffectApplied(efRotateRight);
 }
 
 void TForm1::ToGrayClick(TObject* Sender) {
     (void)Sender;
     img->ToGray();
+    FEdits.EffectApplied(efToGray);
+}
+
+void TForm1::Savepictureas1Click(TObject* Sender) {
+    (void)Sender;
+    if (!SaveDlg->Execute()) return;
+    try {
+        SaveFullSize(SaveDlg->FileName());
+    } catch (const std::exception&) {
+        MessageDlg("Error writing " + SaveDlg->FileName(), mtWarning, mbOK, 0);
+    }
+}
+
+void TForm1::SaveFullSize(const std::string& FileName) {
+    TCursorGuard cursor(crHourGlass);
+    // The edits run on a control of their own: nothing the window shows changes.
+    TQuenlix worker(nullptr);
+    TBitmap* picture = worker.Picture()->Bitmap();
+    picture->Assign(FFullSize.get());
+    picture->SetPixelFormat(pf32bit);
+    FEdits.ApplyTo(worker);
+    SavePictureFile(*worker.Picture()->Bitmap(), FileName);
 }

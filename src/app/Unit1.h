@@ -3,7 +3,16 @@
 // in `img`, three sliders (saturation, brightness, contrast) with percentage
 // read-outs, two histogram boxes, and the File and Effects menus. The window is
 // built from its resource (resources/Unit1.dfm), which binds the handlers below.
+//
+// Beyond the fitted copies, the window keeps each arrived picture at its own
+// size and a record of what `img` shows beyond `original`, so that File, Save
+// picture as can write the picture the user sees at full size.
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ImgEdits.h"
 
 #include "framework/controls/Buttons.h"
 #include "framework/controls/Form.h"
@@ -12,6 +21,7 @@
 #include "framework/controls/OpenDialog.h"
 #include "framework/controls/PaintBox.h"
 #include "framework/controls/Panel.h"
+#include "framework/controls/SaveDialog.h"
 #include "framework/controls/ScrollBar.h"
 #include "framework/graphics/Bitmap.h"
 #include "quenlix/control/Quenlix.h"
@@ -55,6 +65,10 @@ public:
     TMenuItem* Flipvertical1 = nullptr;
     TMenuItem* Togray2 = nullptr;
     TMenuItem* Invert1 = nullptr;
+    TMenuItem* Savepictureas1 = nullptr;
+    TMenuItem* Rotateleft1 = nullptr;
+    TMenuItem* Rotateright1 = nullptr;
+    TSaveDialog* SaveDlg = nullptr;
 
     // Redraws both histogram boxes from `img`.
     void UpdateHistograms();
@@ -75,6 +89,25 @@ public:
     void FlipHorizontalClick(TObject* Sender);
     void FlipVerticalClick(TObject* Sender);
     void ToGrayClick(TObject* Sender);
+    void RotateLeftClick(TObject* Sender);
+    void RotateRightClick(TObject* Sender);
+    void Savepictureas1Click(TObject* Sender);
+    void FormShow(TObject* Sender);
+    // Files dropped on the window: the first is loaded.
+    void FormDropFiles(TObject* Sender, const std::vector<std::string>& Files);
+
+    // Loads a picture file as File, Load picture does after its dialog,
+    // reporting failures the same way.
+    void LoadPicture(const std::string& FileName);
+    // A picture to load when the window is first shown (the command line's).
+    void OpenWhenShown(const std::string& FileName) { FOpenWhenShown = FileName; }
+    // Writes what `img` shows, at the arrived picture's size, to FileName in
+    // the format its extension names. Raises on failure, leaving an existing
+    // file as it was.
+    void SaveFullSize(const std::string& FileName);
+
+    // What `img` holds beyond `original` (for inspection).
+    const TImgEdits& ImgEdits() const { return FEdits; }
 
     // The slider state, read only (for inspection).
     int32_t LastChange() const { return FLastChange; }
@@ -95,6 +128,12 @@ private:
     int32_t FLastSaturation = -1000;
     int32_t FLastContrast = -1000;
     int32_t FLastLightness = -1000;
+
+    // The picture that arrived last, at its own size (shares its pixels with
+    // the bitmap it was copied from until either changes).
+    std::unique_ptr<TBitmap> FFullSize;
+    TImgEdits FEdits;
+    std::string FOpenWhenShown;
 };
 
 extern TForm1* Form1;

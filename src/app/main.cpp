@@ -1,4 +1,6 @@
 // The demo program: one window, ended by closing it (exit code 0).
+//   quenlix-demo [Qt options] [FILE]
+// FILE is loaded once the window shows, as File, Load picture would load it.
 #include "AppResources.h"
 #include "Unit1.h"
 #include "framework/backend/qt/QtBackend.h"
@@ -8,7 +10,7 @@
 #include "quenlix/control/QuenlixClass.h"
 
 int main(int argc, char** argv) {
-    // Qt reads its own options (-platform and the like); the program reads none.
+    // Qt takes its own options (-platform and the like) out of the arguments.
     TQtBackend backend(argc, argv);
 
     Application->Initialize();
@@ -24,6 +26,7 @@ int main(int argc, char** argv) {
     }
     Application->SetTitle("TQuenlix DEMO");
     Application->CreateForm(Form1);
+    if (argc > 1) Form1->OpenWhenShown(argv[1]);
     Application->Run();
     return 0;
 }

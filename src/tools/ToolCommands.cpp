@@ -1,16 +1,12 @@
 #include "ToolCommands.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
 
+#include "framework/classes/AtomicFile.h"
 #include "framework/classes/Exceptions.h"
 #include "framework/controls/Dialogs.h"
 #include "framework/graphics/Bitmap.h"
@@ -97,40 +93,6 @@ void ApplyEffect(TQuenlix& Control, const std::string& Name) {
     else if (Name == "rotate-left") Control.RotateCounterClockwise();
 }
 
-// Writes through a temporary file in the output's folder, renamed over the
-// output only once complete.
-void WriteAtomically(const std::string& Output, const std::function<void(TStream&)>& Write) {
-    const fs::path target(Output);
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string pattern = (folder / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) throw TToolFailure(Output + ": cannot write (" + std::strerror(errno) + ")");
-    // mkstemp makes the file private; give it the mode a new file (or the replaced one) would have.
-    struct stat existing{};
-    if (::stat(Output.c_str(), &existing) == 0) {
-        ::fchmod(fd, existing.st_mode & 07777);
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-    }
-    ::close(fd);
-    try {
-        {
-            TFileStream stream(pattern, fmCreate);
-            Write(stream);
-        }
-        if (std::rename(pattern.c_str(), Output.c_str()) != 0)
-            throw TToolFailure(Output + ": cannot write (" + std::strerror(errno) + ")");
-    } catch (const Exception& e) {
-        std::remove(pattern.c_str());
-        throw TToolFailure(Output + ": " + e.Message());
-    } catch (...) {
-        std::remove(pattern.c_str());
-        throw;
-    }
-}
-
 // The graphic class that writes a format; each composites alpha over white or
 // keeps it as its format allows.
 std::unique_ptr<TBitmap> WriterFor(TOutputFormat Format, const TToolRequest& Request) {
@@ -150,20 +112,25 @@ std::unique_ptr<TBitmap> WriterFor(TOutputFormat Format, const TToolRequest& Req
 
 void WritePicture(TBitmap& Bitmap, const std::string& Output, const TToolRequest& Request) {
     const std::optional<TOutputFormat> format = OutputFormatOf(Output);
-    WriteAtomically(Output, [&](TStream& stream) {
-        const TBitmapImage* image = Bitmap.Image();
-        if (format.value_or(TOutputFormat::Bmp) == TOutputFormat::Bmp && image != nullptr && !image->HasAlpha()) {
-            // Row by row from the picture: a 24-bit copy of a large one would cost
-            // three quarters of its size again.
-            WriteBmp(stream, *image, TBmpDepth::TwentyFour);
-            return;
-        }
-        std::unique_ptr<TBitmap> writer = WriterFor(format.value_or(TOutputFormat::Bmp), Request);
-        writer->Assign(&Bitmap);
-        // A picture with alpha is composited over white on its way to 24 bits.
-        if (format.value_or(TOutputFormat::Bmp) == TOutputFormat::Bmp) writer->SetPixelFormat(pf24bit);
-        writer->SaveToStream(stream);
-    });
+    // An existing output is replaced only by a complete result.
+    try {
+        WriteFileAtomically(Output, [&](TStream& stream) {
+            const TBitmapImage* image = Bitmap.Image();
+            if (format.value_or(TOutputFormat::Bmp) == TOutputFormat::Bmp && image != nullptr && !image->HasAlpha()) {
+                // Row by row from the picture: a 24-bit copy of a large one would cost
+                // three quarters of its size again.
+                WriteBmp(stream, *image, TBmpDepth::TwentyFour);
+                return;
+            }
+            std::unique_ptr<TBitmap> writer = WriterFor(format.value_or(TOutputFormat::Bmp), Request);
+            writer->Assign(&Bitmap);
+            // A picture with alpha is composited over white on its way to 24 bits.
+            if (format.value_or(TOutputFormat::Bmp) == TOutputFormat::Bmp) writer->SetPixelFormat(pf24bit);
+            writer->SaveToStream(stream);
+        });
+    } catch (const Exception& e) {
+        throw TToolFailure(Output + ": " + e.Message());
+    }
 }
 
 // The input's format when the tool writes it (by content, else by name), PNG

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -81,14 +83,14 @@ TEST_F(Form1QtTest, SliderKeysRunTheChangeHandlers) {
 
 TEST_F(Form1QtTest, MenuCommandsReachTheirHandlers) {
     const Snapshot before = Snap(form->img);
-    QAction* invert = MenuAction(1, 3);
+    QAction* invert = MenuAction(1, 5);
     EXPECT_EQ(invert->text(), "&Invert");
     invert->trigger();
     EXPECT_NE(Snap(form->img), before);
     invert->trigger();
     EXPECT_EQ(Snap(form->img), before);
 
-    QAction* exit = MenuAction(0, 2);
+    QAction* exit = MenuAction(0, 3);
     EXPECT_EQ(exit->text(), "&Exit");
     exit->trigger();
     EXPECT_FALSE(form->Visible());
@@ -125,6 +127,52 @@ TEST_F(Form1QtTest, LoadPictureThroughTheDialogAndAWarningForAFileItCannotRead) 
     EXPECT_EQ(message.toStdString(), "Error reading " + text);
     EXPECT_EQ(icon, QMessageBox::Warning);
     EXPECT_EQ(Snap(form->img), start);
+}
+
+TEST_F(Form1QtTest, AFileDroppedOnTheWindowIsLoaded) {
+    const std::string bitmap = (std::filesystem::path(testing::TempDir()) / "form1-qt-dropped.bmp").string();
+    {
+        TBitmap small;
+        small.SetSize(60, 40);
+        small.Canvas()->Brush()->SetColor(clRed);
+        small.Canvas()->FillRect(Rect(0, 0, 60, 40));
+        small.SaveToFile(bitmap);
+    }
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(bitmap)), QUrl::fromLocalFile("/nonexistent.bmp")});
+    QWidget* window = TQtBackend::WidgetOf(form.get());
+    const QPoint at(100, 100);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->original->Picture()->Width() == 60; }, 5000));
+    EXPECT_EQ(form->original->Picture()->Height(), 40);
+    EXPECT_EQ(form->img->Picture()->Bitmap()->Canvas()->Pixels(10, 10), clRed);
+    std::filesystem::remove(bitmap);
+}
+
+TEST_F(Form1QtTest, SavePictureAsThroughTheRealDialog) {
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "form1-qt-save";
+    std::filesystem::create_directories(dir);
+    const std::string output = (dir / "saved.bmp").string();
+    std::filesystem::remove(output);
+    MenuAction(1, 3)->trigger();  // Rotate right
+    QString title;
+    AnswerModal<QFileDialog>([&](QWidget* modal) {
+        title = modal->windowTitle();
+        ChooseInFileDialog(modal, QString::fromStdString(output));
+    });
+    QAction* save = MenuAction(0, 1);
+    EXPECT_EQ(save->text(), "&Save picture as...");
+    save->trigger();
+    EXPECT_EQ(title, "Save picture as");
+    TBitmap saved;
+    ASSERT_NO_THROW(saved.LoadFromFile(output));
+    EXPECT_EQ(saved.Width(), 180);  // the start-up picture, turned, at its full size
+    EXPECT_EQ(saved.Height(), 240);
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(Form1QtTest, TheCloseButtonClosesTheWindow) {

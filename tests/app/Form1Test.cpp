@@ -234,19 +234,25 @@ TEST_F(Form1Test, WindowAndControlsStandWhereTheResourcePutsThem) {
     const std::vector<std::pair<TMenuItem*, std::string>> items = {
         {form->Loadpicture1, "&File"},
         {form->Loadpicture2, "&Load picture"},
+        {form->Savepictureas1, "&Save picture as..."},
         {form->N1, "-"},
         {form->Exit1, "&Exit"},
         {form->Effects, "&Effects"},
         {form->FlipHorizontal1, "Flip &horizontal"},
         {form->Flipvertical1, "Flip &vertical"},
+        {form->Rotateleft1, "Rotate &left"},
+        {form->Rotateright1, "Rotate &right"},
         {form->Togray2, "To &gray"},
         {form->Invert1, "&Invert"},
     };
     for (const auto& [item, caption] : items) EXPECT_EQ(item->Caption(), caption);
-    EXPECT_EQ(form->Loadpicture1->Count(), 3);
-    EXPECT_EQ(form->Loadpicture1->Items(2), form->Exit1);
-    EXPECT_EQ(form->Effects->Count(), 4);
-    EXPECT_EQ(form->Effects->Items(3), form->Invert1);
+    ASSERT_EQ(form->Loadpicture1->Count(), 4);
+    EXPECT_EQ(form->Loadpicture1->Items(1), form->Savepictureas1);
+    EXPECT_EQ(form->Loadpicture1->Items(3), form->Exit1);
+    ASSERT_EQ(form->Effects->Count(), 6);
+    EXPECT_EQ(form->Effects->Items(2), form->Rotateleft1);
+    EXPECT_EQ(form->Effects->Items(3), form->Rotateright1);
+    EXPECT_EQ(form->Effects->Items(5), form->Invert1);
     EXPECT_TRUE(form->N1->IsLine());
 
     const auto filters = form->OpenDlg->FilterEntries();
@@ -270,6 +276,23 @@ TEST_F(Form1Test, WindowAndControlsStandWhereTheResourcePutsThem) {
     EXPECT_EQ(form->OpenDlg->Options(), unsigned(ofHideReadOnly | ofPathMustExist | ofFileMustExist));
     EXPECT_EQ(form->OpenDlg->FileEditStyle(), fsEdit);
     EXPECT_EQ(form->OpenDlg->Title(), "");
+
+    EXPECT_EQ(form->SaveDlg->Owner(), form.get());
+    EXPECT_EQ(form->SaveDlg->Title(), "Save picture as");
+    EXPECT_EQ(form->SaveDlg->Options(), unsigned(ofOverwritePrompt | ofHideReadOnly | ofPathMustExist));
+    // One entry for every format the picture class writes, the JPEG entry selected.
+    const std::vector<TFileFormatInfo> writable = TPicture::WritableFileFormats();
+    const auto saveFilters = form->SaveDlg->FilterEntries();
+    ASSERT_EQ(saveFilters.size(), writable.size());
+    for (size_t i = 0; i < writable.size(); ++i) {
+        EXPECT_EQ(saveFilters[i].Description, writable[i].Description);
+        EXPECT_EQ(saveFilters[i].Patterns.front(), "*." + writable[i].Extension);
+    }
+    const int selected = form->SaveDlg->FilterIndex();
+    ASSERT_TRUE(selected >= 1 && selected <= static_cast<int>(saveFilters.size()));
+    EXPECT_EQ(saveFilters[static_cast<size_t>(selected - 1)].Patterns,
+              (std::vector<std::string>{"*.jpg", "*.JPG"}));
+    EXPECT_NE(std::find(writable.begin(), writable.end(), TFileFormatInfo{"bmp", "Bitmaps"}), writable.end());
 }
 
 TEST_F(Form1Test, StartsWithTheFittedStartUpPicture) {

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Smoke test of the real demo: starts it on a private Xvfb display and drives it
-# as a person would, with keys and clicks (xdotool), checking the screen after
-# each step: each slider moved by keys, an Effects command, a picture loaded by
-# typing its name into the open dialog, and the Close button, which must end
-# the program with exit code 0.
-#   smoke_test.sh <quenlix-demo> <resources dir>
+# Smoke test of the real demo: starts it on a private Xvfb display with a
+# picture named on the command line and drives it as a person would, with keys
+# and clicks (xdotool), checking the screen after each step: each slider moved
+# by keys, an Effects command, a picture loaded by typing its name into the
+# open dialog, a turn, File, Save picture as (and a refused replacement), and
+# the Close button, which must end the program with exit code 0.
+#   smoke_test.sh <quenlix-demo> <resources dir> <quenlix tool>
 set -uo pipefail
-demo=${1:?usage: smoke_test.sh <quenlix-demo> <resources dir>}
-resources=${2:?usage: smoke_test.sh <quenlix-demo> <resources dir>}
+usage="usage: smoke_test.sh <quenlix-demo> <resources dir> <quenlix tool>"
+demo=${1:?$usage}
+resources=${2:?$usage}
+quenlix=${3:?$usage}
 title="TQuenlix component DEMO"
 
 for tool in Xvfb xdotool import; do
@@ -47,8 +50,12 @@ export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY
 
-step "start the demo on $DISPLAY"
-QT_QPA_PLATFORM=xcb "$demo" >"$work/demo.log" 2>&1 &
+# The picture named on the command line: the start-up picture inverted, so that
+# Effects, Invert on the start-up picture shows it again.
+"$quenlix" effect invert "$resources/startup.bmp" "$work/inverted.bmp" || fail "the tool could not make the picture"
+
+step "start the demo on $DISPLAY with a picture"
+QT_QPA_PLATFORM=xcb "$demo" "$work/inverted.bmp" >"$work/demo.log" 2>&1 &
 demo_pid=$!
 window=$(timeout 20 xdotool search --sync --name "^$title\$" | head -n 1)
 [[ -n "$window" ]] || fail "the window did not appear: $(cat "$work/demo.log")"
@@ -83,9 +90,15 @@ for _ in $(seq 20); do
   [[ "$next" == "$current" ]] && break
   current=$next
 done
-start_img=$(shot 4 4 220 165)
+arg_img=$(shot 4 4 220 165)
 # Keys go to the window under the pointer (no window manager): rest it on the credit line.
 xdotool mousemove --window "$window" 330 $((menu + 330))
+# After a dialog, the main window takes the keys again with a click on the credit line.
+refocus() {
+  xdotool mousemove --window "$window" 330 $((menu + 330)) click 1
+  xdotool windowfocus "$window" 2>/dev/null
+  sleep 0.3
+}
 
 step "saturation (focused first): End, Right at the end (no change), Left"
 xdotool key End
@@ -106,7 +119,7 @@ xdotool key Tab
 sleep 0.2
 xdotool key Next
 expect_change "$current" "Page Down on the contrast slider"
-[[ "$(shot 4 4 220 165)" != "$start_img" ]] || fail "the adjusted picture looks like the start-up picture"
+[[ "$(shot 4 4 220 165)" != "$arg_img" ]] || fail "the adjusted picture looks like the picture it started with"
 
 step "Effects, Invert"
 # The lower part of img, which the open menu does not cover.
@@ -134,12 +147,81 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 xdotool search --onlyvisible --name "^Open\$" >/dev/null 2>&1 && fail "the open dialog did not close"
-# The loaded picture shows without adjustment until the next slider change.
+# The loaded picture shows without adjustment until the next slider change;
+# inverted, it is the picture the demo started with.
+sleep 0.5
+refocus
+loaded_img=$(shot 4 4 220 165)
+[[ "$loaded_img" != "$arg_img" ]] || fail "the picture named at start was not shown (or the load changed nothing)"
+xdotool key alt+e
+sleep 0.5
+xdotool key i
 for _ in $(seq 25); do
-  [[ "$(shot 4 4 220 165)" == "$start_img" ]] && break
+  [[ "$(shot 4 4 220 165)" == "$arg_img" ]] && break
   sleep 0.2
 done
-[[ "$(shot 4 4 220 165)" == "$start_img" ]] || fail "the loaded picture does not show as at start-up"
+[[ "$(shot 4 4 220 165)" == "$arg_img" ]] || fail "the loaded start-up picture, inverted, differs from the picture named at start"
+
+step "Effects, Rotate right"
+xdotool key alt+e
+sleep 0.5
+xdotool key r
+for _ in $(seq 25); do
+  [[ "$(shot 4 4 220 165)" != "$arg_img" ]] && break
+  sleep 0.2
+done
+[[ "$(shot 4 4 220 165)" != "$arg_img" ]] || fail "Rotate right did not change the picture"
+
+# Width and height in a BMP file's header.
+bmp_size() { od -An -t d4 -j 18 -N 8 "$1" | tr -s ' ' | sed 's/^ //'; }
+# Waits up to 5 s for a visible window titled $1 to appear (prints its id) or to go ($2 = gone).
+wait_window() {
+  for _ in $(seq 50); do
+    if [[ "${2:-}" == gone ]]; then
+      xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    else
+      xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 | grep . && return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+step "File, Save picture as: type a new file's path"
+saved="$work/saved.bmp"
+xdotool key alt+f
+sleep 0.5
+xdotool key s
+wait_window "Save picture as" >/dev/null || fail "the save dialog did not appear"
+sleep 0.3
+xdotool type --delay 10 "$saved"
+xdotool key Return
+wait_window "Save picture as" gone || fail "the save dialog did not close"
+for _ in $(seq 50); do [[ -s "$saved" ]] && break; sleep 0.1; done
+[[ -s "$saved" ]] || fail "no file was saved"
+# The start-up picture (240 x 180) turned, at its full size, not the 220 x 165 copy.
+[[ "$(bmp_size "$saved")" == "180 240" ]] || fail "saved picture of $(bmp_size "$saved"), expected 180 240"
+saved_sum=$(md5sum <"$saved")
+refocus
+
+step "File, Save picture as the same file: refuse the replacement"
+xdotool key alt+f
+sleep 0.5
+xdotool key s
+wait_window "Save picture as" >/dev/null || fail "the save dialog did not appear again"
+sleep 0.3
+xdotool key ctrl+a
+xdotool type --delay 10 "$saved"
+xdotool key Return
+wait_window "Warning" >/dev/null || fail "no question before replacing the file"
+sleep 0.3
+xdotool key Escape  # No
+wait_window "Save picture as" >/dev/null || fail "the save dialog did not come back after No"
+sleep 0.3
+xdotool key Escape  # cancel
+wait_window "Save picture as" gone || fail "the save dialog did not close on Escape"
+[[ "$(md5sum <"$saved")" == "$saved_sum" ]] || fail "the refused replacement changed the file"
+refocus
 
 step "click Close"
 xdotool mousemove --window "$window" $((400 + 37)) $((menu + 292 + 12)) click 1

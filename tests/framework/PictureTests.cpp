@@ -2,6 +2,7 @@
 // copy of the graphic, and the change event.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <span>
 
 #include <filesystem>
@@ -91,6 +92,28 @@ TEST_F(PictureTest, RegistryFindsFormatsInAnyCase) {
     EXPECT_EQ(made, 1);
     EXPECT_EQ(FPicture.Width(), 2);
     EXPECT_THROW(FPicture.LoadFromFile(Write("other.TsT", {'h', 'i'})), EInvalidGraphic);
+}
+
+TEST_F(PictureTest, OnlyFormatsRegisteredForWritingAreOfferedForSaving) {
+    TPicture::RegisterFileFormat("rdo", "Read only", [] { return std::make_unique<TBitmap>(); }, {}, faReadOnly);
+    TPicture::RegisterFileFormat("wrt", "Writable", [] { return std::make_unique<TBitmap>(); });
+    const std::vector<TFileFormatInfo> writable = TPicture::WritableFileFormats();
+    TPicture::UnregisterFileFormat("rdo");
+    TPicture::UnregisterFileFormat("wrt");
+
+    auto offered = [&](const std::string& Ext) {
+        return std::any_of(writable.begin(), writable.end(), [&](const TFileFormatInfo& F) { return F.Extension == Ext; });
+    };
+    EXPECT_TRUE(offered("bmp"));
+    EXPECT_TRUE(offered("wrt"));
+    for (const char* ext : {"ico", "emf", "wmf", "rdo"}) EXPECT_FALSE(offered(ext)) << ext;
+    EXPECT_TRUE(std::is_sorted(writable.begin(), writable.end(),
+                               [](const TFileFormatInfo& A, const TFileFormatInfo& B) { return A.Extension < B.Extension; }));
+    EXPECT_NE(std::find(writable.begin(), writable.end(), TFileFormatInfo{"wrt", "Writable"}), writable.end());
+
+    EXPECT_NE(TPicture::FindWritableFileFormat("BMP"), nullptr);
+    EXPECT_EQ(TPicture::FindWritableFileFormat("ico"), nullptr);
+    EXPECT_EQ(TPicture::FindWritableFileFormat("xyz"), nullptr);
 }
 
 TEST_F(PictureTest, LoadsByExtensionInAnyCase) {

@@ -15,6 +15,7 @@
 
 class ITextRenderer;
 class TOpenDialog;
+class TSaveDialog;
 class TWinControl;
 enum TCursor : int;
 
@@ -57,6 +58,9 @@ public:
     // Runs the open dialog with the dialog's settings; on success stores the
     // chosen file in the dialog (SetFileName, SetFilterIndex) and returns true.
     virtual bool ExecuteOpenDialog(TOpenDialog& Dialog) = 0;
+    // Runs the save dialog the same way; the dialog itself adds the default
+    // extension and asks before an existing file is replaced.
+    virtual bool ExecuteSaveDialog(TSaveDialog& Dialog) = 0;
 
     // The mouse cursor for the whole application (Screen->Cursor).
     virtual void SetCursor(TCursor Cursor) = 0;

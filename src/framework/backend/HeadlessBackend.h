@@ -2,7 +2,7 @@
 // The backend of a program without windows (tests, the command-line tool), and
 // the one installed until another replaces it: no native widgets, so painting
 // stays on the controls' surfaces; message boxes go to standard error and are
-// answered with their first button; the open dialog is cancelled; the event
+// answered with their first button; the open and save dialogs are cancelled; the event
 // loop returns at once.
 #include "Backend.h"
 
@@ -16,6 +16,7 @@ public:
 
     int MessageDlg(const std::string& Msg, TMsgDlgType Type, TMsgDlgButtons Buttons) override;
     bool ExecuteOpenDialog(TOpenDialog&) override { return false; }
+    bool ExecuteSaveDialog(TSaveDialog&) override { return false; }
 
     void SetCursor(TCursor) override {}
     TSystemColorTable SystemColors() override { return ClassicSystemColors(); }

@@ -11,6 +11,7 @@
 #include "OpenDialog.h"
 #include "PaintBox.h"
 #include "Panel.h"
+#include "SaveDialog.h"
 #include "ScrollBar.h"
 #include "../classes/Properties.h"
 #include "../graphics/GraphicsClasses.h"
@@ -201,6 +202,8 @@ void RegisterMenusAndDialogs() {
               {"ofNoReadOnlyReturn", ofNoReadOnlyReturn},
               {"ofNoTestFileCreate", ofNoTestFileCreate}},
              &TOpenDialog::SetOptions);
+
+    TClassRegistry::Register<TSaveDialog>("TSaveDialog", "TOpenDialog").Creatable();
 }
 
 }  // namespace

@@ -63,6 +63,10 @@ void TCustomForm::Show() {
 
 void TCustomForm::Hide() { SetVisible(false); }
 
+void TCustomForm::DropFiles(const std::vector<std::string>& Files) {
+    if (OnDropFiles && !Files.empty()) OnDropFiles(this, Files);
+}
+
 void TCustomForm::Close() {
     bool canClose = true;
     if (OnCloseQuery) OnCloseQuery(this, canClose);

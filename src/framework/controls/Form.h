@@ -8,6 +8,8 @@
 // before it is first shown: Application->CreateForm calls it.
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "WinControl.h"
 
@@ -18,6 +20,8 @@ enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poS
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+// Files dropped on a form, as full paths in the order the drag source gave them.
+using TDropFilesEvent = std::function<void(TObject* Sender, const std::vector<std::string>& Files)>;
 
 class TCustomForm : public TWinControl {
 public:
@@ -56,10 +60,16 @@ public:
     // main form, ends the application's message loop.
     void Close();
 
+    // The backend offers dropped files only to a form that takes them.
+    bool AcceptsDroppedFiles() const { return static_cast<bool>(OnDropFiles); }
+    // Files were dropped on the form (the backend calls this): runs OnDropFiles.
+    void DropFiles(const std::vector<std::string>& Files);
+
     TNotifyEvent OnCreate;
     TNotifyEvent OnShow;
     TCloseEvent OnClose;
     TCloseQueryEvent OnCloseQuery;
+    TDropFilesEvent OnDropFiles;
 
 private:
     friend class TMainMenu;

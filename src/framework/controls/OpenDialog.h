@@ -70,7 +70,7 @@ public:
     void SetInitialDir(const std::string& Value) { FInitialDir = Value; }
 
     // True when a file was chosen (FileName holds it).
-    bool Execute();
+    virtual bool Execute();
 
     // Answers every dialog instead of the user: a file name, or std::nullopt to
     // cancel. An empty hook restores the default. Returns the previous hook.

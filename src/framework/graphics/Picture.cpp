@@ -45,9 +45,9 @@ std::map<std::string, TFileFormat>& Formats() {
                  [](std::span<const uint8_t> h) { return StartsWith(h, "BM"); }}},
         {"ico", {"Icons", [] { return std::make_unique<TIcon>(); },
                  [](std::span<const uint8_t> h) { return StartsWith(h, std::string_view("\0\0\1\0", 4)); },
-                 faReadWrite}},
-        {"emf", {"Enhanced Metafiles", [] { return std::make_unique<TMetafile>(); }}},
-        {"wmf", {"Metafiles", [] { return std::make_unique<TMetafile>(); }}},
+                 faReadOnly}},
+        {"emf", {"Enhanced Metafiles", [] { return std::make_unique<TMetafile>(); }, {}, faReadOnly}},
+        {"wmf", {"Metafiles", [] { return std::make_unique<TMetafile>(); }, {}, faReadOnly}},
     };
     return formats;
 }
@@ -176,6 +176,19 @@ const TGraphicFactory* TPicture::FindFileFormat(const std::string& Extension) {
     auto& formats = Formats();
     const auto found = formats.find(NormalizeExtension(Extension));
     return found == formats.end() ? nullptr : &found->second.Factory;
+}
+
+const TGraphicFactory* TPicture::FindWritableFileFormat(const std::string& Extension) {
+    auto& formats = Formats();
+    const auto found = formats.find(NormalizeExtension(Extension));
+    return found == formats.end() || found->second.Access != faReadWrite ? nullptr : &found->second.Factory;
+}
+
+std::vector<TFileFormatInfo> TPicture::WritableFileFormats() {
+    std::vector<TFileFormatInfo> result;
+    for (const auto& [extension, format] : Formats())
+        if (format.Access == faReadWrite) result.push_back({extension, format.Description});
+    return result;
 }
 
 void TPicture::GraphicChanged(TObject*) { Changed(); }

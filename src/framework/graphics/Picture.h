@@ -17,8 +17,15 @@ using TGraphicFactory = std::function<std::unique_ptr<TGraphic>()>;
 // Whether a file's first bytes (at most TPicture::SignatureBytes of them) are
 // those of a format's files.
 using TSignatureTest = std::function<bool(std::span<const uint8_t> Head)>;
-// Whether a registered class can also save its format (the tool asks).
+// Whether a registered class can also write its format from a bitmap assigned
+// to it (icons and metafiles cannot: they are drawings, not pixels).
 enum TFormatAccess { faReadOnly, faReadWrite };
+
+struct TFileFormatInfo {
+    std::string Extension;  // lower case, without the dot
+    std::string Description;
+    friend bool operator==(const TFileFormatInfo&, const TFileFormatInfo&) = default;
+};
 
 class TPicture : public TPersistent {
 public:
@@ -52,6 +59,10 @@ public:
     static void UnregisterFileFormat(const std::string& Extension);
     // The class registered for an extension, or nullptr.
     static const TGraphicFactory* FindFileFormat(const std::string& Extension);
+    // The class registered for an extension when it can write its format, or nullptr.
+    static const TGraphicFactory* FindWritableFileFormat(const std::string& Extension);
+    // Every format a bitmap can be saved in, by extension.
+    static std::vector<TFileFormatInfo> WritableFileFormats();
     // Whether the class registered for the extension saves its format too.
     static bool CanWriteFileFormat(const std::string& Extension);
     // Every registered extension, lower case, in alphabetical order.

@@ -5,11 +5,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
@@ -36,6 +38,7 @@
 #include "framework/controls/PaintBox.h"
 #include "framework/controls/Panel.h"
 #include "framework/controls/Screen.h"
+#include "framework/controls/SaveDialog.h"
 #include "framework/controls/ScrollBar.h"
 #include "framework/graphics/BitmapImage.h"
 
@@ -225,6 +228,95 @@ TEST_F(QtBackendTest, AnyFileFilterMatchesEveryName) {
         EXPECT_TRUE(matches(filters[1], name)) << name.toStdString();
     EXPECT_TRUE(matches(filters[0], "start.BMP"));
     EXPECT_FALSE(matches(filters[0], "notes"));
+}
+
+TEST_F(QtBackendTest, SaveDialogAsksForANameAndConfirmsReplacingAFile) {
+    QTemporaryDir dir;
+    {
+        QFile f(dir.filePath("old.jpg"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    TSaveDialog* dialog = owner.Create<TSaveDialog>();
+    dialog->SetTitle("Save picture as");
+    dialog->SetFilter("JPEG|*.jpg|Bitmaps|*.bmp");
+    dialog->SetOptions(ofOverwritePrompt | ofHideReadOnly | ofPathMustExist);
+    dialog->SetInitialDir(dir.path().toStdString());
+    ShowAndWait();
+
+    QString title, question;
+    QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+    QStringList filters;
+    bool back = false;
+    // old.jpg exists: No brings the dialog back, which is then cancelled.
+    AnswerModal<QFileDialog>([&](QWidget* modal) {
+        auto* fileDialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(fileDialog, nullptr);
+        title = fileDialog->windowTitle();
+        mode = fileDialog->acceptMode();
+        filters = fileDialog->nameFilters();
+        AnswerModal<QMessageBox>([&](QWidget* box) {
+            question = qobject_cast<QMessageBox*>(box)->text();
+            qobject_cast<QMessageBox*>(box)->button(QMessageBox::No)->click();
+            AnswerModal<QFileDialog>([&](QWidget* again) {
+                back = true;
+                static_cast<QDialog*>(again)->reject();
+            });
+        });
+        ChooseInFileDialog(fileDialog, dir.filePath("old.jpg"));
+    });
+    EXPECT_FALSE(dialog->Execute());
+    EXPECT_TRUE(back);
+    EXPECT_EQ(title, "Save picture as");
+    EXPECT_EQ(mode, QFileDialog::AcceptSave);
+    EXPECT_EQ(filters, QStringList({"JPEG (*.jpg)", "Bitmaps (*.bmp)"}));
+    EXPECT_EQ(question.toStdString(),
+              QFileInfo(dir.filePath("old.jpg")).absoluteFilePath().toStdString() +
+                  " already exists.\nDo you want to replace it?");
+
+    // Yes: the file is taken.
+    AnswerModal<QFileDialog>([&](QWidget* modal) {
+        AnswerModal<QMessageBox>(
+            [](QWidget* box) { qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click(); });
+        ChooseInFileDialog(modal, dir.filePath("old.jpg"));
+    });
+    EXPECT_TRUE(dialog->Execute());
+    EXPECT_EQ(dialog->FileName(), QFileInfo(dir.filePath("old.jpg")).absoluteFilePath().toStdString());
+}
+
+TEST_F(QtBackendTest, FilesDroppedOnTheWindowReachTheFormOnlyWhenItTakesThem) {
+    ShowAndWait();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/pictures/a.jpg"), QUrl("https://example.org/b.jpg"),
+                  QUrl::fromLocalFile("/pictures/c.bmp")});
+    QWidget* window = Window();
+    const QPoint middle(window->width() / 2, window->height() / 2);
+    auto drag = [&] {
+        QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &enter);
+        return enter.isAccepted();
+    };
+    auto drop = [&] {
+        QDropEvent event(QPointF(middle), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &event);
+    };
+
+    EXPECT_FALSE(drag());  // the form takes no files
+    std::vector<std::vector<std::string>> dropped;
+    form->OnDropFiles = [&](TObject* Sender, const std::vector<std::string>& Files) {
+        EXPECT_EQ(Sender, form);
+        dropped.push_back(Files);
+    };
+    EXPECT_TRUE(drag());
+    drop();
+    // The form hears of the drop after it has finished, from the event loop.
+    EXPECT_TRUE(dropped.empty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dropped.empty(); }, 5000));
+    ASSERT_EQ(dropped.size(), 1u);
+    EXPECT_EQ(dropped[0], (std::vector<std::string>{"/pictures/a.jpg", "/pictures/c.bmp"}));
+
+    // Only web addresses: nothing to take.
+    data.setUrls({QUrl("https://example.org/b.jpg")});
+    EXPECT_FALSE(drag());
 }
 
 TEST_F(QtBackendTest, MessageDlgShowsAWarningBoxWithItsCaptionAndButton) {

@@ -1,11 +1,17 @@
 #include "FormWindow.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
+#include <QUrl>
 #include <QVBoxLayout>
+#include <string>
+#include <vector>
 
 #include "../../controls/Application.h"
 #include "../../controls/Form.h"
@@ -20,6 +26,7 @@ TFormWindow::TFormWindow(TCustomForm* Form)
     FLayout->setContentsMargins(0, 0, 0, 0);
     FLayout->setSpacing(0);
     FLayout->addWidget(FClient);
+    setAcceptDrops(true);
     ApplyCaption();
     ApplyIcon();
     RebuildMenu();
@@ -133,4 +140,44 @@ void TFormWindow::closeEvent(QCloseEvent* Event) {
         TCustomForm* form = FForm;
         CallGuarded([form] { form->Close(); });
     }
+}
+
+namespace {
+std::vector<std::string> LocalFiles(const QMimeData* Data) {
+    std::vector<std::string> files;
+    if (Data == nullptr || !Data->hasUrls()) return files;
+    for (const QUrl& url : Data->urls())
+        if (url.isLocalFile()) files.push_back(ToStdString(url.toLocalFile()));
+    return files;
+}
+}  // namespace
+
+bool TFormWindow::TakesDrop(const QMimeData* Data) const {
+    return FForm != nullptr && FForm->AcceptsDroppedFiles() && !LocalFiles(Data).empty();
+}
+
+void TFormWindow::dragEnterEvent(QDragEnterEvent* Event) {
+    if (TakesDrop(Event->mimeData())) Event->acceptProposedAction();
+    else Event->ignore();
+}
+
+void TFormWindow::dragMoveEvent(QDragMoveEvent* Event) {
+    if (TakesDrop(Event->mimeData())) Event->acceptProposedAction();
+    else Event->ignore();
+}
+
+void TFormWindow::dropEvent(QDropEvent* Event) {
+    if (!TakesDrop(Event->mimeData())) {
+        Event->ignore();
+        return;
+    }
+    Event->acceptProposedAction();
+    // Handled after the drop has finished: the form may open a message box, and
+    // the drag source waits for the drop's answer until this returns.
+    QMetaObject::invokeMethod(
+        this,
+        [this, files = LocalFiles(Event->mimeData())] {
+            if (TCustomForm* form = FForm) CallGuarded([form, &files] { form->DropFiles(files); });
+        },
+        Qt::QueuedConnection);
 }

@@ -2,10 +2,12 @@
 // TFormWindow: the top-level window of a form: the menu bar built from the
 // form's main menu above a TSurfaceWidget of the form's client size. Closing it
 // by its close box asks the form to Close, which hides it (and ends the
-// application when it is the main form).
+// application when it is the main form). Local files dragged onto it are
+// offered to a form that takes dropped files.
 #include <QWidget>
 
 class QMenu;
+class QMimeData;
 class QMenuBar;
 class QVBoxLayout;
 class TCustomForm;
@@ -28,9 +30,14 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dragMoveEvent(QDragMoveEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
 
 private:
     void AddItems(QWidget* Menu, TMenuItem* Parent);
+    // Whether the form takes the drag's data: local files, and a form that wants them.
+    bool TakesDrop(const QMimeData* Data) const;
 
     TCustomForm* FForm;
     QVBoxLayout* FLayout;

@@ -311,6 +311,8 @@ int TQtBackend::MessageDlg(const std::string& Msg, TMsgDlgType Type, TMsgDlgButt
 
 bool TQtBackend::ExecuteOpenDialog(TOpenDialog& Dialog) { return RunOpenDialog(Dialog); }
 
+bool TQtBackend::ExecuteSaveDialog(TSaveDialog& Dialog) { return RunSaveDialog(Dialog); }
+
 void TQtBackend::SetCursor(TCursor Cursor) {
     if (FOverrideCursor) {
         QApplication::restoreOverrideCursor();

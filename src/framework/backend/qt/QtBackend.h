@@ -38,6 +38,7 @@ public:
 
     int MessageDlg(const std::string& Msg, TMsgDlgType Type, TMsgDlgButtons Buttons) override;
     bool ExecuteOpenDialog(TOpenDialog& Dialog) override;
+    bool ExecuteSaveDialog(TSaveDialog& Dialog) override;
 
     void SetCursor(TCursor Cursor) override;
     TSystemColorTable SystemColors() override;

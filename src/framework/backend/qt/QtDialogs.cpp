@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "../../controls/OpenDialog.h"
+#include "../../controls/SaveDialog.h"
 #include "QtConvert.h"
 
 namespace {
@@ -59,17 +60,27 @@ QStringList NameFilters(const TOpenDialog& Dialog) {
     return filters;
 }
 
-bool RunOpenDialog(TOpenDialog& Dialog) {
+namespace {
+enum TFileDialogKind { fdOpen, fdSave };
+
+bool RunFileDialog(TOpenDialog& Dialog, TFileDialogKind Kind) {
     QFileDialog dialog(QApplication::activeWindow());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
     const TOpenOptions options = Dialog.Options();
-    if (options & ofAllowMultiSelect) dialog.setFileMode(QFileDialog::ExistingFiles);
-    else if (options & ofFileMustExist) dialog.setFileMode(QFileDialog::ExistingFile);
-    else dialog.setFileMode(QFileDialog::AnyFile);
+    if (Kind == fdSave) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        // TSaveDialog asks itself, after adding the extension Qt would not know of.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        if (options & ofAllowMultiSelect) dialog.setFileMode(QFileDialog::ExistingFiles);
+        else if (options & ofFileMustExist) dialog.setFileMode(QFileDialog::ExistingFile);
+        else dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(ToQString(Dialog.DefaultExtension()));
+    }
     if (!Dialog.Title().empty()) dialog.setWindowTitle(ToQString(Dialog.Title()));
     if (!Dialog.InitialDir().empty()) dialog.setDirectory(ToQString(Dialog.InitialDir()));
-    dialog.setDefaultSuffix(ToQString(Dialog.DefaultExtension()));
 
     const QStringList filters = NameFilters(Dialog);
     if (!filters.isEmpty()) {
@@ -87,3 +98,8 @@ bool RunOpenDialog(TOpenDialog& Dialog) {
     if (index >= 0) Dialog.SetFilterIndex(index + 1);
     return true;
 }
+}  // namespace
+
+bool RunOpenDialog(TOpenDialog& Dialog) { return RunFileDialog(Dialog, fdOpen); }
+
+bool RunSaveDialog(TSaveDialog& Dialog) { return RunFileDialog(Dialog, fdSave); }

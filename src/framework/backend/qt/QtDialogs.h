@@ -1,16 +1,19 @@
 #pragma once
 // The framework's modal dialogs with Qt's: MessageDlg as a QMessageBox, the
-// open dialog as a QFileDialog (Qt's own, not the desktop's, so that it looks
-// and answers the same everywhere, keys included).
+// open and save dialogs as QFileDialogs (Qt's own, not the desktop's, so that
+// they look and answer the same everywhere, keys included).
 #include <QStringList>
 #include <string>
 
 #include "../../controls/Dialogs.h"
 
 class TOpenDialog;
+class TSaveDialog;
 
 int RunMessageBox(const std::string& Msg, TMsgDlgType Type, TMsgDlgButtons Buttons);
 bool RunOpenDialog(TOpenDialog& Dialog);
+// Only asks for the name: TSaveDialog adds the extension and confirms a replacement.
+bool RunSaveDialog(TSaveDialog& Dialog);
 
 // The dialog's filter as Qt name filters: "JPEG files (*.JPG)", "Graphic files (*.JPG *.BMP)";
 // "*.*" becomes "*", which matches names without a dot too.

@@ -1,0 +1,15 @@
+#pragma once
+// Saving the demo's picture: in the format its file name's extension names,
+// among those the picture class can write, through a temporary file so that a
+// failure never leaves a partly written file in place of an existing one.
+#include <string>
+
+class TBitmap;
+
+// Raises EInvalidGraphic for an extension no writable format has, and the
+// writer's exception when the file cannot be written.
+void SavePictureFile(const TBitmap& Bitmap, const std::string& FileName);
+
+// The save dialog's filter: one entry per writable format ("JPEG|*.jpg;*.JPG"),
+// in the picture class's order.
+std::string SavePictureFilter();
