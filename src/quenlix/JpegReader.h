@@ -8,11 +8,17 @@
 // fatal error surfaces as EJPEGError (or as the exception a stream raised).
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include <jpeglib.h>
 
 #include "../framework/classes/Stream.h"
 #include "JpegErrorManager.h"
+#include "color/ColorInput.h"
+#include "jpeg/JpegMetadata.h"
+
+class TJpegMarkerKeeper;
+class TSrgbTransform;
 
 class TJpegReader {
 public:
@@ -27,6 +33,15 @@ public:
     // bitmap the framework makes and colour formats other than grayscale, RGB
     // (YCbCr) and CMYK (YCCK), before anything large is allocated.
     void ReadHeader();
+    // Keeps the EXIF and ICC profile segments the header holds; before ReadHeader.
+    void KeepMetadata();
+    // What the kept segments say (nothing unless KeepMetadata was called).
+    TJpegMetadata Metadata() const;
+    // The kind of the decoded samples; after ReadHeader.
+    TColorInput ColorInput() const;
+    // Converts every decoded row through Transform (made for ColorInput and
+    // the rows' pixel size), in place of CMYK's plain formula; before ReadRows.
+    void SetRowTransform(const TSrgbTransform* Transform) { FRowTransform = Transform; }
     // Output reduced to 1/Denominator (1, 2, 4 or 8) of the image's size.
     void SetScale(int Denominator, bool BlockSmoothing);
     // Rows of blue, green, red, 0 instead of blue, green, red; before Start.
@@ -58,4 +73,6 @@ private:
     bool FConvertCMYK = false;
     int FPixelBytes = 3;
     JSAMPARRAY FSamples = nullptr;  // image pool; for CMYK only
+    std::unique_ptr<TJpegMarkerKeeper> FKeeper;
+    const TSrgbTransform* FRowTransform = nullptr;
 };

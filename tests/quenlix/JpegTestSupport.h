@@ -41,6 +41,13 @@ enum class TCmykKind { Plain, AdobeInverted, AdobeYcck };
 // 255 full ink).
 std::vector<uint8_t> EncodeCmykJpeg(int32_t Width, int32_t Height, const uint8_t Ink[4], TCmykKind Kind);
 
+// Four-component file from per-pixel samples (4 bytes a pixel, top-down, stored
+// as given), with or without an Adobe marker.
+std::vector<uint8_t> EncodeCmykSamples(int32_t Width, int32_t Height, const std::vector<uint8_t>& Samples,
+                                       bool AdobeMarker);
+// Decodes a four-component file into its samples as stored (4 bytes a pixel).
+std::vector<uint8_t> DecodeCmykSamples(const std::vector<uint8_t>& Jpeg);
+
 // A file of Components components of unknown colour space.
 std::vector<uint8_t> EncodeComponentsJpeg(int32_t Width, int32_t Height, int Components);
 
@@ -68,6 +75,9 @@ size_t EndOfFirstScan(const std::vector<uint8_t>& Jpeg);
 // Inserts a COM marker with the given length field and payload right after SOI.
 std::vector<uint8_t> WithComment(const std::vector<uint8_t>& Jpeg, uint16_t LengthField,
                                  const std::vector<uint8_t>& Payload);
+
+// Inserts a marker segment (APPn and the like) with the given contents right after SOI.
+std::vector<uint8_t> WithSegment(const std::vector<uint8_t>& Jpeg, int Marker, const std::vector<uint8_t>& Contents);
 
 // Data that decodes fully but is broken after the scan: a second frame header
 // before the end of the image, which libjpeg only meets in jpeg_finish_decompress.
