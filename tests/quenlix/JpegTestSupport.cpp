@@ -16,6 +16,7 @@
 #include "framework/classes/Exceptions.h"
 #include "framework/gdi/Gdi.h"
 #include "framework/graphics/Bitmap.h"
+#include "quenlix/metadata/ICCProfileChunks.h"
 #include "quenlix/JpegReader.h"
 
 namespace {
@@ -289,6 +290,19 @@ std::vector<uint8_t> WithSegment(const std::vector<uint8_t>& Jpeg, int Marker, c
     result.insert(result.end(), {0xFF, static_cast<uint8_t>(Marker), static_cast<uint8_t>(length >> 8),
                                  static_cast<uint8_t>(length)});
     result.insert(result.end(), Contents.begin(), Contents.end());
+    result.insert(result.end(), Jpeg.begin() + 2, Jpeg.end());
+    return result;
+}
+
+std::vector<uint8_t> WithICCProfile(const std::vector<uint8_t>& Jpeg, const std::vector<uint8_t>& Profile) {
+    std::vector<uint8_t> segments;
+    for (const auto& s : TICCProfileChunks::Split(Profile)) {
+        const size_t length = s.size() + 2;
+        segments.insert(segments.end(), {0xFF, 0xE2, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)});
+        segments.insert(segments.end(), s.begin(), s.end());
+    }
+    std::vector<uint8_t> result(Jpeg.begin(), Jpeg.begin() + 2);
+    result.insert(result.end(), segments.begin(), segments.end());
     result.insert(result.end(), Jpeg.begin() + 2, Jpeg.end());
     return result;
 }

@@ -79,6 +79,9 @@ std::vector<uint8_t> WithComment(const std::vector<uint8_t>& Jpeg, uint16_t Leng
 // Inserts a marker segment (APPn and the like) with the given contents right after SOI.
 std::vector<uint8_t> WithSegment(const std::vector<uint8_t>& Jpeg, int Marker, const std::vector<uint8_t>& Contents);
 
+// Inserts Profile's APP2 segments, in order, right after SOI.
+std::vector<uint8_t> WithICCProfile(const std::vector<uint8_t>& Jpeg, const std::vector<uint8_t>& Profile);
+
 // Data that decodes fully but is broken after the scan: a second frame header
 // before the end of the image, which libjpeg only meets in jpeg_finish_decompress.
 std::vector<uint8_t> WithSecondFrameAfterScan(const std::vector<uint8_t>& Jpeg);

@@ -181,25 +181,11 @@ TEST(PhotoOrientation, ADamagedExifBlockLoadsAsStored) {
     }
 }
 
-// A file with Profile's segments right after SOI, in order.
-std::vector<uint8_t> WithProfile(const std::vector<uint8_t>& Jpeg, const std::vector<uint8_t>& Profile) {
-    std::vector<uint8_t> segments;
-    for (const auto& s : TICCProfileChunks::Split(Profile)) {
-        const size_t length = s.size() + 2;
-        segments.insert(segments.end(), {0xFF, 0xE2, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)});
-        segments.insert(segments.end(), s.begin(), s.end());
-    }
-    std::vector<uint8_t> result(Jpeg.begin(), Jpeg.begin() + 2);
-    result.insert(result.end(), segments.begin(), segments.end());
-    result.insert(result.end(), Jpeg.begin() + 2, Jpeg.end());
-    return result;
-}
-
 // Segments past the cap on kept bytes are skipped: a profile of more parts
 // than that is ignored, and the file loads.
 TEST(PhotoOrientation, SegmentsPastTheCapAreSkipped) {
     std::vector<uint8_t> profile(TJpegMarkerKeeper::Cap + 2 * TICCProfileChunks::MaxChunk, 7);
-    std::vector<uint8_t> jpeg = WithProfile(EncodeJpeg(GradientImage(16, 8)), profile);
+    std::vector<uint8_t> jpeg = WithICCProfile(EncodeJpeg(GradientImage(16, 8)), profile);
     jpeg = WithSegment(jpeg, 0xE1, TExifOrientation::Block(3));  // first in the file: kept
     TTempDir dir;
     WriteFile(dir.Path("big.jpg"), jpeg);
@@ -214,7 +200,7 @@ TEST(PhotoOrientation, SegmentsPastTheCapAreSkipped) {
 
     // Within the cap, the profile is kept whole.
     const std::vector<uint8_t> small(3 * TICCProfileChunks::MaxChunk + 17, 9);
-    const std::vector<uint8_t> fits = WithProfile(EncodeJpeg(GradientImage(16, 8)), small);
+    const std::vector<uint8_t> fits = WithICCProfile(EncodeJpeg(GradientImage(16, 8)), small);
     WriteFile(dir.Path("fits.jpg"), fits);
     EXPECT_EQ(ReadJpegFileMetadata(dir.Path("fits.jpg")).ICCProfile, small);
 }
