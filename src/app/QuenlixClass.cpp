@@ -23,6 +23,8 @@ void RegisterQuenlixClass() {
     registered = true;
     TClassRegistry::Register<TQuenlix>("TQuenlix", "TGraphicControl")
         .Creatable()
+        .Boolean("ApplyColorProfile", &TQuenlix::SetApplyColorProfile)
+        .Boolean("ApplyOrientation", &TQuenlix::SetApplyOrientation)
         .Boolean("AutoSize", &TQuenlix::SetAutoSize)
         .Boolean("BlockSmoothing", &TQuenlix::SetBlockSmoothing)
         .Boolean("Border", &TQuenlix::SetBorder)

@@ -49,6 +49,10 @@ std::string ToolUsage() {
            "options for JPEG input (before IN):\n"
            "  --scale-ratio N     decode reduced: 0-12 to 1/8, 13-25 to 1/4, 26-50 to 1/2\n"
            "  --block-smoothing   smooth blocks while decoding\n"
+           "  --keep-orientation  the pixels as stored, not turned upright by the EXIF\n"
+           "                      orientation (a .jpg OUT gets the orientation tag back)\n"
+           "  --keep-colors       the decoded values, not converted from the embedded ICC\n"
+           "                      profile to sRGB (a .jpg OUT gets the profile back)\n"
            "several inputs: --out-dir DIR [--format bmp|jpg] writes DIR/NAME.FORMAT for each\n"
            "\n"
            "exit codes: 0 done, 1 a file could not be read or written, 2 bad usage\n"
@@ -56,7 +60,8 @@ std::string ToolUsage() {
 }
 
 std::string CommandUsage(const std::string& Command) {
-    if (Command == "convert") return "usage: quenlix convert [--scale-ratio N] [--block-smoothing] IN OUT\n";
+    if (Command == "convert")
+        return "usage: quenlix convert [--scale-ratio N] [--block-smoothing] [--keep-orientation] [--keep-colors] IN OUT\n";
     if (Command == "adjust")
         return "usage: quenlix adjust [--saturation S] [--contrast C] [--brightness B] IN OUT\n"
                "Applies saturation, then contrast, then brightness, each -100..100 per cent.\n";
@@ -97,6 +102,8 @@ TToolRequest ParseToolCommandLine(const std::vector<std::string>& Args) {
         }
         if (arg == "--scale-ratio") request.ScaleRatio = ParseInt(arg, value(), 0, 100);
         else if (arg == "--block-smoothing") request.BlockSmoothing = true;
+        else if (arg == "--keep-orientation") request.KeepOrientation = true;
+        else if (arg == "--keep-colors") request.KeepColors = true;
         else if (arg == "--out-dir") request.OutDir = value();
         else if (arg == "--format") {
             request.Format = value();

@@ -16,6 +16,7 @@
 #include "quenlix/HistogramCounter.h"
 #include "quenlix/JPEGBitmap.h"
 #include "quenlix/Quenlix.h"
+#include "quenlix/jpeg/JpegFileMetadata.h"
 
 namespace {
 
@@ -38,6 +39,11 @@ std::unique_ptr<TQuenlix> LoadPicture(const std::string& Path, const TToolReques
     auto control = std::make_unique<TQuenlix>(nullptr);
     control->SetScaleRatio(static_cast<Interval100>(Request.ScaleRatio));
     control->SetBlockSmoothing(Request.BlockSmoothing);
+    control->SetApplyOrientation(!Request.KeepOrientation);
+    control->SetApplyColorProfile(!Request.KeepColors);
+    // JPEG files the picture class loads (other extensions) follow the same choice.
+    TJPEGBitmap::SetApplyOrientation(!Request.KeepOrientation);
+    TJPEGBitmap::SetApplyColorProfile(!Request.KeepColors);
 
     // The control reports a JPEG file it cannot open in a message box: here that is a failure.
     std::string message;
@@ -123,12 +129,28 @@ void WriteAtomically(const std::string& Output, const std::function<void(TStream
     }
 }
 
-void WritePicture(TBitmap& Bitmap, const std::string& Output) {
-    const std::string ext = LowerExtension(Output);
+bool IsJpegName(const std::string& Path) {
+    const std::string ext = LowerExtension(Path);
+    return ext == ".jpg" || ext == ".jpeg";
+}
+
+// What a JPEG output carries beside the pixels: the input's orientation tag
+// when its pixels were kept as stored, its profile when its values were.
+TJpegMetadata KeptMetadata(const TToolRequest& Request, const std::string& Input) {
+    TJpegMetadata kept;
+    if (!(Request.KeepOrientation || Request.KeepColors) || !IsJpegName(Input)) return kept;
+    const TJpegMetadata read = ReadJpegFileMetadata(Input);
+    if (Request.KeepOrientation) kept.Orientation = read.Orientation;
+    if (Request.KeepColors) kept.ICCProfile = read.ICCProfile;
+    return kept;
+}
+
+void WritePicture(TBitmap& Bitmap, const std::string& Output, const TJpegMetadata& Metadata = {}) {
     WriteAtomically(Output, [&](TStream& stream) {
-        if (ext == ".jpg" || ext == ".jpeg") {
+        if (IsJpegName(Output)) {
             TJPEGBitmap jpeg;
             jpeg.Assign(&Bitmap);
+            jpeg.SetSaveMetadata(Metadata);
             jpeg.SaveToStream(stream);
         } else {
             TBitmap bmp;
@@ -178,7 +200,7 @@ void ProcessFile(const TToolRequest& Request, const std::string& Input, std::ost
         case TToolCommand::Convert:
         case TToolCommand::Help: break;
     }
-    WritePicture(*control->Picture()->Bitmap(), OutputFor(Request, Input));
+    WritePicture(*control->Picture()->Bitmap(), OutputFor(Request, Input), KeptMetadata(Request, Input));
 }
 
 }  // namespace
