@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "../JpegReader.h"
+#include "JpegReader.h"
 
 namespace {
 struct TFileCloser {

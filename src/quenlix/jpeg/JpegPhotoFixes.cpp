@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "../JpegErrorManager.h"
-#include "../JpegReader.h"
+#include "JpegErrorManager.h"
+#include "JpegReader.h"
 #include "../color/SrgbTransform.h"
 #include "../pixelops/OrientPass.h"
 #include "../pixelops/RotatePass.h"

@@ -1,0 +1,102 @@
+#include "quenlix/jpeg/JPEGBitmap.h"
+
+#include <algorithm>
+#include <atomic>
+#include <optional>
+
+#include "framework/classes/Exceptions.h"
+#include "framework/controls/Screen.h"
+#include "quenlix/jpeg/DibStrip.h"
+#include "quenlix/jpeg/JpegReader.h"
+#include "quenlix/jpeg/JpegWriter.h"
+#include "quenlix/jpeg/JpegPhotoFixes.h"
+
+namespace {
+
+constexpr int32_t RowsPerBlock = 8;
+
+bool IsIndexed(const TBitmap& Bitmap) {
+    return Bitmap.PixelFormat() != pfDevice && BitsPerPixelOf(Bitmap.PixelFormat()) <= 8;
+}
+
+std::atomic<bool> OrientationApplied{false};
+std::atomic<bool> ProfileApplied{false};
+
+}  // namespace
+
+bool TJPEGBitmap::ApplyOrientation() { return OrientationApplied; }
+void TJPEGBitmap::SetApplyOrientation(bool Value) { OrientationApplied = Value; }
+bool TJPEGBitmap::ApplyColorProfile() { return ProfileApplied; }
+void TJPEGBitmap::SetApplyColorProfile(bool Value) { ProfileApplied = Value; }
+
+void TJPEGBitmap::LoadFromStream(TStream& Stream) {
+    TCursorGuard cursor(crHourGlass);
+    TJpegPhotoFixes fixes(ApplyOrientation() ? TOrientationUse::Upright : TOrientationUse::AsStored,
+                          ApplyColorProfile() ? TProfileUse::ConvertToSrgb : TProfileUse::Ignore);
+    TJpegReader reader(Stream);
+    fixes.BeforeHeader(reader);
+    reader.ReadHeader();
+    reader.SetScale(1, true);
+    // Rows of blue, green, red, 0: the device format's own, as SetDIBits writes them.
+    reader.SetFourBytesPerPixel();
+    reader.Start();
+
+    // Decoded aside, so that a failure leaves this bitmap's image untouched. The
+    // image is not filled first: every byte of it is decoded into.
+    std::shared_ptr<TBitmapImage> image =
+        std::make_shared<TBitmapImage>(reader.OutputWidth(), reader.OutputHeight(), pfDevice);
+    fixes.BeforeRows(reader, TColorStage::AfterDecoding);
+    int32_t y = 0;
+    uint8_t* rows[RowsPerBlock];
+    while (reader.RowsLeft()) {
+        const int32_t asked = std::min(image->Height() - y, RowsPerBlock);
+        for (int32_t i = 0; i < asked; ++i) rows[i] = image->ScanLine(y + i);
+        y += reader.ReadRows(rows, asked);
+    }
+    // Before taking the image: data after the scan can still be fatally broken.
+    reader.Finish();
+    if (std::unique_ptr<TBitmapImage> turned = fixes.AfterRows(*image)) image = std::move(turned);
+    TBitmap decoded;
+    decoded.SetImage(std::move(image));
+    FReadMetadata = fixes.Metadata();
+    Assign(&decoded);
+}
+
+void TJPEGBitmap::SaveToStream(TStream& Stream) {
+    const int32_t width = Width();
+    const int32_t height = Height();
+    if (width <= 0 || height <= 0) throw EInvalidGraphicOperation("Cannot save an empty bitmap as JPEG");
+
+    // The row arithmetic wants three bytes per pixel; an indexed bitmap is read
+    // through a 24-bit copy of itself.
+    TBitmap converted;
+    TBitmap* source = this;
+    if (IsIndexed(*this)) {
+        converted.Assign(this);
+        converted.SetPixelFormat(pf24bit);
+        source = &converted;
+    }
+    // The rows go to the encoder top first, as in a device-independent copy of the
+    // bitmap: a device-format bitmap's own rows of blue, green, red and a byte the
+    // encoder skips, any other read a block at a time into a 24-bit strip.
+    const HBITMAP image = source->Handle();
+    const bool direct = image->BitsPerPixel() == 32;
+    std::optional<TDibStrip> strip;
+    if (!direct) strip.emplace(image);
+
+    TJpegWriter writer(Stream, width, height, direct ? 4 : 3);
+    writer.Start();
+    writer.WriteMetadata(FSaveMetadata);
+    int32_t y = 0;
+    uint8_t* rows[RowsPerBlock];
+    while (writer.RowsLeft()) {
+        const int32_t count = std::min(height - y, RowsPerBlock);
+        if (strip) strip->Read(image, height - 1 - y, count);
+        for (int32_t i = 0; i < count; ++i) rows[i] = strip ? strip->Row(i) : image->ScanLine(y + i);
+        writer.WriteRows(rows, count);
+        y += count;
+    }
+    writer.Finish();
+}
+
+std::unique_ptr<TGraphic> TJPEGBitmap::NewOfSameClass() const { return std::make_unique<TJPEGBitmap>(); }
