@@ -9,6 +9,7 @@
 #include "ToolCommandLine.h"
 #include "ToolCommands.h"
 #include "quenlix/pixelops/SimdLevel.h"
+#include "quenlix/control/QuenlixClass.h"
 
 namespace {
 bool IsWritable(const std::string& Output) {
@@ -20,6 +21,7 @@ bool IsWritable(const std::string& Output) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    RegisterQuenlixClasses();
     const std::vector<std::string> args(argv + 1, argv + argc);
     TToolRequest request;
     try {

@@ -1,12 +1,17 @@
 #pragma once
-// Little-endian fields of file formats, read from a byte span (the caller has
-// checked the bounds) and appended to a byte vector.
+// Little-endian fields of file formats, read from a byte span and appended to
+// a byte vector. A read past the span's end raises EInvalidGraphic: the
+// codecs check their headers' sizes first, and this is the net under those
+// checks, since the bytes come from files.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "Exceptions.h"
+
 inline uint16_t GetU16(std::span<const uint8_t> d, size_t at) {
+    if (at > d.size() || d.size() - at < 2) throw EInvalidGraphic("Field past the end of the data");
     return static_cast<uint16_t>(d[at] | (d[at + 1] << 8));
 }
 inline uint32_t GetU32(std::span<const uint8_t> d, size_t at) {
