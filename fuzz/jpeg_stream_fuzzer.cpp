@@ -1,6 +1,7 @@
-// Arbitrary bytes through TJPEGBitmap::LoadFromStream. A load either succeeds or
-// raises a framework exception; whatever loads must save and load again at the
-// same size.
+// Arbitrary bytes through TJPEGBitmap::LoadFromStream, with the EXIF orientation
+// and ICC profile applied (so their segments are read and used). A load either
+// succeeds or raises a framework exception; whatever loads must save and load
+// again at the same size.
 #include <cstdint>
 #include <cstdlib>
 
@@ -9,6 +10,8 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     SilenceStandardOutput();
+    TJPEGBitmap::SetApplyOrientation(true);
+    TJPEGBitmap::SetApplyColorProfile(true);
     return 0;
 }
 

@@ -72,6 +72,8 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner), FFullSize(std::make_unique<T
     Label8 = FindFormComponent<TLabel>(*this, "Label8");
     Label9 = FindFormComponent<TLabel>(*this, "Label9");
     temp = FindFormComponent<TQuenlix>(*this, "temp");
+    temp->SetApplyOrientation(true);  // photos upright and in their true colours
+    temp->SetApplyColorProfile(true);
     Label4 = FindFormComponent<TLabel>(*this, "Label4");
     Label5 = FindFormComponent<TLabel>(*this, "Label5");
     BitBtn1 = FindFormComponent<TBitBtn>(*this, "BitBtn1");

@@ -57,6 +57,10 @@ std::string ToolUsage() {
            "options for JPEG input (before IN):\n"
            "  --scale-ratio N     decode reduced: 0-12 to 1/8, 13-25 to 1/4, 26-50 to 1/2\n"
            "  --block-smoothing   smooth blocks while decoding\n"
+           "  --keep-orientation  the pixels as stored, not turned upright by the EXIF\n"
+           "                      orientation (a .jpg OUT gets the orientation tag back)\n"
+           "  --keep-colors       the decoded values, not converted from the embedded ICC\n"
+           "                      profile to sRGB (a .jpg OUT gets the profile back)\n"
            "output options:\n"
            "  --lossless          lossless WebP output\n"
            "options for any input:\n"
@@ -74,7 +78,8 @@ std::string ToolUsage() {
 
 std::string CommandUsage(const std::string& Command) {
     if (Command == "convert")
-        return "usage: quenlix convert [--scale-ratio N] [--block-smoothing] [--lossless] IN OUT\n"
+        return "usage: quenlix convert [--scale-ratio N] [--block-smoothing] [--keep-orientation] [--keep-colors]\n"
+               "                       [--lossless] IN OUT\n"
                "OUT's extension chooses the format: bmp, jpg, jpeg, png, webp, tif, tiff.\n";
     if (Command == "adjust")
         return "usage: quenlix adjust [--saturation S] [--contrast C] [--brightness B] IN OUT\n"
@@ -118,6 +123,8 @@ TToolRequest ParseToolCommandLine(const std::vector<std::string>& Args) {
         else if (arg == "--max-pixels")
             request.MaxPixels = ParseInt(arg, value(), 1, static_cast<int>(TPictureLimits::PixelCeiling));
         else if (arg == "--block-smoothing") request.BlockSmoothing = true;
+        else if (arg == "--keep-orientation") request.KeepOrientation = true;
+        else if (arg == "--keep-colors") request.KeepColors = true;
         else if (arg == "--out-dir") request.OutDir = value();
         else if (arg == "--format") {
             request.Format = value();

@@ -22,6 +22,10 @@ struct TToolRequest {
     // Loading (".JPG" input).
     int ScaleRatio = 100;
     bool BlockSmoothing = false;
+    // JPEG input is brought upright and converted to sRGB unless these are set;
+    // JPEG output then carries the input's orientation tag and profile.
+    bool KeepOrientation = false;
+    bool KeepColors = false;
 
     // adjust
     int SaturationValue = 0;

@@ -19,6 +19,7 @@
 #include "quenlix/codecs/PNGBitmap.h"
 #include "quenlix/codecs/TIFFBitmap.h"
 #include "quenlix/codecs/WebPBitmap.h"
+#include "quenlix/jpeg/JpegFileMetadata.h"
 #include "OutputFormat.h"
 
 namespace {
@@ -42,6 +43,11 @@ std::unique_ptr<TQuenlix> LoadPicture(const std::string& Path, const TToolReques
     auto control = std::make_unique<TQuenlix>(nullptr);
     control->SetScaleRatio(static_cast<Interval100>(Request.ScaleRatio));
     control->SetBlockSmoothing(Request.BlockSmoothing);
+    control->SetApplyOrientation(!Request.KeepOrientation);
+    control->SetApplyColorProfile(!Request.KeepColors);
+    // JPEG files the picture class loads (other extensions) follow the same choice.
+    TJPEGBitmap::SetApplyOrientation(!Request.KeepOrientation);
+    TJPEGBitmap::SetApplyColorProfile(!Request.KeepColors);
 
     // The control reports a JPEG file it cannot open in a message box: here that is a failure.
     std::string message;
@@ -95,9 +101,13 @@ void ApplyEffect(TQuenlix& Control, const std::string& Name) {
 
 // The graphic class that writes a format; each composites alpha over white or
 // keeps it as its format allows.
-std::unique_ptr<TBitmap> WriterFor(TOutputFormat Format, const TToolRequest& Request) {
+std::unique_ptr<TBitmap> WriterFor(TOutputFormat Format, const TToolRequest& Request, const TJpegMetadata& Metadata) {
     switch (Format) {
-        case TOutputFormat::Jpeg: return std::make_unique<TJPEGBitmap>();
+        case TOutputFormat::Jpeg: {
+            auto jpeg = std::make_unique<TJPEGBitmap>();
+            jpeg->SetSaveMetadata(Metadata);
+            return jpeg;
+        }
         case TOutputFormat::Png: return std::make_unique<TPNGBitmap>();
         case TOutputFormat::WebP: {
             auto webp = std::make_unique<TWebPBitmap>();
@@ -110,7 +120,8 @@ std::unique_ptr<TBitmap> WriterFor(TOutputFormat Format, const TToolRequest& Req
     return std::make_unique<TBitmap>();
 }
 
-void WritePicture(TBitmap& Bitmap, const std::string& Output, const TToolRequest& Request) {
+void WritePicture(TBitmap& Bitmap, const std::string& Output, const TToolRequest& Request,
+                  const TJpegMetadata& Metadata = {}) {
     const std::optional<TOutputFormat> format = OutputFormatOf(Output);
     // An existing output is replaced only by a complete result.
     try {
@@ -122,7 +133,7 @@ void WritePicture(TBitmap& Bitmap, const std::string& Output, const TToolRequest
                 WriteBmp(stream, *image, TBmpDepth::TwentyFour);
                 return;
             }
-            std::unique_ptr<TBitmap> writer = WriterFor(format.value_or(TOutputFormat::Bmp), Request);
+            std::unique_ptr<TBitmap> writer = WriterFor(format.value_or(TOutputFormat::Bmp), Request, Metadata);
             writer->Assign(&Bitmap);
             // A picture with alpha is composited over white on its way to 24 bits.
             if (format.value_or(TOutputFormat::Bmp) == TOutputFormat::Bmp) writer->SetPixelFormat(pf24bit);
@@ -143,6 +154,22 @@ std::string DefaultFormatFor(const std::string& Input) {
         if (OutputFormatNamed(ext)) return ext.substr(1);
     }
     return "png";
+}
+
+bool IsJpegName(const std::string& Path) {
+    const std::string ext = LowerExtension(Path);
+    return ext == ".jpg" || ext == ".jpeg";
+}
+
+// What a JPEG output carries beside the pixels: the input's orientation tag
+// when its pixels were kept as stored, its profile when its values were.
+TJpegMetadata KeptMetadata(const TToolRequest& Request, const std::string& Input) {
+    TJpegMetadata kept;
+    if (!(Request.KeepOrientation || Request.KeepColors) || !IsJpegName(Input)) return kept;
+    const TJpegMetadata read = ReadJpegFileMetadata(Input);
+    if (Request.KeepOrientation) kept.Orientation = read.Orientation;
+    if (Request.KeepColors) kept.ICCProfile = read.ICCProfile;
+    return kept;
 }
 
 std::string OutputFor(const TToolRequest& Request, const std::string& Input) {
@@ -180,7 +207,7 @@ void ProcessFile(const TToolRequest& Request, const std::string& Input, std::ost
         case TToolCommand::Convert:
         case TToolCommand::Help: break;
     }
-    WritePicture(*control->Picture()->Bitmap(), OutputFor(Request, Input), Request);
+    WritePicture(*control->Picture()->Bitmap(), OutputFor(Request, Input), Request, KeptMetadata(Request, Input));
 }
 
 // The file a path names, for comparing paths written differently.

@@ -18,7 +18,10 @@
 #include "quenlix/codecs/TIFFBitmap.h"
 #include "quenlix/codecs/WebPBitmap.h"
 #include "quenlix/codecs/CodecFixtures.h"
+#include "quenlix/jpeg/JpegFileMetadata.h"
 #include "framework/graphics/AlphaBlend.h"
+
+#include <lcms2.h>
 
 namespace fs = std::filesystem;
 
@@ -125,6 +128,74 @@ TEST_F(ToolTest, RotateEffectsTurnThePicture) {
 
     ASSERT_EQ(Run("effect rotate-left rotate-right " + Path("in.bmp") + " " + Path("back.bmp")).exitCode, 0);
     EXPECT_EQ(ReadFile(Path("back.bmp")), ReadFile(Path("in.bmp")));
+}
+
+// A photo stored sideways with orientation 6 (a quarter turn clockwise to
+// show it upright) and a wide-gamut profile.
+class PhotoToolTest : public ToolTest {
+protected:
+    void SetUp() override {
+        ToolTest::SetUp();
+        const cmsCIExyY d50{0.3457, 0.3585, 1.0};
+        const cmsCIExyYTRIPLE primaries{{0.7347, 0.2653, 1.0}, {0.1596, 0.8404, 1.0}, {0.0366, 0.0001, 1.0}};
+        cmsToneCurve* gamma = cmsBuildGamma(nullptr, 1.8);
+        cmsToneCurve* curves[3] = {gamma, gamma, gamma};
+        cmsHPROFILE wide = cmsCreateRGBProfile(&d50, &primaries, curves);
+        cmsUInt32Number size = 0;
+        cmsSaveProfileToMem(wide, nullptr, &size);
+        profile.resize(size);
+        cmsSaveProfileToMem(wide, profile.data(), &size);
+        cmsCloseProfile(wide);
+        cmsFreeToneCurve(gamma);
+
+        TBitmap pixels;
+        pixels.LoadFromFile(Path("in.bmp"));
+        TJPEGBitmap photo;
+        photo.Assign(&pixels);
+        photo.SetSaveMetadata({6, profile});
+        photo.SaveToFile(Path("photo.jpg"));
+    }
+    std::unique_ptr<TQuenlix> LoadPhoto(bool Upright, bool Convert) const {
+        auto q = std::make_unique<TQuenlix>(nullptr);
+        q->SetApplyOrientation(Upright);
+        q->SetApplyColorProfile(Convert);
+        q->LoadFromFile(Path("photo.jpg"));
+        return q;
+    }
+    std::vector<uint8_t> profile;
+};
+
+TEST_F(PhotoToolTest, JpegInputIsShownUprightAndInSrgbUnlessKept) {
+    const struct {
+        const char* Options;
+        bool Upright, Convert;
+    } cases[] = {{"", true, true},
+                 {"--keep-orientation ", false, true},
+                 {"--keep-colors ", true, false},
+                 {"--keep-orientation --keep-colors ", false, false}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(Run(std::string("convert ") + c.Options + Path("photo.jpg") + " " + Path("out.bmp")).exitCode, 0);
+        auto expected = LoadPhoto(c.Upright, c.Convert);
+        EXPECT_EQ(ReadFile(Path("out.bmp")), AsBmp(*expected->Picture()->Bitmap())) << c.Options;
+        EXPECT_EQ(expected->Picture()->Width(), c.Upright ? 36 : 48) << c.Options;
+    }
+}
+
+// JPEG output: upright pixels in sRGB and neither tag nor profile; what was
+// kept as stored gets its tag or profile back, so other programs still show
+// the picture right.
+TEST_F(PhotoToolTest, JpegOutputCarriesWhatWasKept) {
+    ASSERT_EQ(Run("convert " + Path("photo.jpg") + " " + Path("plain.jpg")).exitCode, 0);
+    TJpegMetadata written = ReadJpegFileMetadata(Path("plain.jpg"));
+    EXPECT_EQ(written.Orientation, 0);
+    EXPECT_TRUE(written.ICCProfile.empty());
+    EXPECT_EQ(Load("plain.jpg")->Picture()->Width(), 36);
+
+    ASSERT_EQ(Run("convert --keep-orientation --keep-colors " + Path("photo.jpg") + " " + Path("kept.jpg")).exitCode, 0);
+    written = ReadJpegFileMetadata(Path("kept.jpg"));
+    EXPECT_EQ(written.Orientation, 6);
+    EXPECT_EQ(written.ICCProfile, profile);
+    EXPECT_EQ(Load("kept.jpg")->Picture()->Width(), 48);
 }
 
 TEST_F(ToolTest, FitUsesTheDemosFitting) {

@@ -53,6 +53,13 @@ public:
     void SetQuality(Interval100 Value) { FQuality = Value > 100 ? 100 : Value; }
     Interval100 Smoothing() const { return FSmoothing; }
     void SetSmoothing(Interval100 Value) { FSmoothing = Value > 100 ? 100 : Value; }
+    // JPEG loading by the control: bring the picture upright by its EXIF
+    // orientation, convert it from its embedded ICC profile to sRGB. Off by
+    // default; the file's segments are read only while one is on.
+    bool ApplyOrientation() const { return FApplyOrientation; }
+    void SetApplyOrientation(bool Value) { FApplyOrientation = Value; }
+    bool ApplyColorProfile() const { return FApplyColorProfile; }
+    void SetApplyColorProfile(bool Value) { FApplyColorProfile = Value; }
 
     // Layout and painting.
     void PictureChanged(TObject* Sender);
@@ -137,6 +144,8 @@ private:
     bool FOptimize = true;
     Interval100 FQuality = 80;
     Interval100 FSmoothing = 0;
+    bool FApplyOrientation = false;
+    bool FApplyColorProfile = false;
     TPixelBlock FBitsStore;
     size_t FBitsCapacity = 0;
     TPixelBlock FInfoStore;

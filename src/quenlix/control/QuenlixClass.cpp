@@ -66,6 +66,8 @@ void RegisterQuenlixClasses() {
     RegisterPictureFormats();
     TClassRegistry::Register<TQuenlix>("TQuenlix", "TGraphicControl")
         .Creatable()
+        .Boolean("ApplyColorProfile", &TQuenlix::SetApplyColorProfile)
+        .Boolean("ApplyOrientation", &TQuenlix::SetApplyOrientation)
         .Boolean("AutoSize", &TQuenlix::SetAutoSize)
         .Boolean("BlockSmoothing", &TQuenlix::SetBlockSmoothing)
         .Boolean("Border", &TQuenlix::SetBorder)

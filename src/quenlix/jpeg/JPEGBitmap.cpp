@@ -1,6 +1,7 @@
 #include "quenlix/jpeg/JPEGBitmap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 
 #include "framework/classes/Exceptions.h"
@@ -8,6 +9,7 @@
 #include "quenlix/jpeg/DibStrip.h"
 #include "quenlix/jpeg/JpegReader.h"
 #include "quenlix/jpeg/JpegWriter.h"
+#include "quenlix/jpeg/JpegPhotoFixes.h"
 
 namespace {
 
@@ -17,11 +19,22 @@ bool IsIndexed(const TBitmap& Bitmap) {
     return Bitmap.PixelFormat() != pfDevice && BitsPerPixelOf(Bitmap.PixelFormat()) <= 8;
 }
 
+std::atomic<bool> OrientationApplied{false};
+std::atomic<bool> ProfileApplied{false};
+
 }  // namespace
+
+bool TJPEGBitmap::ApplyOrientation() { return OrientationApplied; }
+void TJPEGBitmap::SetApplyOrientation(bool Value) { OrientationApplied = Value; }
+bool TJPEGBitmap::ApplyColorProfile() { return ProfileApplied; }
+void TJPEGBitmap::SetApplyColorProfile(bool Value) { ProfileApplied = Value; }
 
 void TJPEGBitmap::LoadFromStream(TStream& Stream) {
     TCursorGuard cursor(crHourGlass);
+    TJpegPhotoFixes fixes(ApplyOrientation() ? TOrientationUse::Upright : TOrientationUse::AsStored,
+                          ApplyColorProfile() ? TProfileUse::ConvertToSrgb : TProfileUse::Ignore);
     TJpegReader reader(Stream);
+    fixes.BeforeHeader(reader);
     reader.ReadHeader();
     reader.SetScale(1, true);
     // Rows of blue, green, red, 0: the device format's own, as SetDIBits writes them.
@@ -30,7 +43,9 @@ void TJPEGBitmap::LoadFromStream(TStream& Stream) {
 
     // Decoded aside, so that a failure leaves this bitmap's image untouched. The
     // image is not filled first: every byte of it is decoded into.
-    auto image = std::make_shared<TBitmapImage>(reader.OutputWidth(), reader.OutputHeight(), pfDevice);
+    std::shared_ptr<TBitmapImage> image =
+        std::make_shared<TBitmapImage>(reader.OutputWidth(), reader.OutputHeight(), pfDevice);
+    fixes.BeforeRows(reader, TColorStage::AfterDecoding);
     int32_t y = 0;
     uint8_t* rows[RowsPerBlock];
     while (reader.RowsLeft()) {
@@ -40,8 +55,10 @@ void TJPEGBitmap::LoadFromStream(TStream& Stream) {
     }
     // Before taking the image: data after the scan can still be fatally broken.
     reader.Finish();
+    if (std::unique_ptr<TBitmapImage> turned = fixes.AfterRows(*image)) image = std::move(turned);
     TBitmap decoded;
     decoded.SetImage(std::move(image));
+    FReadMetadata = fixes.Metadata();
     Assign(&decoded);
 }
 
@@ -70,6 +87,7 @@ void TJPEGBitmap::SaveToStream(TStream& Stream) {
 
     TJpegWriter writer(Stream, width, height, direct ? 4 : 3);
     writer.Start();
+    writer.WriteMetadata(FSaveMetadata);
     int32_t y = 0;
     uint8_t* rows[RowsPerBlock];
     while (writer.RowsLeft()) {

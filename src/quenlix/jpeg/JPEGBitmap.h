@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "framework/graphics/Bitmap.h"
+#include "quenlix/jpeg/JpegMetadata.h"
 
 class TJPEGBitmap : public TBitmap {
 public:
@@ -17,4 +18,23 @@ public:
     // EInvalidGraphicOperation and writes nothing.
     void SaveToStream(TStream& Stream) override;
     std::unique_ptr<TGraphic> NewOfSameClass() const override;
+
+    // Class-wide, off by default: loads bring the pixels upright by the file's
+    // EXIF orientation, and convert them from its embedded ICC profile to sRGB.
+    // Only while one is on are the file's EXIF and profile segments read.
+    static bool ApplyOrientation();
+    static void SetApplyOrientation(bool Value);
+    static bool ApplyColorProfile();
+    static void SetApplyColorProfile(bool Value);
+
+    // The orientation and profile the last load read (empty unless a setting was on).
+    const TJpegMetadata& ReadMetadata() const { return FReadMetadata; }
+    // Written by SaveToStream beside the pixels: an orientation tag and an ICC
+    // profile; none by default.
+    const TJpegMetadata& SaveMetadata() const { return FSaveMetadata; }
+    void SetSaveMetadata(const TJpegMetadata& Value) { FSaveMetadata = Value; }
+
+private:
+    TJpegMetadata FReadMetadata;
+    TJpegMetadata FSaveMetadata;
 };

@@ -15,12 +15,16 @@ TJpegErrorManager& ManagerOf(j_common_ptr cinfo) { return *reinterpret_cast<TJpe
 void output_message_to_stdout(j_common_ptr cinfo) {
     char line[JMSG_LENGTH_MAX];
     (*cinfo->err->format_message)(cinfo, line);
-    std::fputs(line, stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    jpeg_message_line(line);
 }
 
 }  // namespace
+
+void jpeg_message_line(const char* Line) {
+    std::fputs(Line, stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
 
 static_assert(std::is_standard_layout_v<TJpegErrorManager>, "pub must sit at the start of the record");
 

@@ -54,6 +54,9 @@ private:
     [[noreturn]] void ThrowFailure();
 };
 
+// Writes one line where the library's warnings go (standard output).
+void jpeg_message_line(const char* Line);
+
 // The fatal-error routine: writes the message as one line to standard output,
 // destroys the JPEG object and returns to the armed Call, which throws.
 [[noreturn]] void exception_error_exit(j_common_ptr cinfo);

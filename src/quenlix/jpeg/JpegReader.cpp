@@ -14,6 +14,8 @@
 #include "quenlix/jpeg/JpegCommentMarker.h"
 #include "quenlix/jpeg/JpegLimits.h"
 #include "quenlix/jpeg/JpegStreamSource.h"
+#include "quenlix/color/SrgbTransform.h"
+#include "quenlix/jpeg/JpegMarkerKeeper.h"
 
 namespace {
 
@@ -59,6 +61,18 @@ void TJpegReader::Create() {
     FScanMonitor.pub.progress_monitor = LimitScans;
     FScanMonitor.maxScans = TJpegLimits::MaxScans();
     FInfo.progress = &FScanMonitor.pub;
+}
+
+void TJpegReader::KeepMetadata() {
+    if (!FKeeper) FKeeper = std::make_unique<TJpegMarkerKeeper>();
+    FError.Call([&] { FKeeper->Install(&FInfo); });
+}
+
+TJpegMetadata TJpegReader::Metadata() const { return FKeeper ? FKeeper->Metadata() : TJpegMetadata{}; }
+
+TColorInput TJpegReader::ColorInput() const {
+    if (FConvertCMYK) return FInfo.saw_Adobe_marker ? TColorInput::CmykInverted : TColorInput::Cmyk;
+    return FInfo.jpeg_color_space == JCS_GRAYSCALE ? TColorInput::Gray : TColorInput::Rgb;
 }
 
 void TJpegReader::ReadHeader() {
@@ -115,6 +129,9 @@ int32_t TJpegReader::ReadRows(uint8_t* const* Rows, int32_t Count) {
         auto rows = const_cast<JSAMPARRAY>(Rows);
         FError.Call([&] { got = jpeg_read_scanlines(&FInfo, rows, static_cast<JDIMENSION>(Count)); });
         if (FPixelBytes == 4) ClearFourthBytes(Rows, static_cast<int32_t>(got));
+        if (FRowTransform != nullptr) {
+            for (JDIMENSION i = 0; i < got; ++i) FRowTransform->Row(Rows[i], Rows[i], OutputWidth());
+        }
         return static_cast<int32_t>(got);
     }
     FError.Call([&] { got = jpeg_read_scanlines(&FInfo, FSamples, static_cast<JDIMENSION>(Count)); });
@@ -125,6 +142,13 @@ int32_t TJpegReader::ReadRows(uint8_t* const* Rows, int32_t Count) {
 // Adobe writes CMYK inverted (0 is full ink); other writers store plain CMYK.
 // Either way the light left is (1 - c)(1 - k) of each colour.
 void TJpegReader::ConvertCMYKRows(uint8_t* const* Rows, int32_t Count) {
+    if (FRowTransform != nullptr) {
+        for (int32_t i = 0; i < Count; ++i) {
+            FRowTransform->Row(FSamples[i], Rows[i], OutputWidth());
+            if (FPixelBytes == 4) ClearFourthBytes(Rows + i, 1);
+        }
+        return;
+    }
     const bool inverted = FInfo.saw_Adobe_marker;
     const int32_t width = OutputWidth();
     for (int32_t i = 0; i < Count; ++i) {

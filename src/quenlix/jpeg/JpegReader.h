@@ -8,11 +8,17 @@
 // fatal error surfaces as EJPEGError (or as the exception a stream raised).
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include <jpeglib.h>
 
 #include "framework/classes/Stream.h"
 #include "quenlix/jpeg/JpegErrorManager.h"
+#include "quenlix/color/ColorInput.h"
+#include "quenlix/jpeg/JpegMetadata.h"
+
+class TJpegMarkerKeeper;
+class TSrgbTransform;
 
 class TJpegReader {
 public:
@@ -28,6 +34,15 @@ public:
     // (YCbCr) and CMYK (YCCK), before anything large is allocated. The
     // decompression keeps within the limits of TJpegLimits (memory, scans).
     void ReadHeader();
+    // Keeps the EXIF and ICC profile segments the header holds; before ReadHeader.
+    void KeepMetadata();
+    // What the kept segments say (nothing unless KeepMetadata was called).
+    TJpegMetadata Metadata() const;
+    // The kind of the decoded samples; after ReadHeader.
+    TColorInput ColorInput() const;
+    // Converts every decoded row through Transform (made for ColorInput and
+    // the rows' pixel size), in place of CMYK's plain formula; before ReadRows.
+    void SetRowTransform(const TSrgbTransform* Transform) { FRowTransform = Transform; }
     // Output reduced to 1/Denominator (1, 2, 4 or 8) of the image's size.
     void SetScale(int Denominator, bool BlockSmoothing);
     // Rows of blue, green, red, 0 instead of blue, green, red; before Start.
@@ -68,4 +83,6 @@ private:
     bool FConvertCMYK = false;
     int FPixelBytes = 3;
     JSAMPARRAY FSamples = nullptr;  // image pool; for CMYK only
+    std::unique_ptr<TJpegMarkerKeeper> FKeeper;
+    const TSrgbTransform* FRowTransform = nullptr;
 };

@@ -1,6 +1,8 @@
 #include "quenlix/jpeg/JpegWriter.h"
 
 #include "quenlix/jpeg/JpegStreamDestination.h"
+#include "quenlix/metadata/ExifOrientation.h"
+#include "quenlix/metadata/ICCProfileChunks.h"
 
 TJpegWriter::TJpegWriter(TStream& Stream, int32_t Width, int32_t Height, int PixelBytes) {
     FInfo.err = &FError.pub;
@@ -29,6 +31,18 @@ TJpegWriter::~TJpegWriter() {
 
 void TJpegWriter::Start() {
     FError.Call([&] { jpeg_start_compress(&FInfo, TRUE); });
+}
+
+void TJpegWriter::WriteMetadata(const TJpegMetadata& Metadata) {
+    const auto write = [this](int Marker, const std::vector<uint8_t>& Contents) {
+        const JOCTET* data = Contents.data();
+        const auto size = static_cast<unsigned>(Contents.size());
+        FError.Call([&] { jpeg_write_marker(&FInfo, Marker, data, size); });
+    };
+    if (Metadata.Orientation >= 1 && Metadata.Orientation <= 8)
+        write(JPEG_APP0 + 1, TExifOrientation::Block(Metadata.Orientation));
+    for (const std::vector<uint8_t>& segment : TICCProfileChunks::Split(Metadata.ICCProfile))
+        write(JPEG_APP0 + 2, segment);
 }
 
 void TJpegWriter::WriteRows(uint8_t* const* Rows, int32_t Count) {

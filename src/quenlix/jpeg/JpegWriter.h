@@ -13,6 +13,7 @@
 
 #include "framework/classes/Stream.h"
 #include "quenlix/jpeg/JpegErrorManager.h"
+#include "quenlix/jpeg/JpegMetadata.h"
 
 class TJpegWriter {
 public:
@@ -23,6 +24,9 @@ public:
 
     // Writes all tables and the frame header.
     void Start();
+    // An EXIF segment with the orientation (when it is 1 to 8) and the ICC
+    // profile's segments (when there is one); after Start, before the rows.
+    void WriteMetadata(const TJpegMetadata& Metadata);
     bool RowsLeft() const { return FInfo.next_scanline < FInfo.image_height; }
     // Passes Count (at most 8) rows, top of the image first.
     void WriteRows(uint8_t* const* Rows, int32_t Count);

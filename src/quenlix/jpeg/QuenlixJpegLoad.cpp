@@ -12,6 +12,7 @@
 #include "quenlix/jpeg/DibStrip.h"
 #include "quenlix/jpeg/JpegReader.h"
 #include "quenlix/control/Quenlix.h"
+#include "quenlix/jpeg/JpegPhotoFixes.h"
 
 namespace {
 
@@ -67,7 +68,10 @@ bool TQuenlix::LoadJPEGFile(const std::string& FileName) {
         MessageDlg("Can't open " + FileName, mtWarning, mbOK, 0);
         return false;
     }
+    TJpegPhotoFixes fixes(ApplyOrientation() ? TOrientationUse::Upright : TOrientationUse::AsStored,
+                          ApplyColorProfile() ? TProfileUse::ConvertToSrgb : TProfileUse::Ignore);
     TJpegReader reader(file.get());
+    fixes.BeforeHeader(reader);
     reader.ReadHeader();
     reader.SetScale(TJpegReader::ReductionFor(ScaleRatio()), BlockSmoothing());
     // Rows of blue, green, red, 0: the layout of a device-format bitmap's own rows.
@@ -111,6 +115,9 @@ bool TQuenlix::LoadJPEGFile(const std::string& FileName) {
         const HDC dc = GetCanvas()->Handle();
         std::optional<TDibStrip> strip;
         if (image->BitsPerPixel() != 32) strip.emplace(image, 32);
+        // Rows that go straight into the image can be converted there once all
+        // are in; rows through the strip are converted as they come.
+        fixes.BeforeRows(reader, strip ? TColorStage::PerRow : TColorStage::AfterDecoding);
         int32_t r = height - 1;  // bottom-up: the first scanline is the top row
         uint8_t* rows[TDibStrip::MaxRows];
         while (reader.RowsLeft()) {
@@ -133,8 +140,19 @@ bool TQuenlix::LoadJPEGFile(const std::string& FileName) {
                 image = bitmap->Handle();
             }
         }
-        Repaint();
-        reader.Finish();
+        if (!fixes.Active()) {
+            Repaint();
+            reader.Finish();
+        } else {
+            // Upright and in sRGB only once the whole picture is in.
+            reader.Finish();
+            TBitmap* loaded = Picture()->Bitmap();
+            if (TBitmapImage* decoded = loaded->MutableImage()) {
+                if (std::unique_ptr<TBitmapImage> turned = fixes.AfterRows(*decoded))
+                    loaded->SetImage(std::move(turned));  // the size changed: PictureChanged lays the control out
+            }
+            Repaint();
+        }
     } catch (...) {
         Picture()->Assign(&saved);
         Repaint();

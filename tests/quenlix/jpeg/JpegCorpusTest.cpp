@@ -1,5 +1,6 @@
 // Every file of the JPEG fuzz corpus (seeds and the inputs that once broke
-// something) through both decoding paths: each loads or fails with a framework
+// something) through both decoding paths, as stored and with the EXIF
+// orientation and ICC profile applied: each loads or fails with a framework
 // exception, leaving the old image in place.
 #include <gtest/gtest.h>
 
@@ -25,12 +26,13 @@ std::vector<std::filesystem::path> CorpusFiles() {
     return files;
 }
 
-TEST(JpegCorpus, EveryFileLoadsOrFailsCleanly) {
-    const std::vector<std::filesystem::path> files = CorpusFiles();
-    ASSERT_FALSE(files.empty());
+// Loads every corpus file both ways; Photo turns the orientation and profile on.
+int LoadEveryFile(const std::vector<std::filesystem::path>& Files, bool Photo) {
+    TJPEGBitmap::SetApplyOrientation(Photo);
+    TJPEGBitmap::SetApplyColorProfile(Photo);
     int loaded = 0;
-    for (const auto& file : files) {
-        const std::string name = file.filename().string();
+    for (const auto& file : Files) {
+        const std::string name = file.filename().string() + (Photo ? " (upright, sRGB)" : "");
         CaptureStdout([&] {
             TJPEGBitmap bitmap;
             bitmap.SetSize(3, 2);
@@ -47,6 +49,8 @@ TEST(JpegCorpus, EveryFileLoadsOrFailsCleanly) {
                 TQuenlix control(nullptr);
                 control.SetScaleRatio(static_cast<Interval100>(ratio));
                 control.SetShowProgress(true);
+                control.SetApplyOrientation(Photo);
+                control.SetApplyColorProfile(Photo);
                 control.Picture()->Bitmap()->SetSize(3, 2);
                 try {
                     EXPECT_TRUE(control.LoadJPEGFile(file.string())) << name;
@@ -57,7 +61,16 @@ TEST(JpegCorpus, EveryFileLoadsOrFailsCleanly) {
             }
         });
     }
-    EXPECT_GT(loaded, 0);
+    TJPEGBitmap::SetApplyOrientation(false);
+    TJPEGBitmap::SetApplyColorProfile(false);
+    return loaded;
+}
+
+TEST(JpegCorpus, EveryFileLoadsOrFailsCleanly) {
+    const std::vector<std::filesystem::path> files = CorpusFiles();
+    ASSERT_FALSE(files.empty());
+    EXPECT_GT(LoadEveryFile(files, false), 0);
+    EXPECT_GT(LoadEveryFile(files, true), 0);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "framework/gdi/Gdi.h"
 #include "framework/graphics/Bitmap.h"
 #include "quenlix/jpeg/JpegReader.h"
+#include "quenlix/metadata/ICCProfileChunks.h"
 
 namespace {
 
@@ -136,6 +137,35 @@ std::vector<uint8_t> EncodeCmykJpeg(int32_t Width, int32_t Height, const uint8_t
                 for (int c = 0; c < 4; ++c) row[4 * x + c] = inverted ? static_cast<uint8_t>(255 - Ink[c]) : Ink[c];
             }
         });
+}
+
+std::vector<uint8_t> EncodeCmykSamples(int32_t Width, int32_t Height, const std::vector<uint8_t>& Samples,
+                                       bool AdobeMarker) {
+    return Compress(
+        Width, Height, 4, JCS_CMYK, [AdobeMarker](jpeg_compress_struct& cinfo) { cinfo.write_Adobe_marker = AdobeMarker; },
+        [&](int32_t y, uint8_t* row) {
+            std::memcpy(row, &Samples[static_cast<size_t>(y) * Width * 4], static_cast<size_t>(Width) * 4);
+        });
+}
+
+std::vector<uint8_t> DecodeCmykSamples(const std::vector<uint8_t>& Jpeg) {
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr jerr{};
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, Jpeg.data(), static_cast<unsigned long>(Jpeg.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_CMYK;
+    jpeg_start_decompress(&cinfo);
+    const size_t rowBytes = static_cast<size_t>(cinfo.output_width) * 4;
+    std::vector<uint8_t> samples(rowBytes * cinfo.output_height);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW rows[1] = {&samples[cinfo.output_scanline * rowBytes]};
+        jpeg_read_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return samples;
 }
 
 std::vector<uint8_t> EncodeComponentsJpeg(int32_t Width, int32_t Height, int Components) {
@@ -268,16 +298,21 @@ std::vector<uint8_t> WithComment(const std::vector<uint8_t>& Jpeg, uint16_t Leng
     return result;
 }
 
+std::vector<uint8_t> WithSegment(const std::vector<uint8_t>& Jpeg, int Marker, const std::vector<uint8_t>& Contents) {
+    const size_t length = Contents.size() + 2;
+    std::vector<uint8_t> result(Jpeg.begin(), Jpeg.begin() + 2);
+    result.insert(result.end(), {0xFF, static_cast<uint8_t>(Marker), static_cast<uint8_t>(length >> 8),
+                                 static_cast<uint8_t>(length)});
+    result.insert(result.end(), Contents.begin(), Contents.end());
+    result.insert(result.end(), Jpeg.begin() + 2, Jpeg.end());
+    return result;
+}
+
 std::vector<uint8_t> WithApp1(const std::vector<uint8_t>& Jpeg, size_t PayloadBytes) {
     std::vector<uint8_t> payload{'E', 'x', 'i', 'f', 0, 0};
     for (size_t i = payload.size(); i < PayloadBytes; ++i) payload.push_back(i % 2 ? 0xD9 : 0xFF);
     payload.resize(PayloadBytes);
-    const size_t length = PayloadBytes + 2;
-    std::vector<uint8_t> result(Jpeg.begin(), Jpeg.begin() + 2);
-    result.insert(result.end(), {0xFF, 0xE1, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)});
-    result.insert(result.end(), payload.begin(), payload.end());
-    result.insert(result.end(), Jpeg.begin() + 2, Jpeg.end());
-    return result;
+    return WithSegment(Jpeg, 0xE1, payload);
 }
 
 void SetFrameSize(std::vector<uint8_t>& Jpeg, uint16_t Width, uint16_t Height) {
@@ -291,6 +326,19 @@ void SetFrameSize(std::vector<uint8_t>& Jpeg, uint16_t Width, uint16_t Height) {
         }
     }
     ADD_FAILURE() << "no frame header";
+}
+
+std::vector<uint8_t> WithICCProfile(const std::vector<uint8_t>& Jpeg, const std::vector<uint8_t>& Profile) {
+    std::vector<uint8_t> segments;
+    for (const auto& s : TICCProfileChunks::Split(Profile)) {
+        const size_t length = s.size() + 2;
+        segments.insert(segments.end(), {0xFF, 0xE2, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)});
+        segments.insert(segments.end(), s.begin(), s.end());
+    }
+    std::vector<uint8_t> result(Jpeg.begin(), Jpeg.begin() + 2);
+    result.insert(result.end(), segments.begin(), segments.end());
+    result.insert(result.end(), Jpeg.begin() + 2, Jpeg.end());
+    return result;
 }
 
 std::vector<uint8_t> WithSecondFrameAfterScan(const std::vector<uint8_t>& Jpeg) {

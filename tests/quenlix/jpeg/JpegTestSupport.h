@@ -44,6 +44,13 @@ enum class TCmykKind { Plain, AdobeInverted, AdobeYcck };
 // 255 full ink).
 std::vector<uint8_t> EncodeCmykJpeg(int32_t Width, int32_t Height, const uint8_t Ink[4], TCmykKind Kind);
 
+// Four-component file from per-pixel samples (4 bytes a pixel, top-down, stored
+// as given), with or without an Adobe marker.
+std::vector<uint8_t> EncodeCmykSamples(int32_t Width, int32_t Height, const std::vector<uint8_t>& Samples,
+                                       bool AdobeMarker);
+// Decodes a four-component file into its samples as stored (4 bytes a pixel).
+std::vector<uint8_t> DecodeCmykSamples(const std::vector<uint8_t>& Jpeg);
+
 // A file of Components components of unknown colour space.
 std::vector<uint8_t> EncodeComponentsJpeg(int32_t Width, int32_t Height, int Components);
 
@@ -72,12 +79,18 @@ size_t EndOfFirstScan(const std::vector<uint8_t>& Jpeg);
 std::vector<uint8_t> WithComment(const std::vector<uint8_t>& Jpeg, uint16_t LengthField,
                                  const std::vector<uint8_t>& Payload);
 
+// Inserts a marker segment (APPn and the like) with the given contents right after SOI.
+std::vector<uint8_t> WithSegment(const std::vector<uint8_t>& Jpeg, int Marker, const std::vector<uint8_t>& Contents);
+
 // Inserts an APP1 segment (as a camera's EXIF block) of PayloadBytes right after
 // SOI. The payload looks like markers, so a skip that goes wrong breaks the decode.
 std::vector<uint8_t> WithApp1(const std::vector<uint8_t>& Jpeg, size_t PayloadBytes);
 
 // Overwrites the frame size of the first frame header.
 void SetFrameSize(std::vector<uint8_t>& Jpeg, uint16_t Width, uint16_t Height);
+
+// Inserts Profile's APP2 segments, in order, right after SOI.
+std::vector<uint8_t> WithICCProfile(const std::vector<uint8_t>& Jpeg, const std::vector<uint8_t>& Profile);
 
 // Data that decodes fully but is broken after the scan: a second frame header
 // before the end of the image, which libjpeg only meets in jpeg_finish_decompress.

@@ -1,0 +1,47 @@
+#pragma once
+// What a JPEG decode does with the file's EXIF orientation and ICC profile:
+// by default nothing (the file's segments are not even kept). Asked to, it
+// brings the pixels upright once decoding is complete, and converts them from
+// the embedded profile to sRGB: in place on all cores once decoded, or row by
+// row as they are decoded (CMYK, whose samples are not kept, and pictures
+// whose rows are not the decoder's own). A profile that cannot be used is
+// ignored with one warning line.
+#include <memory>
+
+#include "../../framework/graphics/BitmapImage.h"
+#include "JpegMetadata.h"
+
+class TJpegReader;
+class TSrgbTransform;
+
+enum class TOrientationUse { AsStored, Upright };
+enum class TProfileUse { Ignore, ConvertToSrgb };
+// Whether the decoded rows stay in a 32-bit image that AfterRows gets.
+enum class TColorStage { AfterDecoding, PerRow };
+
+class TJpegPhotoFixes {
+public:
+    TJpegPhotoFixes(TOrientationUse Orientation, TProfileUse Profile);
+    ~TJpegPhotoFixes();
+
+    // Before the reader's ReadHeader.
+    void BeforeHeader(TJpegReader& Reader);
+    // After ReadHeader, before the first row is read; the reader's rows are
+    // 4 bytes a pixel.
+    void BeforeRows(TJpegReader& Reader, TColorStage Stage);
+    // Once every row is decoded: the colours (for AfterDecoding) and then the
+    // orientation. Returns the new image where the picture turned a quarter,
+    // else nullptr (Image itself is then the result).
+    std::unique_ptr<TBitmapImage> AfterRows(TBitmapImage& Image);
+
+    // The segments read (empty unless something was asked for).
+    const TJpegMetadata& Metadata() const { return FMetadata; }
+    bool Active() const { return FOrientation == TOrientationUse::Upright || FProfile == TProfileUse::ConvertToSrgb; }
+
+private:
+    TOrientationUse FOrientation;
+    TProfileUse FProfile;
+    TJpegMetadata FMetadata;
+    std::unique_ptr<TSrgbTransform> FTransform;
+    TColorStage FStage = TColorStage::PerRow;
+};

@@ -1,0 +1,21 @@
+#pragma once
+// The orientation tag (0x0112) of an EXIF block, read and written without an
+// EXIF library: only the first image directory is looked at, and every offset
+// is checked against the block, so a damaged block only means "no orientation".
+//
+// Orientations 1 to 8 say how the stored rows are to be turned and mirrored to
+// show the picture upright (1: as stored, 6: a quarter turn clockwise, ...).
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class TExifOrientation {
+public:
+    // The contents of an APP1 segment ("Exif", two zero bytes, then the TIFF
+    // header and directories). Returns 1 to 8, or 0 when there is no usable tag.
+    static int Read(const uint8_t* Data, size_t Size);
+    // APP1 contents that carry nothing but Orientation (1 to 8).
+    static std::vector<uint8_t> Block(int Orientation);
+    // Whether Data starts as an EXIF APP1 segment does.
+    static bool IsExif(const uint8_t* Data, size_t Size);
+};
