@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "framework/graphics/BitmapImage.h"
+#include "framework/graphics/PictureLimits.h"
 
 TPngReader::TPngReader(TStream& Stream) : FStream(Stream) {
     FPng = png_create_read_struct(PNG_LIBPNG_VER_STRING, &FTrap, TPngErrorTrap::Error, TPngErrorTrap::Warning);
@@ -14,7 +15,7 @@ TPngReader::TPngReader(TStream& Stream) : FStream(Stream) {
     }
     png_set_read_fn(FPng, this, ReadData);
     // libpng refuses larger images itself, before their rows are allocated.
-    png_set_user_limits(FPng, TBitmapImage::MaxDimension, TBitmapImage::MaxDimension);
+    png_set_user_limits(FPng, TPictureLimits::MaxSide(), TPictureLimits::MaxSide());
 }
 
 TPngReader::~TPngReader() { png_destroy_read_struct(&FPng, &FInfo, nullptr); }

@@ -8,6 +8,7 @@
 
 #include "framework/classes/Exceptions.h"
 #include "framework/graphics/BitmapImage.h"
+#include "framework/graphics/PictureLimits.h"
 
 TTiffMemoryFile::TTiffMemoryFile(std::vector<uint8_t> Bytes, TMode Mode) : FBytes(std::move(Bytes)) {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
@@ -15,7 +16,7 @@ TTiffMemoryFile::TTiffMemoryFile(std::vector<uint8_t> Bytes, TMode Mode) : FByte
     TIFFOpenOptionsSetErrorHandlerExtR(options, ErrorHandler, this);
     TIFFOpenOptionsSetWarningHandlerExtR(options, WarningHandler, this);
     // No single allocation of libtiff's beyond what the largest bitmap needs.
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(TBitmapImage::MaxPixels) * 8);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(TPictureLimits::MaxPixels()) * 8);
     FTiff = TIFFClientOpenExt("memory", Mode == TMode::Read ? "rm" : "w", this, ReadProc, WriteProc, SeekProc,
                               CloseProc, SizeProc, MapProc, UnmapProc, options);
     TIFFOpenOptionsFree(options);
