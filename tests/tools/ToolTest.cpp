@@ -14,6 +14,7 @@
 #include "quenlix/HistogramCounter.h"
 #include "quenlix/JPEGBitmap.h"
 #include "quenlix/Quenlix.h"
+#include "quenlix/Version.h"
 
 namespace fs = std::filesystem;
 
@@ -200,6 +201,10 @@ TEST_F(ToolTest, BadArgumentsAndUnreadableFilesGiveOneLineAndAnExitCode) {
     }
     EXPECT_EQ(ReadFile(Path("keep.bmp")), "old");  // replaced only by a complete result
     EXPECT_EQ(Run("--help").exitCode, 0);
+    const RunResult version = Run("--version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, std::string("quenlix ") + QuenlixVersion() + "\n");
+    EXPECT_STREQ(QuenlixVersion(), QUENLIX_PROJECT_VERSION);  // what the package files carry
     EXPECT_NE(Run("adjust --help").out.find("--saturation"), std::string::npos);
 }
 
