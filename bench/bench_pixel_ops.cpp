@@ -166,6 +166,9 @@ void Register() {
         add("Invert", [](TQuenlix& q) { q.Invert(); }, true);
         add("FlipHorizontal", [](TQuenlix& q) { q.FlipHorizontal(); }, true);
         add("FlipVertical", [](TQuenlix& q) { q.FlipVertical(); }, true);
+        // Each turn makes a new image; turning on from the last one keeps the
+        // work the same without putting the picture back.
+        add("RotateClockwise", [](TQuenlix& q) { q.RotateClockwise(); }, false);
         static TBitmap box;
         box.SetSize(177, 61);
         add("HistogramBrightness", [](TQuenlix& q) { q.DrawHistogram(1, true, box.Canvas(), 0, 0, 177, 61); }, false);

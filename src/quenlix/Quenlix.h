@@ -11,6 +11,7 @@
 #include "../framework/graphics/Picture.h"
 #include "PixelBuffer.h"
 #include "StripPass.h"
+#include "pixelops/Rotation.h"
 
 enum TScaleStyle : uint8_t { ssNormal, ssScale, ssStretchXY, ssStretchX, ssStretchY };
 using Interval100 = uint8_t;  // 0 to 100
@@ -79,6 +80,10 @@ public:
     void Invert();
     void FlipVertical();
     void FlipHorizontal();
+    // Quarter turns: width and height exchange, so the layout follows
+    // (PictureChanged runs).
+    void RotateClockwise();
+    void RotateCounterClockwise();
 
     // Histogram drawing: Mode 1 brightness, 2 saturation.
     void DrawHistogram(int32_t Mode, bool Cumulative, TCanvas* TargetCanvas, int32_t BoxLeft, int32_t BoxTop,
@@ -111,6 +116,7 @@ private:
     // The picture's bitmap image when it can be worked on in strips (its buffer
     // fields set and any held buffer released), else nullptr.
     TBitmapImage* StripImage(bool ForWriting);
+    void Rotate(TRotation Turn);
 
     std::unique_ptr<TPicture> FPicture;
     bool FAutoSize = false;

@@ -1,13 +1,14 @@
-// TQuenlix tone and orientation effects: gray, invert, the two flips. Each
-// reads the picture into the pixel buffer, runs one pass, writes back and
-// repaints; a pass that throws leaves the picture as it was and the buffer
-// released.
+// TQuenlix tone and orientation effects: gray, invert, the two flips and the
+// quarter turns. Each reads the picture into the pixel buffer, runs one pass,
+// writes back and repaints; a pass that throws leaves the picture as it was
+// and the buffer released.
 #include "FlipPass.h"
 #include "GrayPass.h"
 #include "InvertPass.h"
 #include "../framework/graphics/Bitmap.h"
 #include "Quenlix.h"
 #include "ScopeExit.h"
+#include "pixelops/RotatePass.h"
 
 void TQuenlix::ToGray() {
     RunRowPass(true, [](const TPixelView& View) { TGrayPass::Apply(View); });
@@ -34,5 +35,37 @@ void TQuenlix::FlipVertical() {
 
 void TQuenlix::FlipHorizontal() {
     RunRowPass(true, [](const TPixelView& View) { TFlipPass::Horizontal(View); });
+    Repaint();
+}
+
+void TQuenlix::RotateClockwise() { Rotate(TRotation::Clockwise); }
+
+void TQuenlix::RotateCounterClockwise() { Rotate(TRotation::CounterClockwise); }
+
+void TQuenlix::Rotate(TRotation Turn) {
+    // Straight from image to turned image, without the buffer: the turn needs
+    // a new image anyway. The result is what the buffer's round trip would
+    // give: indexed pictures become 24-bit (as LockBits makes them), other
+    // depths keep theirs.
+    TBitmap* bitmap = Picture()->Bitmap();
+    const TBitmapImage* image = bitmap->Image();
+    ReleaseBits();
+    if (image != nullptr) {
+        std::unique_ptr<TBitmapImage> turned;
+        if (TRotatePass::Supports(*image)) {
+            turned = TRotatePass::Turned(*image, Turn);
+        } else {
+            TBitmap wide;
+            wide.Assign(bitmap);
+            wide.SetPixelFormat(pf24bit);
+            turned = TRotatePass::Turned(*wide.Image(), Turn);
+        }
+        FBitsWidth = turned->Width();
+        FBitsHeight = turned->Height();
+        FRowBytes = TStripPass::RowBytesFor(FBitsWidth);
+        FBitsSize = FRowBytes * FBitsHeight;
+        // Runs the picture's change event, so PictureChanged lays the control out anew.
+        bitmap->SetImage(std::move(turned));
+    }
     Repaint();
 }

@@ -11,7 +11,7 @@ const std::map<std::string, TToolCommand> kCommands = {
     {"fit", TToolCommand::Fit},         {"bins", TToolCommand::Bins},     {"histogram", TToolCommand::Histogram},
 };
 
-const char* const kEffects[] = {"gray", "invert", "flip-horizontal", "flip-vertical"};
+const char* const kEffects[] = {"gray", "invert", "flip-horizontal", "flip-vertical", "rotate-right", "rotate-left"};
 
 int ParseInt(const std::string& Option, const std::string& Text, int Low, int High) {
     int value = 0;
@@ -39,7 +39,8 @@ std::string ToolUsage() {
            "  convert IN OUT                          load and write, nothing applied\n"
            "  adjust [--saturation S] [--contrast C] [--brightness B] IN OUT\n"
            "                                          each -100..100, default 0\n"
-           "  effect NAME... IN OUT                   gray, invert, flip-horizontal, flip-vertical\n"
+           "  effect NAME... IN OUT                   gray, invert, flip-horizontal, flip-vertical,\n"
+           "                                          rotate-right, rotate-left (quarter turns)\n"
            "  fit IN OUT                              fit into 220 x 165, never enlarged\n"
            "  bins brightness|saturation IN           the 256 histogram counts, level 0 first\n"
            "  histogram brightness|saturation [--plain] [--size WxH] IN OUT.bmp\n"
@@ -61,7 +62,8 @@ std::string CommandUsage(const std::string& Command) {
                "Applies saturation, then contrast, then brightness, each -100..100 per cent.\n";
     if (Command == "effect")
         return "usage: quenlix effect NAME... IN OUT\n"
-               "NAME: gray, invert, flip-horizontal, flip-vertical; applied in the order given.\n";
+               "NAME: gray, invert, flip-horizontal, flip-vertical, rotate-right (a quarter\n"
+               "turn clockwise), rotate-left (counter-clockwise); applied in the order given.\n";
     if (Command == "fit") return "usage: quenlix fit IN OUT\nFits the picture into 220 x 165, never enlarged.\n";
     if (Command == "bins")
         return "usage: quenlix bins brightness|saturation IN\n"
@@ -124,7 +126,8 @@ TToolRequest ParseToolCommandLine(const std::vector<std::string>& Args) {
     size_t first = 0;
     if (request.Command == TToolCommand::Effect) {
         while (first < positional.size() && IsEffect(positional[first])) request.Effects.push_back(positional[first++]);
-        if (request.Effects.empty()) throw TUsageError("effect needs at least one of gray, invert, flip-horizontal, flip-vertical");
+        if (request.Effects.empty()) throw TUsageError(
+                "effect needs at least one of gray, invert, flip-horizontal, flip-vertical, rotate-right, rotate-left");
     }
     if (request.Command == TToolCommand::Bins || request.Command == TToolCommand::Histogram) {
         if (first >= positional.size()) throw TUsageError(Args[0] + " needs brightness or saturation");

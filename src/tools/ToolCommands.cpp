@@ -85,6 +85,8 @@ void ApplyEffect(TQuenlix& Control, const std::string& Name) {
     else if (Name == "invert") Control.Invert();
     else if (Name == "flip-horizontal") Control.FlipHorizontal();
     else if (Name == "flip-vertical") Control.FlipVertical();
+    else if (Name == "rotate-right") Control.RotateClockwise();
+    else if (Name == "rotate-left") Control.RotateCounterClockwise();
 }
 
 // Writes through a temporary file in the output's folder, renamed over the

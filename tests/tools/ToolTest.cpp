@@ -109,6 +109,19 @@ TEST_F(ToolTest, AdjustAndEffectsWriteWhatTheControlMakes) {
     EXPECT_EQ(ReadFile(Path("c.bmp")), ReadFile(Path("in.bmp")));
 }
 
+// Quarter turns exchange width and height; a turn each way gives the input back.
+TEST_F(ToolTest, RotateEffectsTurnThePicture) {
+    ASSERT_EQ(Run("effect rotate-right flip-vertical " + Path("in.bmp") + " " + Path("r.bmp")).exitCode, 0);
+    auto turned = Load("in.bmp");
+    turned->RotateClockwise();
+    turned->FlipVertical();
+    EXPECT_EQ(turned->Picture()->Width(), 36);
+    EXPECT_EQ(ReadFile(Path("r.bmp")), AsBmp(*turned->Picture()->Bitmap()));
+
+    ASSERT_EQ(Run("effect rotate-left rotate-right " + Path("in.bmp") + " " + Path("back.bmp")).exitCode, 0);
+    EXPECT_EQ(ReadFile(Path("back.bmp")), ReadFile(Path("in.bmp")));
+}
+
 TEST_F(ToolTest, FitUsesTheDemosFitting) {
     MakePhoto(Path("big.bmp"), 200, 200);
     ASSERT_EQ(Run("fit " + Path("big.bmp") + " " + Path("f.bmp")).exitCode, 0);

@@ -1,0 +1,3 @@
+#pragma once
+// The direction of a quarter turn, as the picture is seen (top row up).
+enum class TRotation { Clockwise, CounterClockwise };
