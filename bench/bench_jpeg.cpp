@@ -23,8 +23,8 @@
 
 #include "framework/classes/Stream.h"
 #include "framework/graphics/Bitmap.h"
-#include "quenlix/JPEGBitmap.h"
-#include "quenlix/Quenlix.h"
+#include "quenlix/jpeg/JPEGBitmap.h"
+#include "quenlix/control/Quenlix.h"
 
 namespace {
 

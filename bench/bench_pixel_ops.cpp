@@ -1,8 +1,9 @@
 // The control's pixel operations as the demo runs them (lock, passes, write
 // back, repaint), on a 32-bit picture of 220 x 165 and of 6000 x 4000, beside
 // two baselines: Copy (memcpy of the 24-bit buffer) and Pass (b = 255 - b over
-// the buffer on both cores). Each benchmark reports "xPass", its time as a
-// multiple of Pass for the same size in the same run.
+// the buffer on all cores). Each benchmark reports "xPass", its time as a
+// multiple of Pass for the same size in the same run. The kernel level in use
+// ("simd" in the context) follows QUENLIX_SIMD; run once per level to compare.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,7 +17,8 @@
 
 #include "framework/classes/ParallelFor.h"
 #include "framework/graphics/Bitmap.h"
-#include "quenlix/Quenlix.h"
+#include "quenlix/control/Quenlix.h"
+#include "quenlix/pixelops/PixelKernels.h"
 
 namespace {
 
@@ -181,6 +183,7 @@ void Register() {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::AddCustomContext("simd", SimdLevelName(PixelKernels().Level));
     for (int s = 0; s < 2; ++s) PassTime[s] = PassSeconds(Sizes[s]);
     Register();
     benchmark::RunSpecifiedBenchmarks();

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "framework/classes/ParallelFor.h"
-#include "quenlix/PixelTestImage.h"
-#include "quenlix/BrightnessPass.h"
-#include "quenlix/ContrastPass.h"
-#include "quenlix/GrayPass.h"
-#include "quenlix/HistogramCounter.h"
-#include "quenlix/SaturationPass.h"
+#include "quenlix/pixelops/PixelTestImage.h"
+#include "quenlix/pixelops/BrightnessPass.h"
+#include "quenlix/pixelops/ContrastPass.h"
+#include "quenlix/pixelops/GrayPass.h"
+#include "quenlix/pixelops/HistogramCounter.h"
+#include "quenlix/pixelops/SaturationPass.h"
 
 namespace {
 

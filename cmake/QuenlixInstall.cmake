@@ -81,9 +81,7 @@ function(quenlix_install)
           DESTINATION ${QUENLIX_INCLUDE_DIR}
           FILES_MATCHING PATTERN "*.h"
           PATTERN "qt" EXCLUDE
-          PATTERN "simd" EXCLUDE
-          PATTERN "*Avx2*" EXCLUDE
-          PATTERN "*Avx512*" EXCLUDE)
+          PATTERN "simd" EXCLUDE)
   if(arg_QT)
     install(FILES ${CMAKE_SOURCE_DIR}/src/framework/backend/qt/QtBackend.h
             DESTINATION ${QUENLIX_INCLUDE_DIR}/framework/backend/qt)

@@ -7,7 +7,7 @@
 
 #include "framework/classes/Exceptions.h"
 #include "framework/classes/Stream.h"
-#include "quenlix/JpegReader.h"
+#include "quenlix/jpeg/JpegReader.h"
 
 inline bool DeclaresHugeJpeg(const uint8_t* Data, size_t Size) {
     TMemoryStream input;

@@ -11,7 +11,7 @@
 
 #include "JpegFuzzLimits.h"
 #include "framework/graphics/Bitmap.h"
-#include "quenlix/Quenlix.h"
+#include "quenlix/control/Quenlix.h"
 
 namespace {
 

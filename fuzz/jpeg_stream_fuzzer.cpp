@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "JpegFuzzLimits.h"
-#include "quenlix/JPEGBitmap.h"
+#include "quenlix/jpeg/JPEGBitmap.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     SilenceStandardOutput();

@@ -3,7 +3,7 @@
 #include "framework/classes/Exceptions.h"
 #include "framework/classes/Properties.h"
 #include "framework/graphics/Picture.h"
-#include "quenlix/Quenlix.h"
+#include "quenlix/control/Quenlix.h"
 
 namespace {
 

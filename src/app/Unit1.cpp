@@ -9,7 +9,7 @@
 #include "framework/classes/Exceptions.h"
 #include "framework/classes/FormReader.h"
 #include "framework/controls/Dialogs.h"
-#include "quenlix/FittedSize.h"
+#include "quenlix/control/FittedSize.h"
 
 TForm1* Form1 = nullptr;
 

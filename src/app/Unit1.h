@@ -14,7 +14,7 @@
 #include "framework/controls/Panel.h"
 #include "framework/controls/ScrollBar.h"
 #include "framework/graphics/Bitmap.h"
-#include "quenlix/Quenlix.h"
+#include "quenlix/control/Quenlix.h"
 
 class TForm1 : public TForm {
 public:

@@ -1,3 +1,3 @@
-#include "Version.h"
+#include "quenlix/Version.h"
 
 const char* QuenlixVersion() { return QUENLIX_VERSION_STRING; }

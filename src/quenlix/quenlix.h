@@ -7,13 +7,13 @@
 ///
 /// Safe beside <X11/Xlib.h> and <X11/Xmd.h> in either order; Qt's own headers
 /// must come before X11's, as Qt requires.
-#include "EJPEGError.h"
-#include "JPEGBitmap.h"
-#include "Quenlix.h"
-#include "Version.h"
-#include "../framework/classes/Exceptions.h"
-#include "../framework/classes/Stream.h"
-#include "../framework/graphics/Bitmap.h"
-#include "../framework/graphics/Canvas.h"
-#include "../framework/graphics/Color.h"
-#include "../framework/graphics/Picture.h"
+#include "framework/classes/Exceptions.h"
+#include "framework/classes/Stream.h"
+#include "framework/graphics/Bitmap.h"
+#include "framework/graphics/Canvas.h"
+#include "framework/graphics/Color.h"
+#include "framework/graphics/Picture.h"
+#include "quenlix/Version.h"
+#include "quenlix/control/Quenlix.h"
+#include "quenlix/jpeg/EJPEGError.h"
+#include "quenlix/jpeg/JPEGBitmap.h"

@@ -12,10 +12,10 @@
 #include "framework/classes/Exceptions.h"
 #include "framework/controls/Dialogs.h"
 #include "framework/graphics/Bitmap.h"
-#include "quenlix/FittedSize.h"
-#include "quenlix/HistogramCounter.h"
-#include "quenlix/JPEGBitmap.h"
-#include "quenlix/Quenlix.h"
+#include "quenlix/control/FittedSize.h"
+#include "quenlix/pixelops/HistogramCounter.h"
+#include "quenlix/jpeg/JPEGBitmap.h"
+#include "quenlix/control/Quenlix.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // quenlix: the image control's operations on files, without a window.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "ToolCommandLine.h"
 #include "ToolCommands.h"
 #include "quenlix/Version.h"
+#include "quenlix/pixelops/SimdLevel.h"
 
 namespace {
 bool IsWritable(const std::string& Output) {
@@ -22,6 +24,10 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     TToolRequest request;
     try {
+        // The library only warns about an unknown kernel level; here it is a
+        // mistake on the command line like any other.
+        if (const char* simd = std::getenv("QUENLIX_SIMD"); simd != nullptr && !ParseSimdLevel(simd))
+            throw TUsageError(std::string("QUENLIX_SIMD takes scalar, avx2 or avx512, not '") + simd + "'");
         request = ParseToolCommandLine(args);
         if (request.Command == TToolCommand::Histogram && !request.Output.empty()) {
             std::string ext = request.Output.size() >= 4 ? request.Output.substr(request.Output.size() - 4) : "";

@@ -19,7 +19,7 @@
 #include "framework/controls/Application.h"
 #include "framework/controls/Dialogs.h"
 #include "framework/graphics/Icon.h"
-#include "quenlix/JPEGBitmap.h"
+#include "quenlix/jpeg/JPEGBitmap.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "framework/graphics/Bitmap.h"
-#include "quenlix/Quenlix.h"
+#include "quenlix/control/Quenlix.h"
 
 // What a control's picture holds: its kind, size and pixels (0x00RRGGBB).
 struct Snapshot {

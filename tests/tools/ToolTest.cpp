@@ -10,10 +10,10 @@
 #include <sstream>
 
 #include "framework/graphics/Bitmap.h"
-#include "quenlix/FittedSize.h"
-#include "quenlix/HistogramCounter.h"
-#include "quenlix/JPEGBitmap.h"
-#include "quenlix/Quenlix.h"
+#include "quenlix/control/FittedSize.h"
+#include "quenlix/pixelops/HistogramCounter.h"
+#include "quenlix/jpeg/JPEGBitmap.h"
+#include "quenlix/control/Quenlix.h"
 #include "quenlix/Version.h"
 
 namespace fs = std::filesystem;
@@ -50,9 +50,10 @@ protected:
         b.SaveToFile(path);
     }
 
-    RunResult Run(const std::string& args) const {
+    // Env, when given, is put before the command ("NAME=value ").
+    RunResult Run(const std::string& args, const std::string& Env = "") const {
         const std::string errFile = Path("stderr.txt");
-        const std::string command = std::string(QUENLIX_TOOL) + " " + args + " 2>" + errFile;
+        const std::string command = Env + std::string(QUENLIX_TOOL) + " " + args + " 2>" + errFile;
         RunResult r{};
         FILE* pipe = ::popen(command.c_str(), "r");
         std::array<char, 4096> buffer{};
@@ -219,6 +220,27 @@ TEST_F(ToolTest, BadArgumentsAndUnreadableFilesGiveOneLineAndAnExitCode) {
     EXPECT_EQ(version.out, std::string("quenlix ") + QuenlixVersion() + "\n");
     EXPECT_STREQ(QuenlixVersion(), QUENLIX_PROJECT_VERSION);  // what the package files carry
     EXPECT_NE(Run("adjust --help").out.find("--saturation"), std::string::npos);
+}
+
+// Every kernel level writes the same bytes; an unknown level is bad usage.
+TEST_F(ToolTest, QuenlixSimdChoosesTheKernelsNotTheResult) {
+    const std::string adjust = "adjust --saturation 30 --contrast 20 --brightness -10 " + Path("in.bmp") + " ";
+    const std::string effect = "effect gray invert flip-horizontal " + Path("in.bmp") + " ";
+    ASSERT_EQ(Run(adjust + Path("a.bmp")).exitCode, 0);
+    ASSERT_EQ(Run(effect + Path("e.bmp")).exitCode, 0);
+    const std::string bins = Run("bins saturation " + Path("in.bmp")).out;
+    for (const std::string level : {"scalar", "avx2", "avx512"}) {
+        const std::string env = "QUENLIX_SIMD=" + level + " ";
+        ASSERT_EQ(Run(adjust + Path(level + "a.bmp"), env).exitCode, 0) << level;
+        EXPECT_EQ(ReadFile(Path(level + "a.bmp")), ReadFile(Path("a.bmp"))) << level;
+        ASSERT_EQ(Run(effect + Path(level + "e.bmp"), env).exitCode, 0) << level;
+        EXPECT_EQ(ReadFile(Path(level + "e.bmp")), ReadFile(Path("e.bmp"))) << level;
+        EXPECT_EQ(Run("bins saturation " + Path("in.bmp"), env).out, bins) << level;
+    }
+    const RunResult bogus = Run(adjust + Path("b.bmp"), "QUENLIX_SIMD=bogus ");
+    EXPECT_EQ(bogus.exitCode, 2);
+    EXPECT_EQ(std::count(bogus.err.begin(), bogus.err.end(), '\n'), 1) << bogus.err;
+    EXPECT_FALSE(fs::exists(Path("b.bmp")));
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
-#include "RotatePass.h"
+#include "quenlix/pixelops/RotatePass.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
-#include "../../framework/classes/ParallelFor.h"
+#include "framework/classes/ParallelFor.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

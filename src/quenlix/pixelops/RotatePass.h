@@ -5,8 +5,8 @@
 // ends of the new image are 0. Other depths are not handled here.
 #include <memory>
 
-#include "../../framework/graphics/BitmapImage.h"
-#include "Rotation.h"
+#include "framework/graphics/BitmapImage.h"
+#include "quenlix/pixelops/Rotation.h"
 
 class TRotatePass {
 public:

@@ -1,0 +1,50 @@
+#include "quenlix/control/Dib.h"
+
+#include "framework/gdi/Gdi.h"
+
+int32_t BytesPerRow(int32_t Bits) { return ((Bits + 31) / 32) * 4; }
+
+void FillDIBHeader(HBITMAP Bitmap, BITMAPINFOHEADER& Header) {
+    BITMAP bm{};
+    if (GetObject(Bitmap, sizeof(bm), &bm) == 0) bm = BITMAP{};
+    Header.biSize = sizeof(BITMAPINFOHEADER);
+    Header.biWidth = bm.bmWidth;
+    Header.biHeight = bm.bmHeight;
+    Header.biBitCount = static_cast<WORD>(bm.bmPlanes * bm.bmBitsPixel);
+    Header.biPlanes = 1;
+    Header.biXPelsPerMeter = 0;
+    Header.biYPelsPerMeter = 0;
+    Header.biClrUsed = 0;
+    Header.biClrImportant = 0;
+    Header.biCompression = BI_RGB;
+    if (Header.biBitCount == 16 || Header.biBitCount == 32) Header.biBitCount = 24;
+    Header.biSizeImage = static_cast<DWORD>(BytesPerRow(Header.biWidth * Header.biBitCount)) *
+                         static_cast<DWORD>(Header.biHeight);
+}
+
+void QueryDIBSizes(HBITMAP Bitmap, int32_t& InfoHeaderSize, int32_t& ImageSize) {
+    BITMAPINFOHEADER header{};
+    FillDIBHeader(Bitmap, header);
+    InfoHeaderSize = sizeof(BITMAPINFOHEADER);
+    // A bitmap without pixels has no depth: it needs no colour table.
+    if (header.biBitCount != 24 && header.biBitCount != 0 && header.biBitCount <= 8)
+        InfoHeaderSize += 4 * (1 << header.biBitCount);
+    ImageSize = static_cast<int32_t>(header.biSizeImage);
+}
+
+bool ReadDIB(HBITMAP Bitmap, HPALETTE Palette, void* BitmapInfo, void* Bits) {
+    auto* header = static_cast<BITMAPINFOHEADER*>(BitmapInfo);
+    FillDIBHeader(Bitmap, *header);
+    const HWND focus = GetFocus();
+    const HDC dc = GetDC(focus);
+    HPALETTE oldPalette = nullptr;
+    if (Palette != nullptr) {
+        oldPalette = SelectPalette(dc, Palette, 0);
+        RealizePalette(dc);
+    }
+    const int rows = GetDIBits(dc, Bitmap, 0, static_cast<UINT>(header->biHeight), Bits,
+                               static_cast<BITMAPINFO*>(BitmapInfo), DIB_RGB_COLORS);
+    if (oldPalette != nullptr) SelectPalette(dc, oldPalette, 0);
+    ReleaseDC(focus, dc);
+    return rows != 0;
+}

@@ -1,0 +1,277 @@
+#include "quenlix/control/Quenlix.h"
+
+#include <cmath>
+#include <new>
+
+#include "quenlix/control/Dib.h"
+#include "quenlix/jpeg/JPEGBitmap.h"
+#include "quenlix/control/PixelBufferCache.h"
+#include "quenlix/ScopeExit.h"
+#include "framework/classes/Exceptions.h"
+#include "framework/gdi/Gdi.h"
+#include "framework/graphics/Bitmap.h"
+
+namespace {
+// The control's unit registers the JPEG bitmap with the picture class when it starts.
+const bool JPEGRegistered = [] {
+    TPicture::RegisterFileFormat("jpg", "JPEG", [] { return std::make_unique<TJPEGBitmap>(); });
+    return true;
+}();
+}  // namespace
+
+TQuenlix::TQuenlix(TComponent* AOwner) : TGraphicControl(AOwner) {
+    IncludeStyle(csReplicatable);
+    FPicture = std::make_unique<TPicture>();
+    FPicture->OnChange = [this](TObject* Sender) { PictureChanged(Sender); };
+    SetHeight(105);
+    SetWidth(105);
+    SetScaleStyle(ssNormal);
+    SetTransparent(false);
+    FShowProgress = false;
+    FScaleRatio = 100;
+    FBlockSmoothing = false;
+    FForceGray = false;
+    FForceOpaque = false;
+    FOptimize = true;
+    FQuality = 80;
+    FSmoothing = 0;
+}
+
+TQuenlix::~TQuenlix() {
+    ReleaseBits();
+    FPicture.reset();
+}
+
+// ---------------------------------------------------------------- properties
+
+void TQuenlix::SetAutoSize(bool Value) {
+    FAutoSize = Value;
+    PictureChanged(this);
+}
+
+void TQuenlix::SetBorder(bool Value) {
+    if (FBorder == Value) return;
+    FBorder = Value;
+    PictureChanged(this);
+}
+
+void TQuenlix::SetCenter(bool Value) {
+    if (FCenter == Value) return;
+    FCenter = Value;
+    PictureChanged(this);
+}
+
+void TQuenlix::SetForceOpaque(bool Value) {
+    if (FForceOpaque == Value) return;
+    FForceOpaque = Value;
+    PictureChanged(this);
+}
+
+void TQuenlix::SetOverSize(bool Value) {
+    if (FOverSize == Value) return;
+    FOverSize = Value;
+    PictureChanged(this);
+}
+
+void TQuenlix::SetPicture(const TPicture* Value) { FPicture->Assign(Value); }
+
+void TQuenlix::SetScaleStyle(TScaleStyle Value) {
+    if (FScaleStyle == Value) return;
+    FScaleStyle = Value;
+    PictureChanged(this);
+}
+
+void TQuenlix::SetTransparent(bool Value) {
+    if (FTransparent == Value) return;
+    FTransparent = Value;
+    PictureChanged(this);
+}
+
+// ---------------------------------------------------------------- layout and painting
+
+void TQuenlix::PictureChanged(TObject* /*Sender*/) {
+    const int32_t b = FBorder ? 2 : 0;
+    if (FAutoSize && FPicture->Width() > 0 && FPicture->Height() > 0)
+        SetBounds(Left(), Top(), FPicture->Width() + b, FPicture->Height() + b);
+    const bool isBitmap = dynamic_cast<TBitmap*>(FPicture->Graphic()) != nullptr;
+    if (FForceOpaque || (isBitmap && FAutoSize)) IncludeStyle(csOpaque);
+    else ExcludeStyle(csOpaque);
+    Invalidate();
+}
+
+HPALETTE TQuenlix::GetPalette() {
+    if (auto* bitmap = dynamic_cast<TBitmap*>(FPicture->Graphic())) return bitmap->Palette();
+    return nullptr;
+}
+
+TCanvas* TQuenlix::GetCanvas() {
+    if (FPicture->Graphic() == nullptr) {
+        TBitmap blank;
+        blank.SetWidth(Width());
+        blank.SetHeight(Height());
+        FPicture->SetGraphic(&blank);
+    }
+    if (auto* bitmap = dynamic_cast<TBitmap*>(FPicture->Graphic())) return bitmap->Canvas();
+    throw EInvalidOperation("Can only modify an image if it contains a bitmap");
+}
+
+namespace {
+// The destination rectangle of the picture inside an inner area of W x H.
+TRect LayoutRect(TScaleStyle Style, bool OverSize, int32_t W, int32_t H, int32_t PW, int32_t PH) {
+    switch (Style) {
+        case ssNormal: return {0, 0, PW, PH};
+        case ssScale: {
+            // The factors are held as 32-bit floats; the products are exact in double.
+            const float sx = static_cast<float>(static_cast<long double>(W) / PW);
+            const float sy = static_cast<float>(static_cast<long double>(H) / PH);
+            float s = sy < sx ? sy : sx;
+            if (s > 1.0f && !OverSize) s = 1.0f;
+            return {0, 0, static_cast<int32_t>(std::trunc(static_cast<double>(PW) * s)),
+                    static_cast<int32_t>(std::trunc(static_cast<double>(PH) * s))};
+        }
+        case ssStretchXY: return {0, 0, W, H};
+        case ssStretchX: return {0, 0, W, PH};
+        case ssStretchY: return {0, 0, PW, H};
+    }
+    return {0, 0, PW, PH};
+}
+}  // namespace
+
+void TQuenlix::Paint() {
+    TCanvas* canvas = Canvas();
+    if ((ComponentState() & csDesigning) != 0) {
+        canvas->Pen()->SetStyle(FBorder ? psSolid : psDash);
+        canvas->Brush()->SetStyle(bsClear);
+        canvas->Rectangle(0, 0, Width(), Height());
+    }
+
+    const int32_t PW = FPicture->Width();
+    const int32_t PH = FPicture->Height();
+    int32_t W = Width();
+    int32_t H = Height();
+    if (FBorder) {
+        W -= 2;
+        H -= 2;
+    }
+    // A bordered control under 2 pixels has no inner area: only the frame is drawn.
+    if (PW != 0 && PH != 0 && W > 0 && H > 0) {
+        TRect R = LayoutRect(FScaleStyle, FOverSize, W, H, PW, PH);
+        if (FCenter) {
+            const int32_t w = R.Right - R.Left;
+            const int32_t h = R.Bottom - R.Top;
+            const int32_t x = (W - w) / 2;  // truncates toward zero, as div does
+            const int32_t y = (H - h) / 2;
+            R = {x, y, x + w, y + h};
+        }
+        if (FBorder) R = R.Offset(1, 1);
+
+        if (!FTransparent) {
+            canvas->StretchDraw(R, FPicture->Graphic());
+        } else if (R.Width() > 0 && R.Height() > 0) {
+            TBitmap scaled;
+            const TRect R0{0, 0, R.Width(), R.Height()};
+            scaled.SetWidth(R0.Right);
+            scaled.SetHeight(R0.Bottom);
+            scaled.Canvas()->StretchDraw(R0, FPicture->Graphic());
+            canvas->Brush()->SetColor(clBtnFace);
+            const TColor key = scaled.Canvas()->Pixels(0, scaled.Height() - 1);
+            canvas->BrushCopy(R, &scaled, R0, key);
+        }
+    }
+
+    if (FBorder) {
+        canvas->Pen()->SetStyle(psSolid);
+        canvas->Brush()->SetColor(clBlack);
+        canvas->FrameRect(ClientRect());
+    }
+}
+
+// ---------------------------------------------------------------- pixel access buffer
+
+namespace {
+std::unique_ptr<uint8_t[]> AllocateBytes(int64_t Size) {
+    if (Size < 0) throw EOutOfMemory("Out of memory");
+    // Uninitialised on purpose: the bitmap is read into it right away.
+    std::unique_ptr<uint8_t[]> p(new (std::nothrow) uint8_t[static_cast<size_t>(Size > 0 ? Size : 1)]);
+    if (!p) throw EOutOfMemory("Out of memory");
+    return p;
+}
+}  // namespace
+
+void TQuenlix::LockBits() {
+    TBitmap* bitmap = FPicture->Bitmap();
+    // Indexed bitmaps become 24-bit first (lossless), so every user of the buffer
+    // sees three bytes per pixel and writing back loses nothing.
+    if (!bitmap->Empty() && bitmap->PixelFormat() != pfDevice && BitsPerPixelOf(bitmap->PixelFormat()) <= 8)
+        bitmap->SetPixelFormat(pf24bit);
+
+    FBitsWidth = bitmap->Width();
+    FBitsHeight = bitmap->Height();
+    const HBITMAP handle = bitmap->Handle();
+    int32_t infoSize = 0;
+    int32_t bitsSize = 0;
+    QueryDIBSizes(handle, infoSize, bitsSize);
+    if (handle == nullptr) bitsSize = 0;
+
+    auto info = AllocateBytes(infoSize);
+    size_t capacity = 0;
+    auto bits = TPixelBufferCache::Take(static_cast<size_t>(bitsSize), capacity);
+    if (handle != nullptr) ReadDIB(handle, bitmap->Palette(), info.get(), bits.get());
+    else FillDIBHeader(nullptr, *reinterpret_cast<BITMAPINFOHEADER*>(info.get()));
+
+    FInfoStore = std::move(info);
+    FBitsStore = std::move(bits);
+    FBitsCapacity = capacity;
+    FInfoSize = infoSize;
+    FBitsSize = bitsSize;
+    FBitmapInfo = reinterpret_cast<BITMAPINFOHEADER*>(FInfoStore.get());
+    FBits = handle != nullptr ? FBitsStore.get() : nullptr;
+    FRowBytes = (3 * FBitsWidth + 3) & ~3;
+}
+
+void TQuenlix::FlushBits(HBITMAP Bitmap) {
+    if (Bitmap == nullptr || FBits == nullptr) return;
+    SetDIBits(GetCanvas()->Handle(), Bitmap, 0, static_cast<UINT>(FBitsHeight), FBits,
+              reinterpret_cast<const BITMAPINFO*>(FBitmapInfo), DIB_RGB_COLORS);
+}
+
+void TQuenlix::UnlockBits(HBITMAP Bitmap) {
+    FlushBits(Bitmap);
+    ReleaseBits();
+}
+
+void TQuenlix::ReleaseBits() {
+    TPixelBufferCache::Give(std::move(FBitsStore), FBitsCapacity);
+    FBitsCapacity = 0;
+    FInfoStore.reset();
+    FBits = nullptr;
+    FBitmapInfo = nullptr;
+}
+
+TBitmapImage* TQuenlix::StripImage(TPixelAccess Access) {
+    TBitmap* bitmap = FPicture->Bitmap();
+    if (!TStripPass::Supports(bitmap->Image())) return nullptr;
+    TBitmapImage* image = Access == TPixelAccess::Write ? bitmap->MutableImage() : const_cast<TBitmapImage*>(bitmap->Image());
+    ReleaseBits();
+    FBitsWidth = image->Width();
+    FBitsHeight = image->Height();
+    FRowBytes = TStripPass::RowBytesFor(FBitsWidth);
+    FInfoSize = sizeof(BITMAPINFOHEADER);
+    FBitsSize = FRowBytes * FBitsHeight;
+    return image;
+}
+
+void TQuenlix::RunRowPass(TPixelAccess Access, const TStripPass::TRowPass& Pass) {
+    const bool writeBack = Access == TPixelAccess::Write;
+    if (TBitmapImage* image = StripImage(Access)) {
+        if (writeBack) TStripPass::Apply(*image, Pass);
+        else TStripPass::Read(*image, Pass);
+        return;
+    }
+    LockBits();
+    const TScopeExit release([this] { ReleaseBits(); });
+    Pass(Pixels());
+    if (writeBack) UnlockBits(FPicture->Bitmap()->Handle());
+}
+
+TPixelView TQuenlix::Pixels() const { return {FBits, FBitsWidth, FBitsHeight, FRowBytes}; }

@@ -1,0 +1,71 @@
+// TQuenlix tone and orientation effects: gray, invert, the two flips and the
+// quarter turns. Each reads the picture into the pixel buffer, runs one pass,
+// writes back and repaints; a pass that throws leaves the picture as it was
+// and the buffer released.
+#include "quenlix/pixelops/FlipPass.h"
+#include "quenlix/pixelops/GrayPass.h"
+#include "quenlix/pixelops/InvertPass.h"
+#include "framework/graphics/Bitmap.h"
+#include "quenlix/control/Quenlix.h"
+#include "quenlix/ScopeExit.h"
+#include "quenlix/pixelops/RotatePass.h"
+
+void TQuenlix::ToGray() {
+    RunRowPass(TPixelAccess::Write, [](const TPixelView& View) { TGrayPass::Apply(View); });
+    Repaint();
+}
+
+void TQuenlix::Invert() {
+    RunRowPass(TPixelAccess::Write, [](const TPixelView& View) { TInvertPass::Apply(View); });
+    Repaint();
+}
+
+void TQuenlix::FlipVertical() {
+    // Not row by row: rows top and bottom are exchanged in pairs.
+    if (TBitmapImage* image = StripImage(TPixelAccess::Write)) {
+        TStripPass::FlipVertical(*image);
+    } else {
+        LockBits();
+        const TScopeExit release([this] { ReleaseBits(); });
+        TFlipPass::Vertical(Pixels());
+        UnlockBits(Picture()->Bitmap()->Handle());
+    }
+    Repaint();
+}
+
+void TQuenlix::FlipHorizontal() {
+    RunRowPass(TPixelAccess::Write, [](const TPixelView& View) { TFlipPass::Horizontal(View); });
+    Repaint();
+}
+
+void TQuenlix::RotateClockwise() { Rotate(TRotation::Clockwise); }
+
+void TQuenlix::RotateCounterClockwise() { Rotate(TRotation::CounterClockwise); }
+
+void TQuenlix::Rotate(TRotation Turn) {
+    // Straight from image to turned image, without the buffer: the turn needs
+    // a new image anyway. The result is what the buffer's round trip would
+    // give: indexed pictures become 24-bit (as LockBits makes them), other
+    // depths keep theirs.
+    TBitmap* bitmap = Picture()->Bitmap();
+    const TBitmapImage* image = bitmap->Image();
+    ReleaseBits();
+    if (image != nullptr) {
+        std::unique_ptr<TBitmapImage> turned;
+        if (TRotatePass::Supports(*image)) {
+            turned = TRotatePass::Turned(*image, Turn);
+        } else {
+            TBitmap wide;
+            wide.Assign(bitmap);
+            wide.SetPixelFormat(pf24bit);
+            turned = TRotatePass::Turned(*wide.Image(), Turn);
+        }
+        FBitsWidth = turned->Width();
+        FBitsHeight = turned->Height();
+        FRowBytes = TStripPass::RowBytesFor(FBitsWidth);
+        FBitsSize = FRowBytes * FBitsHeight;
+        // Runs the picture's change event, so PictureChanged lays the control out anew.
+        bitmap->SetImage(std::move(turned));
+    }
+    Repaint();
+}

@@ -1,0 +1,84 @@
+#include "quenlix/jpeg/JPEGBitmap.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "framework/classes/Exceptions.h"
+#include "framework/controls/Screen.h"
+#include "quenlix/jpeg/DibStrip.h"
+#include "quenlix/jpeg/JpegReader.h"
+#include "quenlix/jpeg/JpegWriter.h"
+
+namespace {
+
+constexpr int32_t RowsPerBlock = 8;
+
+bool IsIndexed(const TBitmap& Bitmap) {
+    return Bitmap.PixelFormat() != pfDevice && BitsPerPixelOf(Bitmap.PixelFormat()) <= 8;
+}
+
+}  // namespace
+
+void TJPEGBitmap::LoadFromStream(TStream& Stream) {
+    TCursorGuard cursor(crHourGlass);
+    TJpegReader reader(Stream);
+    reader.ReadHeader();
+    reader.SetScale(1, true);
+    // Rows of blue, green, red, 0: the device format's own, as SetDIBits writes them.
+    reader.SetFourBytesPerPixel();
+    reader.Start();
+
+    // Decoded aside, so that a failure leaves this bitmap's image untouched. The
+    // image is not filled first: every byte of it is decoded into.
+    auto image = std::make_shared<TBitmapImage>(reader.OutputWidth(), reader.OutputHeight(), pfDevice);
+    int32_t y = 0;
+    uint8_t* rows[RowsPerBlock];
+    while (reader.RowsLeft()) {
+        const int32_t asked = std::min(image->Height() - y, RowsPerBlock);
+        for (int32_t i = 0; i < asked; ++i) rows[i] = image->ScanLine(y + i);
+        y += reader.ReadRows(rows, asked);
+    }
+    // Before taking the image: data after the scan can still be fatally broken.
+    reader.Finish();
+    TBitmap decoded;
+    decoded.SetImage(std::move(image));
+    Assign(&decoded);
+}
+
+void TJPEGBitmap::SaveToStream(TStream& Stream) {
+    const int32_t width = Width();
+    const int32_t height = Height();
+    if (width <= 0 || height <= 0) throw EInvalidGraphicOperation("Cannot save an empty bitmap as JPEG");
+
+    // The row arithmetic wants three bytes per pixel; an indexed bitmap is read
+    // through a 24-bit copy of itself.
+    TBitmap converted;
+    TBitmap* source = this;
+    if (IsIndexed(*this)) {
+        converted.Assign(this);
+        converted.SetPixelFormat(pf24bit);
+        source = &converted;
+    }
+    // The rows go to the encoder top first, as in a device-independent copy of the
+    // bitmap: a device-format bitmap's own rows of blue, green, red and a byte the
+    // encoder skips, any other read a block at a time into a 24-bit strip.
+    const HBITMAP image = source->Handle();
+    const bool direct = image->BitsPerPixel() == 32;
+    std::optional<TDibStrip> strip;
+    if (!direct) strip.emplace(image);
+
+    TJpegWriter writer(Stream, width, height, direct ? 4 : 3);
+    writer.Start();
+    int32_t y = 0;
+    uint8_t* rows[RowsPerBlock];
+    while (writer.RowsLeft()) {
+        const int32_t count = std::min(height - y, RowsPerBlock);
+        if (strip) strip->Read(image, height - 1 - y, count);
+        for (int32_t i = 0; i < count; ++i) rows[i] = strip ? strip->Row(i) : image->ScanLine(y + i);
+        writer.WriteRows(rows, count);
+        y += count;
+    }
+    writer.Finish();
+}
+
+std::unique_ptr<TGraphic> TJPEGBitmap::NewOfSameClass() const { return std::make_unique<TJPEGBitmap>(); }

@@ -1,0 +1,37 @@
+#pragma once
+// TJpegWriter: one compression into a TStream as a JFIF file (YCbCr, quality 85
+// with baseline tables, optimised Huffman tables, islow DCT, no smoothing), from
+// rows of 3 bytes per pixel in the order blue, green, red, or of 4 with a fourth
+// byte that is skipped.
+//
+// Owns the compression object with its error manager and destroys it however the
+// writer ends; a fatal error surfaces as EJPEGError (or as the stream's exception).
+#include <cstdint>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+#include "framework/classes/Stream.h"
+#include "quenlix/jpeg/JpegErrorManager.h"
+
+class TJpegWriter {
+public:
+    TJpegWriter(TStream& Stream, int32_t Width, int32_t Height, int PixelBytes = 3);
+    ~TJpegWriter();
+    TJpegWriter(const TJpegWriter&) = delete;
+    TJpegWriter& operator=(const TJpegWriter&) = delete;
+
+    // Writes all tables and the frame header.
+    void Start();
+    bool RowsLeft() const { return FInfo.next_scanline < FInfo.image_height; }
+    // Passes Count (at most 8) rows, top of the image first.
+    void WriteRows(uint8_t* const* Rows, int32_t Count);
+    // Writes the end of the image and the bytes still buffered.
+    void Finish();
+
+    jpeg_compress_struct& Info() { return FInfo; }
+
+private:
+    TJpegErrorManager FError;
+    jpeg_compress_struct FInfo{};
+};

@@ -1,0 +1,12 @@
+#pragma once
+// The two mirror passes. Both move bytes only; the vertical one uses one
+// scratch row of RowBytes bytes per thread.
+#include "quenlix/control/PixelBuffer.h"
+
+class TFlipPass {
+public:
+    // Exchanges the rows top for bottom, whole rows with their filler bytes.
+    static void Vertical(const TPixelView& View);
+    // Exchanges the pixels of every row left for right; filler bytes stay.
+    static void Horizontal(const TPixelView& View);
+};

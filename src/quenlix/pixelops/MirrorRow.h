@@ -1,0 +1,6 @@
+#pragma once
+// Reverses the order of the pixels (3 bytes each) of a row in place: the
+// scalar kernel.
+#include <cstdint>
+
+void MirrorRow(uint8_t* Bgr, int32_t Count);

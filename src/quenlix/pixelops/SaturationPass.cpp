@@ -1,0 +1,75 @@
+#include "quenlix/pixelops/SaturationPass.h"
+
+#include <algorithm>
+
+#include "quenlix/pixelops/PixelKernels.h"
+#include "quenlix/pixelops/RowLoop.h"
+#include "quenlix/pixelops/SaturationFormulas.h"
+
+TSaturationPass::TSaturationPass(int32_t Value) : FValue(Value), FTables(Value) {}
+
+void TSaturationPass::ReferencePixel(uint8_t* Pixel, int32_t Value) {
+    const int32_t B = Pixel[0], G = Pixel[1], R = Pixel[2];
+    const float k = FactorOf(Value);
+    const int32_t Max = std::max({R, G, B});
+    const int32_t Min = std::min({R, G, B});
+    const float S = Max != 0 ? static_cast<float>(static_cast<Extended>(Max - Min) / Max) : 0.0f;
+    const float V = HsvValue(Max);
+    float H = 0;
+    if (S != 0) {
+        const Extended D = Max - Min;
+        const float r = static_cast<float>((Max - R) / D);
+        const float g = static_cast<float>((Max - G) / D);
+        const float b = static_cast<float>((Max - B) / D);
+        if (R == Max)
+            H = static_cast<float>(G == Min ? 5 + static_cast<Extended>(b) : 1 - static_cast<Extended>(g));
+        else if (G == Max)
+            H = static_cast<float>(B == Min ? 1 + static_cast<Extended>(r) : 3 - static_cast<Extended>(b));
+        else
+            H = static_cast<float>(R == Min ? 3 + static_cast<Extended>(g) : 5 - static_cast<Extended>(r));
+    }
+    float S2 = static_cast<float>(static_cast<Extended>(S) * k);
+    S2 = std::clamp(S2, 0.0f, 1.0f);
+    int32_t I = static_cast<int32_t>(WholeToInt(TruncExt(H)));
+    const float F = static_cast<float>(H - static_cast<Extended>(I));
+    if (I == 6) I = 0;  // a hue of 6 is the hue 0 (and F is 0)
+    const int32_t v = Level(V);
+    const int32_t p = Level(ValueP(S2, V));
+    const int32_t q = Level(ValueQ(S2, F, V));
+    const int32_t t = Level(ValueT(S2, F, V));
+    int32_t nr, ng, nb;
+    switch (I) {
+        case 0: nr = v, ng = t, nb = p; break;
+        case 1: nr = q, ng = v, nb = p; break;
+        case 2: nr = p, ng = v, nb = t; break;
+        case 3: nr = p, ng = q, nb = v; break;
+        case 4: nr = t, ng = p, nb = v; break;
+        default: nr = v, ng = p, nb = q; break;
+    }
+    Pixel[0] = static_cast<uint8_t>(nb);
+    Pixel[1] = static_cast<uint8_t>(ng);
+    Pixel[2] = static_cast<uint8_t>(nr);
+}
+
+void TSaturationPass::ApplyReference(const TPixelView& View, int32_t Value) {
+    if (Value == 0 || View.Empty()) return;
+    for (int32_t r = 0; r < View.Height; ++r) {
+        uint8_t* p = View.Row(r);
+        for (int32_t x = 0; x < View.Width; ++x, p += 3) ReferencePixel(p, Value);
+    }
+}
+
+void TSaturationPass::ApplyRows(const TPixelView& View, int64_t FirstRow, int64_t EndRow) const {
+    const auto row = PixelKernels().SaturationRow;
+    ForEachRow(View, FirstRow, EndRow, [&](uint8_t* Pixels, int32_t Width) { row(FTables, Pixels, Width); });
+}
+
+void TSaturationPass::ApplyRowsScalar(const TPixelView& View, int64_t FirstRow, int64_t EndRow) const {
+    ForEachRow(View, FirstRow, EndRow, [&](uint8_t* Pixels, int32_t Width) { SaturationRow(FTables, Pixels, Width); });
+}
+
+void TSaturationPass::Apply(const TPixelView& View) const {
+    if (FValue == 0) return;
+    const auto row = PixelKernels().SaturationRow;
+    ForEachRowOnAllCores(View, [&](uint8_t* Pixels, int32_t Width) { row(FTables, Pixels, Width); });
+}

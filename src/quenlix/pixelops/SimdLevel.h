@@ -1,0 +1,14 @@
+#pragma once
+// The instruction-set levels the pixel kernels come in, lowest first.
+#include <optional>
+#include <string_view>
+
+enum class TSimdLevel { Scalar, Avx2, Avx512Vbmi };
+
+// "scalar", "avx2" or "avx512", as the QUENLIX_SIMD environment variable names them.
+const char* SimdLevelName(TSimdLevel Level);
+std::optional<TSimdLevel> ParseSimdLevel(std::string_view Name);
+
+// The highest level the running processor offers (AVX-512 counts only with
+// its byte permutes and byte masks, VBMI and BW).
+TSimdLevel ProcessorSimdLevel();
