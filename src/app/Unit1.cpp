@@ -5,7 +5,6 @@
 #include <string>
 
 #include "AppResources.h"
-#include "QuenlixClass.h"
 #include "framework/classes/Exceptions.h"
 #include "framework/classes/FormReader.h"
 #include "framework/controls/Dialogs.h"
@@ -14,7 +13,6 @@
 TForm1* Form1 = nullptr;
 
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
-    RegisterQuenlixClass();
     auto handler = [this](void (TForm1::*Method)(TObject*)) {
         return TNotifyEvent([this, Method](TObject* Sender) { (this->*Method)(Sender); });
     };

@@ -5,12 +5,14 @@
 #include "framework/classes/Stream.h"
 #include "framework/controls/Application.h"
 #include "framework/graphics/Icon.h"
+#include "quenlix/control/QuenlixClass.h"
 
 int main(int argc, char** argv) {
     // Qt reads its own options (-platform and the like); the program reads none.
     TQtBackend backend(argc, argv);
 
     Application->Initialize();
+    RegisterQuenlixClasses();
     {
         // MAINICON, shown for the application and its main window.
         const auto icon = MainIconResource();

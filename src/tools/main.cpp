@@ -10,6 +10,7 @@
 #include "ToolCommands.h"
 #include "quenlix/Version.h"
 #include "quenlix/pixelops/SimdLevel.h"
+#include "quenlix/control/QuenlixClass.h"
 
 namespace {
 bool IsWritable(const std::string& Output) {
@@ -21,6 +22,7 @@ bool IsWritable(const std::string& Output) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    RegisterQuenlixClasses();
     const std::vector<std::string> args(argv + 1, argv + argc);
     TToolRequest request;
     try {

@@ -1,22 +1,26 @@
 #include "Backend.h"
 
+#include "HeadlessBackend.h"
 #include "../graphics/Canvas.h"
 
 namespace {
-TBackend* Current = nullptr;
+THeadlessBackend& Headless() {
+    static THeadlessBackend headless;
+    return headless;
 }
 
+TBackend*& Current() {
+    static TBackend* current = &Headless();
+    return current;
+}
+}  // namespace
+
 TBackend* SetBackend(TBackend* Value) {
-    TBackend* previous = Current;
-    Current = Value;
-    if (Value != nullptr) {
-        SetSystemColors(Value->SystemColors());
-        SetTextRenderer(Value->TextRenderer());
-    } else {
-        ResetSystemColors();
-        SetTextRenderer(nullptr);
-    }
+    TBackend* previous = Current();
+    Current() = Value != nullptr ? Value : &Headless();
+    SetSystemColors(Current()->SystemColors());
+    SetTextRenderer(Current()->TextRenderer());
     return previous;
 }
 
-TBackend* Backend() { return Current; }
+TBackend& Backend() { return *Current(); }

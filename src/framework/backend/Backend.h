@@ -1,16 +1,15 @@
 #pragma once
 // The one interface through which the framework asks the platform for native
 // windows and widgets, dialogs, the cursor, system colours, text rendering and
-// the event loop. Several backends can implement it; with none installed
-// (Backend() == nullptr) the framework runs headless: painting goes to the
-// surfaces only, dialogs answer through their hooks and Run returns at once.
+// the event loop. Several backends can implement it; until one is installed the
+// headless backend answers (HeadlessBackend.h), so there is always one.
 //
 // Every call tolerates a control whose native widget does not exist yet: the
 // backend creates widgets when a form is first shown and keeps them in step
 // through ControlChanged afterwards.
 #include <string>
 
-#include "../controls/Dialogs.h"
+#include "DialogTypes.h"
 #include "../graphics/Color.h"
 #include "../graphics/Types.h"
 
@@ -75,7 +74,9 @@ public:
     virtual void ProcessMessages() = 0;
 };
 
-// Installs the backend (nullptr: headless) together with its system colours and
-// text renderer; returns the previous one. The caller keeps ownership.
+// Installs the backend (nullptr: the headless one again) together with its
+// system colours and text renderer; returns the previous one. The caller keeps
+// ownership.
 TBackend* SetBackend(TBackend* Backend);
-TBackend* Backend();
+// The installed backend.
+TBackend& Backend();

@@ -256,7 +256,7 @@ void TFormReader::ReadProperty(TComponent& Component, const TComponentClass& Cla
             } else {
                 int32_t color = 0;
                 std::string ident = ReadIdent("Colour");
-                if (!IdentToColor(ident, color)) Error("Invalid colour " + ident + " for property " + name, line);
+                if (!ColorIdentToInt(ident, color)) Error("Invalid colour " + ident + " for property " + name, line);
                 value = color;
             }
             info->SetInteger(Component, value);

@@ -1,5 +1,7 @@
 #include "PixelMemory.h"
 
+#include "Exceptions.h"
+
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
@@ -21,4 +23,10 @@ TPixelBlock AllocatePixels(size_t Size) {
     if (block != nullptr) madvise(block, rounded, MADV_HUGEPAGE);  // only advice: failure changes nothing
 #endif
     return TPixelBlock(block);
+}
+
+TPixelBlock NewPixels(int64_t Size) {
+    TPixelBlock block = Size >= 0 ? AllocatePixels(static_cast<size_t>(Size)) : nullptr;
+    if (!block) throw EOutOfMemory("Out of memory");
+    return block;
 }

@@ -16,3 +16,5 @@ using TPixelBlock = std::unique_ptr<uint8_t[], TPixelMemoryFree>;
 // A block of at least Size bytes (one for 0), uninitialised; nullptr when the
 // memory is not there.
 TPixelBlock AllocatePixels(size_t Size);
+// The same, raising EOutOfMemory instead (also for a negative size).
+TPixelBlock NewPixels(int64_t Size);

@@ -4,27 +4,26 @@
 
 #include "Exceptions.h"
 #include "Stream.h"
-#include "../graphics/Bitmap.h"
-#include "../graphics/Color.h"
-#include "../graphics/Icon.h"
-#include "../graphics/Metafile.h"
-#include "../graphics/Picture.h"
 
 namespace {
 
 char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
-std::map<std::string, std::unique_ptr<TComponentClass>, TIdentLess>& Classes() {
-    static std::map<std::string, std::unique_ptr<TComponentClass>, TIdentLess> classes;
+using TClassMap = std::map<std::string, std::unique_ptr<TComponentClass>, TIdentLess>;
+
+// The registry starts with the root of every component class.
+TClassMap& Classes() {
+    static TClassMap classes = [] {
+        TClassMap root;
+        root.emplace("TComponent", std::make_unique<TComponentClass>("TComponent", nullptr));
+        return root;
+    }();
     return classes;
 }
 
-// The framework's classes come first, so that others can derive from them.
-void EnsureStandardClasses() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    RegisterStandardClasses();
+TIdentToInt& ColorIdents() {
+    static TIdentToInt map = nullptr;
+    return map;
 }
 
 }  // namespace
@@ -70,7 +69,6 @@ const TComponentClass::TInsert* TComponentClass::FindInsert() const {
 }
 
 TComponentClass& TClassRegistry::Add(const std::string& Name, const std::string& Parent) {
-    EnsureStandardClasses();
     const TComponentClass* parent = nullptr;
     if (!Parent.empty()) {
         auto it = Classes().find(Parent);
@@ -83,86 +81,13 @@ TComponentClass& TClassRegistry::Add(const std::string& Name, const std::string&
 }
 
 const TComponentClass* TClassRegistry::Find(const std::string& Name) {
-    EnsureStandardClasses();
     auto it = Classes().find(Name);
     return it == Classes().end() ? nullptr : it->second.get();
 }
 
-bool IdentToColor(const std::string& Name, int32_t& Color) {
-    static const std::map<std::string, TColor, TIdentLess> kColors = {
-        {"clBlack", clBlack},
-        {"clMaroon", clMaroon},
-        {"clGreen", clGreen},
-        {"clOlive", clOlive},
-        {"clNavy", clNavy},
-        {"clPurple", clPurple},
-        {"clTeal", clTeal},
-        {"clGray", clGray},
-        {"clSilver", clSilver},
-        {"clRed", clRed},
-        {"clLime", clLime},
-        {"clYellow", clYellow},
-        {"clBlue", clBlue},
-        {"clFuchsia", clFuchsia},
-        {"clAqua", clAqua},
-        {"clWhite", clWhite},
-        {"clNone", clNone},
-        {"clDefault", clDefault},
-        {"clScrollBar", clScrollBar},
-        {"clBackground", clBackground},
-        {"clActiveCaption", clActiveCaption},
-        {"clInactiveCaption", clInactiveCaption},
-        {"clMenu", clMenu},
-        {"clWindow", clWindow},
-        {"clWindowFrame", clWindowFrame},
-        {"clMenuText", clMenuText},
-        {"clWindowText", clWindowText},
-        {"clCaptionText", clCaptionText},
-        {"clActiveBorder", clActiveBorder},
-        {"clInactiveBorder", clInactiveBorder},
-        {"clAppWorkSpace", clAppWorkSpace},
-        {"clHighlight", clHighlight},
-        {"clHighlightText", clHighlightText},
-        {"clBtnFace", clBtnFace},
-        {"clBtnShadow", clBtnShadow},
-        {"clGrayText", clGrayText},
-        {"clBtnText", clBtnText},
-        {"clInactiveCaptionText", clInactiveCaptionText},
-        {"clBtnHighlight", clBtnHighlight},
-        {"cl3DDkShadow", cl3DDkShadow},
-        {"cl3DLight", cl3DLight},
-        {"clInfoText", clInfoText},
-        {"clInfoBk", clInfoBk},
-    };
-    auto it = kColors.find(Name);
-    if (it == kColors.end()) return false;
-    Color = it->second;
-    return true;
+void RegisterColorIdents(TIdentToInt Map) { ColorIdents() = Map; }
+
+bool ColorIdentToInt(const std::string& Ident, int32_t& Value) {
+    return ColorIdents() != nullptr && ColorIdents()(Ident, Value);
 }
 
-void LoadPictureData(TPicture& Picture, const std::vector<uint8_t>& Data) {
-    if (Data.empty()) {
-        Picture.SetGraphic(nullptr);
-        return;
-    }
-    const size_t nameLength = Data[0];
-    if (Data.size() < 1 + nameLength + 4) throw EReadError("Picture data too short");
-    const std::string className(Data.begin() + 1, Data.begin() + 1 + static_cast<ptrdiff_t>(nameLength));
-    const uint8_t* sizeBytes = Data.data() + 1 + nameLength;
-    const uint32_t size = static_cast<uint32_t>(sizeBytes[0]) | static_cast<uint32_t>(sizeBytes[1]) << 8 |
-                          static_cast<uint32_t>(sizeBytes[2]) << 16 | static_cast<uint32_t>(sizeBytes[3]) << 24;
-    const size_t start = 1 + nameLength + 4;
-    if (size != Data.size() - start) throw EReadError("Picture data size does not match its contents");
-
-    std::unique_ptr<TGraphic> graphic;
-    if (SameIdent(className, "TBitmap")) graphic = std::make_unique<TBitmap>();
-    else if (SameIdent(className, "TIcon")) graphic = std::make_unique<TIcon>();
-    else if (SameIdent(className, "TMetafile")) graphic = std::make_unique<TMetafile>();
-    else throw EReadError("Unknown picture class " + className);
-
-    TMemoryStream stream;
-    stream.WriteBuffer(Data.data() + start, size);
-    stream.SetPosition(0);
-    graphic->LoadFromStream(stream);
-    Picture.SetGraphic(graphic.get());
-}

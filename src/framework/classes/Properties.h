@@ -18,8 +18,6 @@
 #include "Events.h"
 #include "Object.h"
 
-class TPicture;
-
 // Raises EReadError: a reference property names a component of the wrong class.
 [[noreturn]] void ThrowWrongReference(const std::string& Property, const std::string& Component);
 
@@ -206,22 +204,17 @@ public:
     static TClassBuilder<T> Register(const std::string& Name, const std::string& Parent) {
         return TClassBuilder<T>(Add(Name, Parent));
     }
-    // The class by name; the framework's own classes are registered on first use.
+    // The class by name. TComponent is always there; each layer registers its
+    // own classes through its registration function (RegisterControlClasses...).
     static const TComponentClass* Find(const std::string& Name);
 
 private:
     static TComponentClass& Add(const std::string& Name, const std::string& Parent);
 };
 
-// Registers the framework's component classes (forms, labels, panels, paint
-// boxes, scroll bars, buttons, menus, the open dialog); called by the registry.
-void RegisterStandardClasses();
-
-// Colour names of the resources (clBlack ... clInfoBk, clNone, clDefault).
-bool IdentToColor(const std::string& Name, int32_t& Color);
-
-// Loads a picture from its resource data: the graphic class name preceded by its
-// length in one byte, the size of the graphic's data as a 32-bit little-endian
-// integer, then that data (for "TBitmap", a bitmap file). Raises EReadError when
-// the data is malformed and the graphic's own error when its data is.
-void LoadPictureData(TPicture& Picture, const std::vector<uint8_t>& Data);
+// Colour properties accept names besides numbers; the layer that defines the
+// colours supplies the names (false: not a colour name).
+using TIdentToInt = bool (*)(const std::string& Ident, int32_t& Value);
+void RegisterColorIdents(TIdentToInt Map);
+// The colour named Ident; false when it names none or no names are registered.
+bool ColorIdentToInt(const std::string& Ident, int32_t& Value);

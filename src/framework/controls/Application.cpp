@@ -3,6 +3,7 @@
 #include "../backend/Backend.h"
 #include "../classes/Exceptions.h"
 #include "../graphics/Icon.h"
+#include "ControlClasses.h"
 #include "Dialogs.h"
 
 namespace {
@@ -26,11 +27,14 @@ TApplication::~TApplication() {
     FMainForm = nullptr;
 }
 
-void TApplication::Initialize() { FTerminated = false; }
+void TApplication::Initialize() {
+    RegisterControlClasses();
+    FTerminated = false;
+}
 
 void TApplication::SetTitle(const std::string& Value) {
     FTitle = Value;
-    if (Backend() != nullptr) Backend()->SetApplicationTitle(Value);
+    Backend().SetApplicationTitle(Value);
 }
 
 void TApplication::IconChanged() {
@@ -46,23 +50,21 @@ void TApplication::FormDestroyed(TCustomForm* Form) {
 void TApplication::Run() {
     if (FMainForm == nullptr || FTerminated) return;
     FMainForm->Show();
-    if (Backend() == nullptr) return;
-    if (!FTerminated) Backend()->Run();
+    if (!FTerminated) Backend().Run();
 }
 
 void TApplication::Terminate() {
     FTerminated = true;
-    if (Backend() != nullptr) Backend()->Quit();
+    Backend().Quit();
 }
 
 void TApplication::ProcessMessages() {
-    if (Backend() != nullptr) {
-        Backend()->ProcessMessages();
-        return;
-    }
+    // Pending paints reach the surfaces first: a backend without windows has no
+    // paint events of its own to run them.
     for (int i = 0; i < ComponentCount(); ++i)
         if (auto* form = dynamic_cast<TCustomForm*>(Components(i)); form != nullptr && form->Visible())
             ProcessPaintsOf(form);
+    Backend().ProcessMessages();
 }
 
 void TApplication::HandleException(const std::exception& E) {

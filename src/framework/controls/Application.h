@@ -16,6 +16,7 @@ public:
     explicit TApplication(TComponent* AOwner);
     ~TApplication() override;
 
+    // The program's start: registers the framework's classes with the form reader.
     void Initialize();
 
     const std::string& Title() const { return FTitle; }

@@ -12,7 +12,7 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), FIcon(std::m
 TCustomForm::~TCustomForm() {
     if (FMenu != nullptr) FMenu->FForm = nullptr;
     // The native window goes while the form is whole, before the base classes unwind.
-    if (HandleAllocated() && Backend() != nullptr) Backend()->DestroyHandle(this);
+    if (HandleAllocated()) Backend().DestroyHandle(this);
     Application->FormDestroyed(this);
 }
 
@@ -57,7 +57,7 @@ void TCustomForm::DoCreate() {
 
 void TCustomForm::Show() {
     SetVisible(true);
-    if (Backend() != nullptr && !HandleAllocated()) Backend()->CreateHandle(this);
+    if (!HandleAllocated()) Backend().CreateHandle(this);
     if (OnShow) CallGuarded([this] { OnShow(this); });
 }
 

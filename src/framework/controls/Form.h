@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "Control.h"
+#include "WinControl.h"
 
 class TIcon;
 class TMainMenu;

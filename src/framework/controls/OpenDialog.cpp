@@ -55,8 +55,7 @@ bool TOpenDialog::Execute() {
         FFileName = *answer;
         return true;
     }
-    if (Backend() != nullptr) return Backend()->ExecuteOpenDialog(*this);
-    return false;
+    return Backend().ExecuteOpenDialog(*this);
 }
 
 TOpenDialog::TAnswerHook TOpenDialog::SetAnswerHook(TAnswerHook Hook) {

@@ -11,6 +11,6 @@ TScreen* Screen = &TheScreen;
 void TScreen::SetCursor(TCursor Value) {
     if (FCursor == Value) return;
     FCursor = Value;
-    if (Backend() != nullptr) Backend()->SetCursor(Value);
+    Backend().SetCursor(Value);
     if (OnCursorChange) OnCursorChange(Value);
 }

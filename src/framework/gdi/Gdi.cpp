@@ -8,6 +8,7 @@
 #include "RowConvert.h"
 #include "../classes/ParallelFor.h"
 #include "../graphics/BitmapImage.h"
+#include "DibStride.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ bool ReadLayout(const BITMAPINFOHEADER& h, TDibLayout& out) {
     out.Height = h.biHeight > 0 ? h.biHeight : -h.biHeight;
     out.BottomUp = h.biHeight > 0;
     out.Bits = h.biBitCount;
-    out.Stride = static_cast<size_t>((static_cast<int64_t>(h.biWidth) * h.biBitCount + 31) / 32 * 4);
+    out.Stride = static_cast<size_t>(DibStride(h.biWidth, h.biBitCount));
     out.TableSize = h.biBitCount <= 8 ? size_t{1} << h.biBitCount : 0;
     out.HeaderSize = h.biSize;
     return true;
@@ -98,8 +99,7 @@ int GetDIBits(HDC, HBITMAP Bitmap, UINT StartScan, UINT ScanLines, void* Bits, B
         header.biPlanes = 1;
         if (header.biBitCount == 0) header.biBitCount = static_cast<WORD>(Bitmap->BitsPerPixel());
         header.biCompression = BI_RGB;
-        header.biSizeImage = static_cast<DWORD>(((static_cast<int64_t>(header.biWidth) * header.biBitCount + 31) / 32 * 4) *
-                                                header.biHeight);
+        header.biSizeImage = static_cast<DWORD>(DibStride(header.biWidth, header.biBitCount) * header.biHeight);
         return Bitmap->Height();
     }
     TDibLayout dib;

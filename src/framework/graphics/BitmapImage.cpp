@@ -5,6 +5,7 @@
 #include <string>
 
 #include "../classes/Exceptions.h"
+#include "../gdi/DibStride.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ int64_t TBitmapImage::StrideFor(int32_t Width, int BitsPerPixel) {
     if (Width < 0 || Width > MaxDimension)
         throw EInvalidGraphic("Bitmap width " + std::to_string(Width) + " is out of range (0 to " +
                               std::to_string(MaxDimension) + ")");
-    return (static_cast<int64_t>(Width) * BitsPerPixel + 31) / 32 * 4;
+    return DibStride(Width, BitsPerPixel);
 }
 
 void TBitmapImage::CheckSize(int32_t Width, int32_t Height) {

@@ -8,6 +8,7 @@
 
 #include "../classes/Exceptions.h"
 #include "../classes/LittleEndian.h"
+#include "../gdi/DibStride.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ TPixelFormat IndexedFormat(int BitCount) {
 // Uncompressed rows. The image keeps the file's layout where it has one, so
 // most depths are a row copy.
 TDibImage DecodeRows(std::span<const uint8_t> Dib, size_t Start, const TDibHeader& h) {
-    const int64_t stride = (static_cast<int64_t>(h.Width) * h.BitCount + 31) / 32 * 4;
+    const int64_t stride = DibStride(h.Width, h.BitCount);
     const size_t rowBytes = (static_cast<size_t>(h.Width) * h.BitCount + 7) / 8;
     // Some writers leave out the padding of the last row; nothing reads it.
     const int64_t available = static_cast<int64_t>(Dib.size() - Start);
@@ -362,7 +363,7 @@ void WriteBmp(TStream& Stream, const TBitmapImage& Image) {
     }
     const uint32_t colorsUsed = table.size() == (size_t{1} << bits) ? 0 : static_cast<uint32_t>(table.size());
 
-    const uint64_t stride = (static_cast<uint64_t>(width) * bits + 31) / 32 * 4;
+    const uint64_t stride = static_cast<uint64_t>(DibStride(width, bits));
     const uint64_t imageSize = stride * static_cast<uint64_t>(height);
     const uint32_t offBits =
         static_cast<uint32_t>(FileHeaderSize + InfoHeaderSize + (bitfields ? 12 : 0) + 4 * table.size());

@@ -4,6 +4,7 @@
 // system colour table (the backend's, or a fixed classic table when headless).
 #include <array>
 #include <cstdint>
+#include <string>
 
 using TColor = int32_t;
 
@@ -78,3 +79,6 @@ constexpr uint32_t ColorRefToPixel(uint32_t rgb) {
 }
 inline uint32_t ColorToPixel(TColor Color) { return ColorRefToPixel(ColorToRGB(Color)); }
 constexpr TColor PixelToColor(uint32_t Pixel) { return static_cast<TColor>(ColorRefToPixel(Pixel & 0xFFFFFFu)); }
+
+// Colour names of the form resources (clBlack ... clInfoBk, clNone, clDefault).
+bool IdentToColor(const std::string& Name, int32_t& Color);

@@ -9,6 +9,7 @@
 #include "Canvas.h"
 #include "../classes/Exceptions.h"
 #include "../classes/LittleEndian.h"
+#include "../gdi/DibStride.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ std::shared_ptr<TBitmapImage> DecodeEntry(std::span<const uint8_t> Entry, const 
     const int32_t width = colours.Width();
     const int32_t height = colours.Height();
 
-    const size_t maskStride = (static_cast<size_t>(width) + 31) / 32 * 4;
+    const size_t maskStride = static_cast<size_t>(DibStride(width, 1));
     const size_t maskSize = maskStride * static_cast<size_t>(height);
     const bool hasMask = dib.PixelEnd <= Entry.size() && Entry.size() - dib.PixelEnd >= maskSize;
     const bool deep = colours.Format() == pf32bit;

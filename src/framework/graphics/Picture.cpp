@@ -8,6 +8,8 @@
 #include "Icon.h"
 #include "Metafile.h"
 #include "../classes/Exceptions.h"
+#include "../classes/Properties.h"
+#include "../classes/Stream.h"
 
 namespace {
 
@@ -26,8 +28,8 @@ std::string NormalizeExtension(const std::string& Extension) {
     return LowerAscii(!Extension.empty() && Extension.front() == '.' ? Extension.substr(1) : Extension);
 }
 
-// A function-local static: other units register their formats while static
-// objects are being initialised, in an order nobody controls.
+// The framework's own formats; others arrive through RegisterFileFormat from
+// their layer's registration function.
 std::map<std::string, TFileFormat>& Formats() {
     static std::map<std::string, TFileFormat> formats = {
         {"bmp", {"Bitmaps", [] { return std::make_unique<TBitmap>(); }}},
@@ -133,4 +135,31 @@ void TPicture::GraphicChanged(TObject*) { Changed(); }
 
 void TPicture::Changed() {
     if (OnChange) OnChange(this);
+}
+
+void LoadPictureData(TPicture& Picture, const std::vector<uint8_t>& Data) {
+    if (Data.empty()) {
+        Picture.SetGraphic(nullptr);
+        return;
+    }
+    const size_t nameLength = Data[0];
+    if (Data.size() < 1 + nameLength + 4) throw EReadError("Picture data too short");
+    const std::string className(Data.begin() + 1, Data.begin() + 1 + static_cast<ptrdiff_t>(nameLength));
+    const uint8_t* sizeBytes = Data.data() + 1 + nameLength;
+    const uint32_t size = static_cast<uint32_t>(sizeBytes[0]) | static_cast<uint32_t>(sizeBytes[1]) << 8 |
+                          static_cast<uint32_t>(sizeBytes[2]) << 16 | static_cast<uint32_t>(sizeBytes[3]) << 24;
+    const size_t start = 1 + nameLength + 4;
+    if (size != Data.size() - start) throw EReadError("Picture data size does not match its contents");
+
+    std::unique_ptr<TGraphic> graphic;
+    if (SameIdent(className, "TBitmap")) graphic = std::make_unique<TBitmap>();
+    else if (SameIdent(className, "TIcon")) graphic = std::make_unique<TIcon>();
+    else if (SameIdent(className, "TMetafile")) graphic = std::make_unique<TMetafile>();
+    else throw EReadError("Unknown picture class " + className);
+
+    TMemoryStream stream;
+    stream.WriteBuffer(Data.data() + start, size);
+    stream.SetPosition(0);
+    graphic->LoadFromStream(stream);
+    Picture.SetGraphic(graphic.get());
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Graphic.h"
 
@@ -51,3 +52,10 @@ private:
     void Changed();
     std::unique_ptr<TGraphic> FGraphic;
 };
+
+// Loads a picture from its form-resource data: the graphic class name preceded
+// by its length in one byte, the size of the graphic's data as a 32-bit
+// little-endian integer, then that data (for "TBitmap", a bitmap file). Raises
+// EReadError when the data is malformed and the graphic's own error when its
+// data is.
+void LoadPictureData(TPicture& Picture, const std::vector<uint8_t>& Data);

@@ -1,8 +1,9 @@
 #include "quenlix/control/Dib.h"
 
 #include "framework/gdi/Gdi.h"
+#include "framework/gdi/DibStride.h"
 
-int32_t BytesPerRow(int32_t Bits) { return ((Bits + 31) / 32) * 4; }
+int32_t BytesPerRow(int32_t Bits) { return static_cast<int32_t>(DibStride(Bits, 1)); }
 
 void FillDIBHeader(HBITMAP Bitmap, BITMAPINFOHEADER& Header) {
     BITMAP bm{};

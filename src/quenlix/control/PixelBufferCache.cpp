@@ -37,8 +37,7 @@ TPixelBlock TPixelBufferCache::Take(size_t Size, size_t& Capacity) {
         kept.Block.reset();
         kept.Capacity = 0;
     }
-    TPixelBlock block = AllocatePixels(Size);
-    if (!block) throw EOutOfMemory("Out of memory");
+    TPixelBlock block = NewPixels(static_cast<int64_t>(Size));
     Capacity = Size;
     return block;
 }

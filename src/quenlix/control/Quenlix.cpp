@@ -4,20 +4,12 @@
 #include <new>
 
 #include "quenlix/control/Dib.h"
-#include "quenlix/jpeg/JPEGBitmap.h"
 #include "quenlix/control/PixelBufferCache.h"
-#include "quenlix/ScopeExit.h"
 #include "framework/classes/Exceptions.h"
+#include "framework/classes/ScopeExit.h"
 #include "framework/gdi/Gdi.h"
 #include "framework/graphics/Bitmap.h"
-
-namespace {
-// The control's unit registers the JPEG bitmap with the picture class when it starts.
-const bool JPEGRegistered = [] {
-    TPicture::RegisterFileFormat("jpg", "JPEG", [] { return std::make_unique<TJPEGBitmap>(); });
-    return true;
-}();
-}  // namespace
+#include "framework/gdi/DibStride.h"
 
 TQuenlix::TQuenlix(TComponent* AOwner) : TGraphicControl(AOwner) {
     IncludeStyle(csReplicatable);
@@ -188,16 +180,6 @@ void TQuenlix::Paint() {
 
 // ---------------------------------------------------------------- pixel access buffer
 
-namespace {
-std::unique_ptr<uint8_t[]> AllocateBytes(int64_t Size) {
-    if (Size < 0) throw EOutOfMemory("Out of memory");
-    // Uninitialised on purpose: the bitmap is read into it right away.
-    std::unique_ptr<uint8_t[]> p(new (std::nothrow) uint8_t[static_cast<size_t>(Size > 0 ? Size : 1)]);
-    if (!p) throw EOutOfMemory("Out of memory");
-    return p;
-}
-}  // namespace
-
 void TQuenlix::LockBits() {
     TBitmap* bitmap = FPicture->Bitmap();
     // Indexed bitmaps become 24-bit first (lossless), so every user of the buffer
@@ -213,7 +195,8 @@ void TQuenlix::LockBits() {
     QueryDIBSizes(handle, infoSize, bitsSize);
     if (handle == nullptr) bitsSize = 0;
 
-    auto info = AllocateBytes(infoSize);
+    // Uninitialised on purpose: the bitmap is read into it right away.
+    auto info = NewPixels(infoSize);
     size_t capacity = 0;
     auto bits = TPixelBufferCache::Take(static_cast<size_t>(bitsSize), capacity);
     if (handle != nullptr) ReadDIB(handle, bitmap->Palette(), info.get(), bits.get());
@@ -226,7 +209,7 @@ void TQuenlix::LockBits() {
     FBitsSize = bitsSize;
     FBitmapInfo = reinterpret_cast<BITMAPINFOHEADER*>(FInfoStore.get());
     FBits = handle != nullptr ? FBitsStore.get() : nullptr;
-    FRowBytes = (3 * FBitsWidth + 3) & ~3;
+    FRowBytes = static_cast<int32_t>(DibStride(FBitsWidth, 24));
 }
 
 void TQuenlix::FlushBits(HBITMAP Bitmap) {

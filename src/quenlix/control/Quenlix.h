@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/controls/Control.h"
+#include "framework/controls/GraphicControl.h"
 #include "framework/gdi/GdiTypes.h"
 #include "framework/graphics/Picture.h"
 #include "quenlix/control/PixelBuffer.h"
@@ -138,5 +138,5 @@ private:
     Interval100 FSmoothing = 0;
     TPixelBlock FBitsStore;
     size_t FBitsCapacity = 0;
-    std::unique_ptr<uint8_t[]> FInfoStore;
+    TPixelBlock FInfoStore;
 };

@@ -7,7 +7,7 @@
 #include "quenlix/pixelops/InvertPass.h"
 #include "framework/graphics/Bitmap.h"
 #include "quenlix/control/Quenlix.h"
-#include "quenlix/ScopeExit.h"
+#include "framework/classes/ScopeExit.h"
 #include "quenlix/pixelops/RotatePass.h"
 
 void TQuenlix::ToGray() {

@@ -14,9 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <new>
 
-#include "framework/classes/Exceptions.h"
+#include "framework/classes/PixelMemory.h"
 #include "framework/gdi/Gdi.h"
 #include "quenlix/control/Dib.h"
 
@@ -31,8 +30,7 @@ public:
         header.biBitCount = static_cast<WORD>(BitsPerPixel);
         FRowBytes = static_cast<size_t>(BytesPerRow(header.biWidth * BitsPerPixel));
         header.biSizeImage = static_cast<DWORD>(FRowBytes * static_cast<size_t>(header.biHeight));
-        FBits.reset(new (std::nothrow) uint8_t[FRowBytes * MaxRows]);
-        if (!FBits) throw EOutOfMemory("Out of memory");
+        FBits = NewPixels(static_cast<int64_t>(FRowBytes * MaxRows));
     }
 
     // Row i (0 to MaxRows - 1) of a block, counted from the block's top. The
@@ -53,5 +51,5 @@ public:
 private:
     BITMAPINFO FHeader{};
     size_t FRowBytes = 0;
-    std::unique_ptr<uint8_t[]> FBits;
+    TPixelBlock FBits;
 };

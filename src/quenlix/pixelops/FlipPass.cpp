@@ -3,9 +3,8 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <new>
 
-#include "framework/classes/Exceptions.h"
+#include "framework/classes/PixelMemory.h"
 #include "framework/classes/ParallelFor.h"
 #include "quenlix/pixelops/PixelKernels.h"
 #include "quenlix/pixelops/RowLoop.h"
@@ -13,11 +12,7 @@
 
 namespace {
 
-std::unique_ptr<uint8_t[]> ScratchRow(int32_t RowBytes) {
-    std::unique_ptr<uint8_t[]> row(new (std::nothrow) uint8_t[static_cast<size_t>(RowBytes > 0 ? RowBytes : 1)]);
-    if (!row) throw EOutOfMemory("Out of memory");
-    return row;
-}
+TPixelBlock ScratchRow(int32_t RowBytes) { return NewPixels(RowBytes); }
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 
 #include "framework/graphics/BitmapImage.h"
 #include "quenlix/control/PixelBuffer.h"
+#include "framework/gdi/DibStride.h"
 
 class TStripPass {
 public:
@@ -22,7 +23,7 @@ public:
     // Whether the image's rows convert straight to and from 24 bits.
     static bool Supports(const TBitmapImage* Image);
     // The buffer's row size for a picture Width pixels wide.
-    static int32_t RowBytesFor(int32_t Width) { return (3 * Width + 3) & ~3; }
+    static int32_t RowBytesFor(int32_t Width) { return static_cast<int32_t>(DibStride(Width, 24)); }
 
     // Reads, runs Pass, writes back (a 32-bit image gets X = 0, as the buffer's
     // write-back gives it).

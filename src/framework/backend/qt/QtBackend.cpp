@@ -128,7 +128,7 @@ TQtBackend::TQtBackend(int& Argc, char** Argv) {
 TQtBackend::~TQtBackend() {
     while (!FForms.empty()) DestroyHandle(FForms.back());
     if (FOverrideCursor) QApplication::restoreOverrideCursor();
-    if (Backend() == this) SetBackend(FPrevious);
+    if (&Backend() == this) SetBackend(FPrevious);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     FOwnApplication.reset();
 }

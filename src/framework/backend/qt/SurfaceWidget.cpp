@@ -6,7 +6,7 @@
 #include <QPainter>
 
 #include "../../controls/Application.h"
-#include "../../controls/Control.h"
+#include "../../controls/WinControl.h"
 #include "../../graphics/BitmapImage.h"
 #include "QtConvert.h"
 

@@ -1,8 +1,12 @@
 #include "QuenlixClass.h"
 
+#include <memory>
+
 #include "framework/classes/Exceptions.h"
 #include "framework/classes/Properties.h"
+#include "framework/controls/ControlClasses.h"
 #include "framework/graphics/Picture.h"
+#include "quenlix/jpeg/JPEGBitmap.h"
 #include "quenlix/control/Quenlix.h"
 
 namespace {
@@ -17,10 +21,12 @@ std::function<void(TQuenlix&, int32_t)> Interval(void (TQuenlix::*Setter)(Interv
 
 }  // namespace
 
-void RegisterQuenlixClass() {
+void RegisterQuenlixClasses() {
     static bool registered = false;
     if (registered) return;
     registered = true;
+    RegisterControlClasses();
+    TPicture::RegisterFileFormat("jpg", "JPEG", [] { return std::make_unique<TJPEGBitmap>(); });
     TClassRegistry::Register<TQuenlix>("TQuenlix", "TGraphicControl")
         .Creatable()
         .Boolean("AutoSize", &TQuenlix::SetAutoSize)

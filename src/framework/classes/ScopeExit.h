@@ -1,6 +1,6 @@
 #pragma once
-// Runs a callable when the scope ends, however it ends (the pixel operations
-// use it to release the pixel buffer when a pass throws).
+// Runs a callable when the scope ends, however it ends: state set for the
+// length of a call is put back even when the call throws.
 #include <utility>
 
 template <typename Action>

@@ -1,15 +1,19 @@
 // The framework's component classes as the form-resource reader sees them: the
 // published properties of each, assigned through the classes' own setters.
-#include "Properties.h"
-#include "../controls/Buttons.h"
-#include "../controls/Control.h"
-#include "../controls/Form.h"
-#include "../controls/Label.h"
-#include "../controls/Menus.h"
-#include "../controls/OpenDialog.h"
-#include "../controls/PaintBox.h"
-#include "../controls/Panel.h"
-#include "../controls/ScrollBar.h"
+#include "ControlClasses.h"
+
+#include "Buttons.h"
+#include "GraphicControl.h"
+#include "WinControl.h"
+#include "Form.h"
+#include "Label.h"
+#include "Menus.h"
+#include "OpenDialog.h"
+#include "PaintBox.h"
+#include "Panel.h"
+#include "ScrollBar.h"
+#include "../classes/Properties.h"
+#include "../graphics/GraphicsClasses.h"
 
 namespace {
 
@@ -31,8 +35,6 @@ const std::vector<std::pair<std::string, TAlignment>> kAlignments = {
     {"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}, {"taCenter", taCenter}};
 
 void RegisterControls() {
-    TClassRegistry::Register<TComponent>("TComponent", "");
-
     TClassRegistry::Register<TControl>("TControl", "TComponent")
         .InsertInto<TWinControl>([](TWinControl& Parent, TControl& Child) { Child.SetParent(&Parent); })
         .Integer("Left", &TControl::SetLeft)
@@ -203,7 +205,11 @@ void RegisterMenusAndDialogs() {
 
 }  // namespace
 
-void RegisterStandardClasses() {
+void RegisterControlClasses() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    RegisterGraphicsClasses();
     RegisterControls();
     RegisterMenusAndDialogs();
 }

@@ -1,0 +1,12 @@
+#include "DialogTypes.h"
+
+std::string MessageDlgCaption(TMsgDlgType Type) {
+    switch (Type) {
+        case mtWarning: return "Warning";
+        case mtError: return "Error";
+        case mtInformation: return "Information";
+        case mtConfirmation: return "Confirm";
+        case mtCustom: break;
+    }
+    return "";
+}

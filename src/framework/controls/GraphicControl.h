@@ -1,0 +1,31 @@
+#pragma once
+// TGraphicControl. An opaque graphic control (csOpaque) leaves its parent's
+// background under it unpainted. Drawing on a graphic control's Canvas outside a
+// paint writes straight into the parent's surface and is shown without any paint
+// handler.
+#include <memory>
+
+#include "Control.h"
+#include "WinControl.h"  // a graphic control always works through its parent
+
+// A control without a window of its own: it paints on its parent's surface.
+class TGraphicControl : public TControl {
+public:
+    explicit TGraphicControl(TComponent* AOwner);
+    ~TGraphicControl() override;
+
+    // Valid while the control paints; outside a paint it draws straight onto the
+    // parent's surface (shown at once).
+    TCanvas* Canvas();
+
+    bool IsGraphic() const override { return true; }
+    void PaintOn(TBitmapImage& Surface, const TRect& Clip) override;
+
+protected:
+    virtual void Paint() {}
+
+private:
+    class TControlCanvas;
+    std::unique_ptr<TControlCanvas> FCanvas;
+    bool FPainting = false;
+};

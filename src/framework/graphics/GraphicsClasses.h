@@ -1,0 +1,4 @@
+#pragma once
+// Registers what the graphics layer adds to the form reader: the colour names.
+// Idempotent; RegisterControlClasses calls it first.
+void RegisterGraphicsClasses();

@@ -1,0 +1,11 @@
+// A test program of the framework starts as an application does: its classes
+// are registered before any test reads a form.
+#include <gtest/gtest.h>
+
+#include "framework/controls/Application.h"
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    Application->Initialize();
+    return RUN_ALL_TESTS();
+}
