@@ -22,26 +22,26 @@ public:
     void SetSize(int32_t AWidth, int32_t AHeight);
 
     TPixelFormat PixelFormat() const;
-    // Converts the image to the format (lossless where the format allows).
+    /// Converts the image to the format (lossless where the format allows).
     void SetPixelFormat(TPixelFormat Value);
 
     HPALETTE Palette() override;
 
-    // The bitmap's own image (unshared first); nullptr when the bitmap has no pixels.
+    /// The bitmap's own image (unshared first); nullptr when the bitmap has no pixels.
     HBITMAP Handle();
     TCanvas* Canvas();
 
-    // Shared image, read only; nullptr when empty. For drawing the bitmap elsewhere.
+    /// Shared image, read only; nullptr when empty. For drawing the bitmap elsewhere.
     const TBitmapImage* Image() const { return FImage.get(); }
-    // The bitmap's own image, unshared, for direct pixel access; nullptr when empty.
+    /// The bitmap's own image, unshared, for direct pixel access; nullptr when empty.
     TBitmapImage* MutableImage();
-    // Replaces the image (takes ownership); runs Changed.
+    /// Replaces the image (takes ownership); runs Changed.
     void SetImage(std::shared_ptr<TBitmapImage> Image);
 
     void Assign(const TPersistent* Source) override;
     void Draw(TCanvas& Canvas, const TRect& Rect) override;
-    void LoadFromStream(TStream& Stream) override;  // BMP
-    void SaveToStream(TStream& Stream) override;    // BMP, in the bitmap's format
+    void LoadFromStream(TStream& Stream) override;  ///< BMP
+    void SaveToStream(TStream& Stream) override;    ///< BMP, in the bitmap's format
     std::unique_ptr<TGraphic> NewOfSameClass() const override;
 
     void Dormant() {}
@@ -54,11 +54,11 @@ private:
     class TBitmapCanvas;
     void Unshare();
 
-    // The colour a growing bitmap fills its new pixels with.
+    /// The colour a growing bitmap fills its new pixels with.
     uint32_t BackgroundPixel() const;
 
     std::shared_ptr<TBitmapImage> FImage;
-    // Kept apart from the image: a bitmap 0 pixels high still has a width.
+    /// Kept apart from the image: a bitmap 0 pixels high still has a width.
     int32_t FWidth = 0;
     int32_t FHeight = 0;
     TPixelFormat FPixelFormat = pfDevice;
