@@ -73,7 +73,7 @@ std::string ToolUsage() {
            "  an input, are refused before anything is written)\n"
            "\n"
            "exit codes: 0 done, 1 a file could not be read or written, 2 bad usage\n"
-           "'quenlix COMMAND --help' shows one command.\n";
+           "'quenlix COMMAND --help' shows one command; 'quenlix --version' the version.\n";
 }
 
 std::string CommandUsage(const std::string& Command) {
@@ -102,6 +102,10 @@ TToolRequest ParseToolCommandLine(const std::vector<std::string>& Args) {
     TToolRequest request;
     if (Args.empty()) throw TUsageError("no command given (try 'quenlix --help')");
     if (Args[0] == "--help" || Args[0] == "-h" || Args[0] == "help") return request;
+    if (Args[0] == "--version") {
+        request.Command = TToolCommand::Version;
+        return request;
+    }
 
     const auto command = kCommands.find(Args[0]);
     if (command == kCommands.end()) throw TUsageError("unknown command '" + Args[0] + "' (try 'quenlix --help')");

@@ -11,7 +11,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-enum class TToolCommand { Help, Convert, Adjust, Effect, Fit, Bins, Histogram };
+enum class TToolCommand { Help, Version, Convert, Adjust, Effect, Fit, Bins, Histogram };
 
 struct TToolRequest {
     TToolCommand Command = TToolCommand::Help;

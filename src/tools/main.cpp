@@ -9,6 +9,7 @@
 #include "OutputFormat.h"
 #include "ToolCommandLine.h"
 #include "ToolCommands.h"
+#include "quenlix/Version.h"
 #include "quenlix/pixelops/SimdLevel.h"
 #include "quenlix/control/QuenlixClass.h"
 
@@ -32,6 +33,10 @@ int main(int argc, char** argv) {
     } catch (const TUsageError& e) {
         std::cerr << "quenlix: " << e.what() << '\n';
         return 2;
+    }
+    if (request.Command == TToolCommand::Version) {
+        std::cout << "quenlix " << QuenlixVersion() << '\n';
+        return 0;
     }
     if (request.Command == TToolCommand::Help) {
         std::cout << (request.HelpTopic.empty() ? ToolUsage() : CommandUsage(request.HelpTopic));

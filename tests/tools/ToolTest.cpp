@@ -19,6 +19,7 @@
 #include "quenlix/codecs/WebPBitmap.h"
 #include "quenlix/codecs/CodecFixtures.h"
 #include "quenlix/jpeg/JpegFileMetadata.h"
+#include "quenlix/Version.h"
 #include "framework/graphics/AlphaBlend.h"
 
 #include <lcms2.h>
@@ -342,6 +343,10 @@ TEST_F(ToolTest, BadArgumentsAndUnreadableFilesGiveOneLineAndAnExitCode) {
     }
     EXPECT_EQ(ReadFile(Path("keep.bmp")), "old");  // replaced only by a complete result
     EXPECT_EQ(Run("--help").exitCode, 0);
+    const RunResult version = Run("--version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, std::string("quenlix ") + QuenlixVersion() + "\n");
+    EXPECT_STREQ(QuenlixVersion(), QUENLIX_PROJECT_VERSION);  // what the package files carry
     EXPECT_NE(Run("adjust --help").out.find("--saturation"), std::string::npos);
 }
 

@@ -12,9 +12,9 @@ enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 
 class TStream : public TObject {
 public:
-    // Returns the number of bytes read (0 or less: nothing).
+    /// Returns the number of bytes read (0 or less: nothing).
     virtual int32_t Read(void* Buffer, int32_t Count) = 0;
-    // Returns the number of bytes written (0 or less: nothing).
+    /// Returns the number of bytes written (0 or less: nothing).
     virtual int32_t Write(const void* Buffer, int32_t Count) = 0;
     virtual int64_t Seek(int64_t Offset, TSeekOrigin Origin) = 0;
 
@@ -22,9 +22,9 @@ public:
     void SetPosition(int64_t Value) { Seek(Value, TSeekOrigin::soBeginning); }
     virtual int64_t Size();
 
-    void ReadBuffer(void* Buffer, int64_t Count);         // EReadError when short
-    void WriteBuffer(const void* Buffer, int64_t Count);  // EWriteError when short
-    // Copies Count bytes from Source (all of it from its start when Count is 0).
+    void ReadBuffer(void* Buffer, int64_t Count);         ///< EReadError when short
+    void WriteBuffer(const void* Buffer, int64_t Count);  ///< EWriteError when short
+    /// Copies Count bytes from Source (all of it from its start when Count is 0).
     int64_t CopyFrom(TStream& Source, int64_t Count);
 };
 
@@ -39,7 +39,7 @@ enum TFileMode : unsigned {
 
 class TFileStream : public TStream {
 public:
-    // Opens FileName; fmCreate creates or truncates it. Raises EFOpenError or EFCreateError.
+    /// Opens FileName; fmCreate creates or truncates it. Raises EFOpenError or EFCreateError.
     TFileStream(const std::string& FileName, unsigned Mode);
     ~TFileStream() override;
 

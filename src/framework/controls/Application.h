@@ -16,18 +16,18 @@ public:
     explicit TApplication(TComponent* AOwner);
     ~TApplication() override;
 
-    // The program's start: registers the framework's classes with the form reader.
+    /// The program's start: registers the framework's classes with the form reader.
     void Initialize();
 
     const std::string& Title() const { return FTitle; }
     void SetTitle(const std::string& Value);
-    // The application's icon; forms without an icon of their own show it.
+    /// The application's icon; forms without an icon of their own show it.
     TIcon* Icon() const { return FIcon.get(); }
     void IconChanged();
 
-    // Creates a form of class T owned by the application, stores it in Reference
-    // (before its creation event runs, so handlers may use it), makes the first
-    // form the main form, and runs its creation event.
+    /// Creates a form of class T owned by the application, stores it in Reference
+    /// (before its creation event runs, so handlers may use it), makes the first
+    /// form the main form, and runs its creation event.
     template <typename T, typename... Args>
     void CreateForm(T*& Reference, Args&&... args) {
         T* form = Create<T>(std::forward<Args>(args)...);
@@ -37,20 +37,20 @@ public:
     }
 
     TCustomForm* MainForm() const { return FMainForm; }
-    // A form being destroyed stops being the main form (forms call this).
+    /// A form being destroyed stops being the main form (forms call this).
     void FormDestroyed(TCustomForm* Form);
-    // Shows the main form and runs the message loop until the main form closes
-    // (headless: returns at once). Exceptions out of event handlers are handled
-    // by HandleException and the loop goes on.
+    /// Shows the main form and runs the message loop until the main form closes
+    /// (headless: returns at once). Exceptions out of event handlers are handled
+    /// by HandleException and the loop goes on.
     void Run();
-    // Ends the message loop (closing the main form calls it).
+    /// Ends the message loop (closing the main form calls it).
     void Terminate();
     bool Terminated() const { return FTerminated; }
-    // Handles what is pending (headless: paints what was invalidated) and returns.
+    /// Handles what is pending (headless: paints what was invalidated) and returns.
     void ProcessMessages();
 
-    // The standard error message: MessageDlg(E.Message, mtError, [mbOK], 0), or
-    // OnException when assigned.
+    /// The standard error message: MessageDlg(E.Message, mtError, [mbOK], 0), or
+    /// OnException when assigned.
     void HandleException(const std::exception& E);
     std::function<void(TObject* Sender, const std::exception& E)> OnException;
 
@@ -63,6 +63,6 @@ private:
 
 extern TApplication* Application;
 
-// Runs Handler and sends any exception out of it to Application->HandleException:
-// the one place where event handlers called by the backend are guarded.
+/// Runs Handler and sends any exception out of it to Application->HandleException:
+/// the one place where event handlers called by the backend are guarded.
 void CallGuarded(const std::function<void()>& Handler);

@@ -35,29 +35,29 @@ public:
 
     TPosition Position() const { return FPosition; }
     void SetPosition(TPosition Value);
-    // bsSingle and bsDialog: fixed size; bsSizeable: the user may resize.
+    /// bsSingle and bsDialog: fixed size; bsSizeable: the user may resize.
     TFormBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TFormBorderStyle Value);
 
-    // The window's icon; an empty one shows the application's icon.
+    /// The window's icon; an empty one shows the application's icon.
     TIcon* Icon() const { return FIcon.get(); }
     void SetIcon(const TIcon* Value);
-    // Tells the backend that the icon's image changed (after Icon()->LoadFromFile).
+    /// Tells the backend that the icon's image changed (after Icon()->LoadFromFile).
     void IconChanged();
 
     TMainMenu* Menu() const { return FMenu; }
     void SetMenu(TMainMenu* Value);
-    // A menu item of the form's menu changed (the menu calls this).
+    /// A menu item of the form's menu changed (the menu calls this).
     void MenuChanged();
 
-    // Creation event: runs OnCreate once (later calls do nothing). Exceptions go
-    // to Application->HandleException, as they do from any event handler.
+    /// Creation event: runs OnCreate once (later calls do nothing). Exceptions go
+    /// to Application->HandleException, as they do from any event handler.
     void DoCreate();
 
     void Show();
     void Hide();
-    // OnCloseQuery, then OnClose; hides the form, and when it is the application's
-    // main form, ends the application's message loop.
+    /// OnCloseQuery, then OnClose; hides the form, and when it is the application's
+    /// main form, ends the application's message loop.
     void Close();
 
     // The backend offers dropped files only to a form that takes them.
@@ -85,5 +85,5 @@ public:
     explicit TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
 };
 
-// The form a control stands on, or nullptr.
+/// The form a control stands on, or nullptr.
 TCustomForm* GetParentForm(TControl* Control);

@@ -210,7 +210,7 @@ HDC GetDC(HWND) {
 
 int ReleaseDC(HWND, HDC) { return 1; }
 
-HPALETTE SelectPalette(HDC DC, HPALETTE Palette, BOOL) {
+HPALETTE SelectPalette(HDC DC, HPALETTE Palette, bool) {
     if (!DC) return nullptr;
     HPALETTE previous = DC->Palette;
     DC->Palette = Palette;

@@ -17,7 +17,7 @@ int SetDIBits(HDC DC, HBITMAP Bitmap, UINT StartScan, UINT ScanLines, const void
 HWND GetFocus();                // the native window with the keyboard focus, or nullptr
 HDC GetDC(HWND Window);         // nullptr: the screen's
 int ReleaseDC(HWND Window, HDC DC);
-HPALETTE SelectPalette(HDC DC, HPALETTE Palette, BOOL ForceBackground);  // returns the one replaced
+HPALETTE SelectPalette(HDC DC, HPALETTE Palette, bool ForceBackground);  // returns the one replaced
 UINT RealizePalette(HDC DC);
 
 // The hook through which a backend reports the focused native window.

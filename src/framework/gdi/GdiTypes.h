@@ -15,7 +15,8 @@ using UINT = uint32_t;
 using DWORD = uint32_t;
 using LONG = int32_t;
 using WORD = uint16_t;
-using BOOL = int32_t;
+// No BOOL: X11's Xmd.h declares its own (an unsigned char) at global scope, and
+// programs include both; the one call that took a BOOL takes a bool.
 
 constexpr UINT DIB_RGB_COLORS = 0;
 constexpr DWORD BI_RGB = 0;

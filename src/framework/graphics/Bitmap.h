@@ -22,8 +22,8 @@ public:
     void SetSize(int32_t AWidth, int32_t AHeight);
 
     TPixelFormat PixelFormat() const;
-    // Converts the image to the format (lossless where the format allows).
-    // Leaving 32 bits composites a picture with alpha over white.
+    /// Converts the image to the format (lossless where the format allows).
+    /// Leaving 32 bits composites a picture with alpha over white.
     void SetPixelFormat(TPixelFormat Value);
 
     // afDefined: the fourth byte of this 32-bit bitmap is straight alpha, so drawing
@@ -34,15 +34,15 @@ public:
 
     HPALETTE Palette() override;
 
-    // The bitmap's own image (unshared first); nullptr when the bitmap has no pixels.
+    /// The bitmap's own image (unshared first); nullptr when the bitmap has no pixels.
     HBITMAP Handle();
     TCanvas* Canvas();
 
-    // Shared image, read only; nullptr when empty. For drawing the bitmap elsewhere.
+    /// Shared image, read only; nullptr when empty. For drawing the bitmap elsewhere.
     const TBitmapImage* Image() const { return FImage.get(); }
-    // The bitmap's own image, unshared, for direct pixel access; nullptr when empty.
+    /// The bitmap's own image, unshared, for direct pixel access; nullptr when empty.
     TBitmapImage* MutableImage();
-    // Replaces the image (takes ownership); runs Changed.
+    /// Replaces the image (takes ownership); runs Changed.
     void SetImage(std::shared_ptr<TBitmapImage> Image);
     // Takes Image's pixels and format in place of its own, without the change
     // event: what writing pixels through the handle does, for a writer whose
@@ -53,8 +53,8 @@ public:
 
     void Assign(const TPersistent* Source) override;
     void Draw(TCanvas& Canvas, const TRect& Rect) override;
-    void LoadFromStream(TStream& Stream) override;  // BMP
-    void SaveToStream(TStream& Stream) override;    // BMP, in the bitmap's format, alpha over white
+    void LoadFromStream(TStream& Stream) override;  ///< BMP
+    void SaveToStream(TStream& Stream) override;    ///< BMP, in the bitmap's format, alpha over white
     std::unique_ptr<TGraphic> NewOfSameClass() const override;
 
     void Dormant() {}
@@ -67,11 +67,11 @@ private:
     class TBitmapCanvas;
     void Unshare();
 
-    // The colour a growing bitmap fills its new pixels with.
+    /// The colour a growing bitmap fills its new pixels with.
     uint32_t BackgroundPixel() const;
 
     std::shared_ptr<TBitmapImage> FImage;
-    // Kept apart from the image: a bitmap 0 pixels high still has a width.
+    /// Kept apart from the image: a bitmap 0 pixels high still has a width.
     int32_t FWidth = 0;
     int32_t FHeight = 0;
     TPixelFormat FPixelFormat = pfDevice;

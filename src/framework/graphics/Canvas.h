@@ -43,7 +43,7 @@ public:
     TBrush* Brush() { return &FBrush; }
     TFont* Font() { return &FFont; }
 
-    TColor Pixels(int32_t X, int32_t Y);  // -1 outside the target or clip
+    TColor Pixels(int32_t X, int32_t Y);  ///< -1 outside the target or clip
     void SetPixels(int32_t X, int32_t Y, TColor Color);
 
     void Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
@@ -56,39 +56,39 @@ public:
     void Polygon(std::span<const TPoint> Points);
     void Draw(int32_t X, int32_t Y, TGraphic* Graphic);
     void StretchDraw(const TRect& R, TGraphic* Graphic);
-    // Copies Source's SourceRect into Dest (stretched), painting every pixel of
-    // Color with this canvas's brush.
+    /// Copies Source's SourceRect into Dest (stretched), painting every pixel of
+    /// Color with this canvas's brush.
     void BrushCopy(const TRect& Dest, TBitmap* Source, const TRect& SourceRect, TColor Color);
-    // Copies a rectangle of another canvas's target (stretched as above).
+    /// Copies a rectangle of another canvas's target (stretched as above).
     void CopyRect(const TRect& Dest, TCanvas* Source, const TRect& SourceRect);
 
     void TextOut(int32_t X, int32_t Y, const std::string& Text);
     int32_t TextWidth(const std::string& Text);
     int32_t TextHeight(const std::string& Text);
 
-    // A device context for the DIB calls (SetDIBits and friends).
+    /// A device context for the DIB calls (SetDIBits and friends).
     HDC Handle();
 
     TNotifyEvent OnChange;
 
-    // Drawing geometry: origin added to every coordinate, clip in target pixels.
+    /// Drawing geometry: origin added to every coordinate, clip in target pixels.
     TPoint Origin() const { return FOrigin; }
     void SetOrigin(TPoint Value) { FOrigin = Value; }
     TRect ClipRect() const { return FClip; }
     void SetClipRect(const TRect& Value) { FClip = Value; FHasClip = true; }
     void ResetClip() { FHasClip = false; }
 
-    // The pixels drawn on: a bitmap's own (unshared) image or a control's surface.
-    // nullptr means there is nothing to draw on.
+    /// The pixels drawn on: a bitmap's own (unshared) image or a control's surface.
+    /// nullptr means there is nothing to draw on.
     virtual TBitmapImage* Target() = 0;
 
-    // Low level, in target coordinates after origin and clip: used by the drawing
-    // code and by graphics that draw themselves (icons).
+    /// Low level, in target coordinates after origin and clip: used by the drawing
+    /// code and by graphics that draw themselves (icons).
     TRect EffectiveClip();
     void Changed();
 
 private:
-    void HorizontalSpan(int32_t y, int32_t x0, int32_t x1, uint32_t rgb);  // target coords, clipped
+    void HorizontalSpan(int32_t y, int32_t x0, int32_t x1, uint32_t rgb);  ///< target coords, clipped
 
     TPen FPen;
     TBrush FBrush;
@@ -100,7 +100,7 @@ private:
     std::unique_ptr<struct TDeviceContext> FDC;
 };
 
-// A canvas over an image that someone else owns (a surface, a test raster).
+/// A canvas over an image that someone else owns (a surface, a test raster).
 class TImageCanvas : public TCanvas {
 public:
     explicit TImageCanvas(TBitmapImage* Image) : FImage(Image) {}
@@ -111,12 +111,12 @@ private:
     TBitmapImage* FImage;
 };
 
-// Copies SourceRect of Source into DestRect of Dest, both in image pixels,
-// dropping or repeating rows and columns (never averaging), and writes only
-// inside Clip and Dest. Destination pixel (dx, dy) of the rectangle takes
-// source column floor((2 dx + 1) * source width / (2 * dest width)), rows alike.
-// A negative DestRect width or height mirrors. With Key, source pixels of
-// colour Key->Pixel are written as Key->Replacement (0x00RRGGBB both).
+/// Copies SourceRect of Source into DestRect of Dest, both in image pixels,
+/// dropping or repeating rows and columns (never averaging), and writes only
+/// inside Clip and Dest. Destination pixel (dx, dy) of the rectangle takes
+/// source column floor((2 dx + 1) * source width / (2 * dest width)), rows alike.
+/// A negative DestRect width or height mirrors. With Key, source pixels of
+/// colour Key->Pixel are written as Key->Replacement (0x00RRGGBB both).
 struct TStretchKey {
     uint32_t Pixel;
     uint32_t Replacement;
@@ -124,14 +124,14 @@ struct TStretchKey {
 void StretchImage(TBitmapImage& Dest, const TRect& DestRect, const TRect& Clip, const TBitmapImage& Source,
                   const TRect& SourceRect, const TStretchKey* Key = nullptr);
 
-// Text is drawn and measured by the active backend; headless, by a fixed
-// built-in measure (TextWidth = 6 per character, TextHeight = 13) and no glyphs.
+/// Text is drawn and measured by the active backend; headless, by a fixed
+/// built-in measure (TextWidth = 6 per character, TextHeight = 13) and no glyphs.
 class ITextRenderer {
 public:
     virtual ~ITextRenderer() = default;
     virtual int32_t TextWidth(const TFont& Font, const std::string& Text) = 0;
     virtual int32_t TextHeight(const TFont& Font, const std::string& Text) = 0;
-    // Draws Text with its top-left at (X, Y) in target pixels, clipped to Clip.
+    /// Draws Text with its top-left at (X, Y) in target pixels, clipped to Clip.
     virtual void TextOut(TBitmapImage& Target, const TRect& Clip, int32_t X, int32_t Y, const TFont& Font,
                          const std::string& Text) = 0;
 };

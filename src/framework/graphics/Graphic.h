@@ -22,17 +22,17 @@ public:
     virtual bool Transparent() const { return FTransparent; }
     virtual void SetTransparent(bool Value) { FTransparent = Value; }
 
-    // Draws the graphic stretched into Rect of Canvas. Rect is in the canvas's
-    // coordinates: add Canvas.Origin() for target pixels and draw only inside
-    // Canvas.EffectiveClip().
+    /// Draws the graphic stretched into Rect of Canvas. Rect is in the canvas's
+    /// coordinates: add Canvas.Origin() for target pixels and draw only inside
+    /// Canvas.EffectiveClip().
     virtual void Draw(TCanvas& Canvas, const TRect& Rect) = 0;
 
     virtual void LoadFromStream(TStream& Stream) = 0;
     virtual void SaveToStream(TStream& Stream) = 0;
-    virtual void LoadFromFile(const std::string& FileName);  // TFileStream + LoadFromStream
-    virtual void SaveToFile(const std::string& FileName);    // TFileStream (fmCreate) + SaveToStream
+    virtual void LoadFromFile(const std::string& FileName);  ///< TFileStream + LoadFromStream
+    virtual void SaveToFile(const std::string& FileName);    ///< TFileStream (fmCreate) + SaveToStream
 
-    // A new empty graphic of the same class (the picture's class registry needs it).
+    /// A new empty graphic of the same class (the picture's class registry needs it).
     virtual std::unique_ptr<TGraphic> NewOfSameClass() const = 0;
 
     TNotifyEvent OnChange;

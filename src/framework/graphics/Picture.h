@@ -33,31 +33,31 @@ public:
     ~TPicture() override;
 
     TGraphic* Graphic() const { return FGraphic.get(); }
-    // Makes the picture hold a copy of Value (nullptr: no graphic); runs OnChange.
+    /// Makes the picture hold a copy of Value (nullptr: no graphic); runs OnChange.
     void SetGraphic(TGraphic* Value);
-    // The graphic as a bitmap; a picture holding no graphic, or another kind,
-    // is first given a new empty bitmap (and OnChange runs).
+    /// The graphic as a bitmap; a picture holding no graphic, or another kind,
+    /// is first given a new empty bitmap (and OnChange runs).
     TBitmap* Bitmap();
 
-    int32_t Width() const;   // 0 without a graphic
-    int32_t Height() const;  // 0 without a graphic
+    int32_t Width() const;   ///< 0 without a graphic
+    int32_t Height() const;  ///< 0 without a graphic
 
     void Assign(const TPersistent* Source) override;
-    // Chooses the class by the extension (lower case, without the dot), unless the
-    // file's first bytes are another registered format's signature, or the
-    // extension is unknown and they are any format's: then by the bytes. Raises
-    // EInvalidGraphic for an unknown extension with unknown content. The old
-    // graphic stays on failure.
+    /// Chooses the class by the extension (lower case, without the dot), unless the
+    /// file's first bytes are another registered format's signature, or the
+    /// extension is unknown and they are any format's: then by the bytes. Raises
+    /// EInvalidGraphic for an unknown extension with unknown content. The old
+    /// graphic stays on failure.
     void LoadFromFile(const std::string& FileName);
     void SaveToFile(const std::string& FileName);
 
-    // Registers a graphic class for an extension (without the dot, any case), with
-    // the signature its files begin with (none: it is chosen by extension only).
+    /// Registers a graphic class for an extension (without the dot, any case), with
+    /// the signature its files begin with (none: it is chosen by extension only).
     static void RegisterFileFormat(const std::string& Extension, const std::string& Description,
                                    TGraphicFactory Factory, TSignatureTest Signature = {},
                                    TFormatAccess Access = faReadWrite);
     static void UnregisterFileFormat(const std::string& Extension);
-    // The class registered for an extension, or nullptr.
+    /// The class registered for an extension, or nullptr.
     static const TGraphicFactory* FindFileFormat(const std::string& Extension);
     // The class registered for an extension when it can write its format, or nullptr.
     static const TGraphicFactory* FindWritableFileFormat(const std::string& Extension);
@@ -79,7 +79,7 @@ public:
     TNotifyEvent OnChange;
 
 protected:
-    // Copies the picture's graphic into a graphic (a bitmap assigned from a picture).
+    /// Copies the picture's graphic into a graphic (a bitmap assigned from a picture).
     void AssignTo(TPersistent* Dest) const override;
 
 private:
@@ -88,9 +88,9 @@ private:
     std::unique_ptr<TGraphic> FGraphic;
 };
 
-// Loads a picture from its form-resource data: the graphic class name preceded
-// by its length in one byte, the size of the graphic's data as a 32-bit
-// little-endian integer, then that data (for "TBitmap", a bitmap file). Raises
-// EReadError when the data is malformed and the graphic's own error when its
-// data is.
+/// Loads a picture from its form-resource data: the graphic class name preceded
+/// by its length in one byte, the size of the graphic's data as a 32-bit
+/// little-endian integer, then that data (for "TBitmap", a bitmap file). Raises
+/// EReadError when the data is malformed and the graphic's own error when its
+/// data is.
 void LoadPictureData(TPicture& Picture, const std::vector<uint8_t>& Data);

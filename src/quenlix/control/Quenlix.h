@@ -13,38 +13,56 @@
 #include "quenlix/pixelops/StripPass.h"
 #include "quenlix/pixelops/Rotation.h"
 
+/// How the picture is laid out in the control: own size, fitted keeping its
+/// proportions, stretched both ways, across only, down only.
 enum TScaleStyle : uint8_t { ssNormal, ssScale, ssStretchXY, ssStretchX, ssStretchY };
-using Interval100 = uint8_t;  // 0 to 100
+using Interval100 = uint8_t;  ///< 0 to 100
 
+/// The image control (see docs/guide.md). Every pixel operation reads the
+/// picture's bitmap as 24-bit pixels, changes them and writes them back.
 class TQuenlix : public TGraphicControl {
 public:
+    /// A 105 x 105 control with an empty picture; AOwner (may be nullptr) frees it.
     explicit TQuenlix(TComponent* AOwner);
     ~TQuenlix() override;
 
     // Published properties.
+    /// The control takes the picture's size (plus 2 with Border). Default false.
     bool AutoSize() const { return FAutoSize; }
-    void SetAutoSize(bool Value);  // runs PictureChanged on every assignment
+    void SetAutoSize(bool Value);  ///< runs PictureChanged on every assignment
+    /// A black one-pixel frame; the picture uses the inside. Default false.
     bool Border() const { return FBorder; }
     void SetBorder(bool Value);
+    /// Centre the drawn picture. Default false.
     bool Center() const { return FCenter; }
     void SetCenter(bool Value);
+    /// The control covers its background. Default false.
     bool ForceOpaque() const { return FForceOpaque; }
     void SetForceOpaque(bool Value);
+    /// ssScale may enlarge a smaller picture. Default false.
     bool OverSize() const { return FOverSize; }
     void SetOverSize(bool Value);
+    /// The picture shown and worked on, owned by the control.
     TPicture* Picture() const { return FPicture.get(); }
+    /// Copies Value into the control's own picture.
     void SetPicture(const TPicture* Value);
+    /// The layout of the picture. Default ssNormal.
     TScaleStyle ScaleStyle() const { return FScaleStyle; }
     void SetScaleStyle(TScaleStyle Value);
+    /// The scaled picture's bottom-left colour is drawn in clBtnFace. Default false.
     bool Transparent() const { return FTransparent; }
     void SetTransparent(bool Value);
 
+    /// JPEG direct loading: libjpeg's block smoothing. Default false.
     bool BlockSmoothing() const { return FBlockSmoothing; }
     void SetBlockSmoothing(bool Value) { FBlockSmoothing = Value; }
+    /// JPEG direct loading: 0-12 decode at 1/8, 13-25 at 1/4, 26-50 at 1/2, else full size. Default 100.
     Interval100 ScaleRatio() const { return FScaleRatio; }
     void SetScaleRatio(Interval100 Value) { FScaleRatio = Value > 100 ? 100 : Value; }
+    /// JPEG direct loading: repaint every 32 decoded rows. Default false.
     bool ShowProgress() const { return FShowProgress; }
     void SetShowProgress(bool Value) { FShowProgress = Value; }
+    /// Stored only (default false), as are Optimize (true), Quality (80) and Smoothing (0).
     bool ForceGray() const { return FForceGray; }
     void SetForceGray(bool Value) { FForceGray = Value; }
     bool Optimize() const { return FOptimize; }
@@ -62,46 +80,63 @@ public:
     void SetApplyColorProfile(bool Value) { FApplyColorProfile = Value; }
 
     // Layout and painting.
+    /// Applies AutoSize and the opaque style, then invalidates (the picture's OnChange).
     void PictureChanged(TObject* Sender);
+    /// The bitmap's palette, or nullptr for another graphic or none.
     HPALETTE GetPalette() override;
+    /// The bitmap's canvas (an empty picture gets a bitmap of the control's size);
+    /// raises EInvalidOperation for an icon or a metafile.
     TCanvas* GetCanvas();
 
     // Pixel access buffer.
+    /// Reads the bitmap into the 24-bit bottom-up buffer (the F* fields below).
     void LockBits();
+    /// Writes the buffer into Bitmap and keeps it.
     void FlushBits(HBITMAP Bitmap);
+    /// Writes the buffer into Bitmap (nullptr: not at all) and frees it.
     void UnlockBits(HBITMAP Bitmap);
-    TPixelView Pixels() const;  // the locked buffer as a view
-    // Frees the buffer without writing it back (the exception path of a pass).
+    TPixelView Pixels() const;  ///< the locked buffer as a view
+    /// Frees the buffer without writing it back (the exception path of a pass).
     void ReleaseBits();
 
     // Colour adjustments.
+    /// Passes over the locked buffer (Value in per cent; 0 does nothing).
     void ApplyBrightness(int32_t Value);
     void ApplySaturation(int32_t Value);
     void ApplyContrast(int32_t Value);
+    /// Luma shifted by Value x 1.275 in YUV; 0 does nothing. Repaints.
     void Brightness(int32_t Value);
+    /// HSV saturation scaled by 1 + Value / 100; 0 does nothing. Repaints.
     void Saturation(int32_t Value);
+    /// Saturation, contrast, then brightness on one read and write. Repaints.
     void AdjustImage(int32_t SaturationValue, int32_t ContrastValue, int32_t BrightnessValue);
 
     // Tone and orientation effects.
+    /// Every pixel to round(0.299 R + 0.587 G + 0.114 B). Repaints.
     void ToGray();
+    /// Every level to 255 minus itself. Repaints.
     void Invert();
+    /// Rows in reverse order. Repaints.
     void FlipVertical();
+    /// The pixels of each row in reverse order. Repaints.
     void FlipHorizontal();
-    // Quarter turns: width and height exchange, so the layout follows
-    // (PictureChanged runs).
+    /// Quarter turns: width and height exchange, so the layout follows
+    /// (PictureChanged runs).
     void RotateClockwise();
     void RotateCounterClockwise();
 
-    // Histogram drawing: Mode 1 brightness, 2 saturation.
+    /// Histogram drawing: Mode 1 brightness, 2 saturation.
     void DrawHistogram(int32_t Mode, bool Cumulative, TCanvas* TargetCanvas, int32_t BoxLeft, int32_t BoxTop,
                        int32_t BoxWidth, int32_t BoxHeight);
 
-    // File loading: ".JPG" files are decoded by the control, others by the picture.
-    // Returns false when a JPEG file could not be opened (after the message box).
+    /// File loading: ".JPG" files are decoded by the control, others by the picture.
+    /// Returns false when a JPEG file could not be opened (after the message box).
     bool LoadFromFile(const std::string& FileName);
+    /// Decodes a JPEG file straight into the picture's bitmap (ScaleRatio,
+    /// BlockSmoothing, ShowProgress); false when it cannot be opened.
     bool LoadJPEGFile(const std::string& FileName);
 
-    // Buffer fields, valid from LockBits to UnlockBits.
+    /// Buffer fields, valid from LockBits to UnlockBits.
     int32_t FBitsWidth = 0;
     int32_t FBitsHeight = 0;
     int32_t FRowBytes = 0;
@@ -113,19 +148,19 @@ public:
 protected:
     void Paint() override;
 
-    // Whether a pass writes its result back to the picture or only reads it.
+    /// Whether a pass writes its result back to the picture or only reads it.
     enum class TPixelAccess { Read, Write };
 
-    // Runs a row-by-row pass on the picture with the result of LockBits, the
-    // pass and UnlockBits (to Read: LockBits, the pass and a release).
-    // A bitmap of 24 or 32 bits per pixel is worked on a strip at a time,
-    // without the buffer of the whole picture; the buffer fields then describe
-    // the buffer as LockBits would have made it, and the buffer is released.
+    /// Runs a row-by-row pass on the picture with the result of LockBits, the
+    /// pass and UnlockBits (to Read: LockBits, the pass and a release).
+    /// A bitmap of 24 or 32 bits per pixel is worked on a strip at a time,
+    /// without the buffer of the whole picture; the buffer fields then describe
+    /// the buffer as LockBits would have made it, and the buffer is released.
     void RunRowPass(TPixelAccess Access, const TStripPass::TRowPass& Pass);
 
 private:
-    // The picture's bitmap image when it can be worked on in strips (its buffer
-    // fields set and any held buffer released), else nullptr.
+    /// The picture's bitmap image when it can be worked on in strips (its buffer
+    /// fields set and any held buffer released), else nullptr.
     TBitmapImage* StripImage(TPixelAccess Access);
     void Rotate(TRotation Turn);
 

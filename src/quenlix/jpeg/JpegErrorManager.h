@@ -16,14 +16,7 @@
 
 #include <jpeglib.h>
 
-#include "framework/classes/Exceptions.h"
-
-// A fatal libjpeg error, or a JPEG file this library refuses; the message is the
-// library's own text.
-class EJPEGError : public Exception {
-public:
-    using Exception::Exception;
-};
+#include "quenlix/jpeg/EJPEGError.h"
 
 struct TJpegErrorManager {
     jpeg_error_mgr pub;  // first: the library only knows this part

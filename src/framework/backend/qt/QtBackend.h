@@ -24,7 +24,7 @@ class TSurfaceWidget;
 
 class TQtBackend : public TBackend {
 public:
-    // Argc and Argv must outlive the backend (Qt keeps them).
+    /// Argc and Argv must outlive the backend (Qt keeps them).
     TQtBackend(int& Argc, char** Argv);
     ~TQtBackend() override;
     TQtBackend(const TQtBackend&) = delete;
@@ -49,9 +49,9 @@ public:
     void Quit() override;
     void ProcessMessages() override;
 
-    // The widget that shows Control (a form: its top-level window), or nullptr.
+    /// The widget that shows Control (a form: its top-level window), or nullptr.
     static QWidget* WidgetOf(const TWinControl* Control);
-    // The widget that shows Control's surface (a form: its client area), or nullptr.
+    /// The widget that shows Control's surface (a form: its client area), or nullptr.
     static TSurfaceWidget* SurfaceWidgetOf(const TWinControl* Control);
 
 private:
@@ -64,7 +64,7 @@ private:
     std::unique_ptr<QApplication> FOwnApplication;
     std::unique_ptr<TQtTextRenderer> FTextRenderer;
     TBackend* FPrevious = nullptr;
-    std::vector<TCustomForm*> FForms;  // forms whose windows this backend made
+    std::vector<TCustomForm*> FForms;  ///< forms whose windows this backend made
     QEventLoop* FLoop = nullptr;
     bool FOverrideCursor = false;
 };

@@ -1,0 +1,114 @@
+# What `cmake --install` puts where, and the files that let other programs find
+# it: the libraries (shared, with a versioned SONAME, and static, linked from the
+# same object files as the in-tree layers), the public headers, the tool and the
+# demo, the CMake package, the pkg-config files and the documents.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(QUENLIX_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Quenlix)
+# Programs include <quenlix/quenlix.h> and <framework/...>: the same spellings as
+# inside this tree, whose include root is src/.
+set(QUENLIX_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/quenlix)
+
+# quenlix_installable_library(NAME OUTPUT NAME EXPORT_NAME NAME LAYERS layer...
+#                             [USES library...]): a shared library and a static
+# archive of the layers' own object files. The layers' outside dependencies
+# become the libraries' (public for the archive, which needs them to link;
+# private for the shared library, which carries them); USES names the installable
+# libraries that stand in for layers this one builds on.
+function(quenlix_installable_library name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "OUTPUT;EXPORT_NAME" "LAYERS;USES")
+  set(objects)
+  set(dependencies)
+  foreach(layer IN LISTS arg_LAYERS)
+    list(APPEND objects $<TARGET_OBJECTS:${layer}>)
+    get_target_property(links ${layer} INTERFACE_LINK_LIBRARIES)
+    foreach(link IN LISTS links)
+      if(link AND NOT link IN_LIST QUENLIX_ALL_LAYERS)
+        list(APPEND dependencies ${link})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES dependencies)
+
+  add_library(${name} SHARED ${objects})
+  add_library(${name}_static STATIC ${objects})
+  set_target_properties(${name} PROPERTIES
+    OUTPUT_NAME ${arg_OUTPUT}
+    VERSION ${PROJECT_VERSION}
+    SOVERSION ${PROJECT_VERSION_MAJOR}
+    EXPORT_NAME ${arg_EXPORT_NAME}
+    LINKER_LANGUAGE CXX)
+  set_target_properties(${name}_static PROPERTIES
+    OUTPUT_NAME ${arg_OUTPUT}
+    EXPORT_NAME ${arg_EXPORT_NAME}Static
+    LINKER_LANGUAGE CXX)
+  foreach(target ${name} ${name}_static)
+    target_include_directories(${target} INTERFACE
+      $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/src>
+      $<INSTALL_INTERFACE:${QUENLIX_INCLUDE_DIR}>)
+    target_compile_features(${target} INTERFACE cxx_std_20)
+  endforeach()
+  set(uses_static)
+  foreach(used IN LISTS arg_USES)
+    list(APPEND uses_static ${used}_static)
+  endforeach()
+  target_link_libraries(${name} PUBLIC ${arg_USES} PRIVATE ${dependencies})
+  target_link_libraries(${name}_static PUBLIC ${uses_static} ${dependencies})
+endfunction()
+
+# quenlix_install(CORE library QT library-or-empty PROGRAMS target...): the
+# install rules, the CMake package, the pkg-config files and the documents.
+function(quenlix_install)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "CORE;QT" "PROGRAMS")
+
+  install(TARGETS ${arg_CORE} ${arg_CORE}_static EXPORT QuenlixTargets
+          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(EXPORT QuenlixTargets NAMESPACE Quenlix:: DESTINATION ${QUENLIX_CMAKE_DIR})
+  if(arg_QT)
+    install(TARGETS ${arg_QT} ${arg_QT}_static EXPORT QuenlixQtBackendTargets
+            LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+            ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    install(EXPORT QuenlixQtBackendTargets NAMESPACE Quenlix:: DESTINATION ${QUENLIX_CMAKE_DIR})
+  endif()
+  install(TARGETS ${arg_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+  # Every header of the framework and the control, in the tree's layout, but for
+  # the Qt backend's internals (only its public face, QtBackend.h) and the vector
+  # kernels, which no public header includes.
+  install(DIRECTORY ${CMAKE_SOURCE_DIR}/src/framework ${CMAKE_SOURCE_DIR}/src/quenlix
+          DESTINATION ${QUENLIX_INCLUDE_DIR}
+          FILES_MATCHING PATTERN "*.h"
+          PATTERN "qt" EXCLUDE
+          PATTERN "simd" EXCLUDE)
+  if(arg_QT)
+    install(FILES ${CMAKE_SOURCE_DIR}/src/framework/backend/qt/QtBackend.h
+            DESTINATION ${QUENLIX_INCLUDE_DIR}/framework/backend/qt)
+  endif()
+
+  configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/QuenlixConfig.cmake.in
+                                ${CMAKE_BINARY_DIR}/QuenlixConfig.cmake
+                                INSTALL_DESTINATION ${QUENLIX_CMAKE_DIR})
+  # 1.x programs build against any 1.y.
+  write_basic_package_version_file(${CMAKE_BINARY_DIR}/QuenlixConfigVersion.cmake
+                                   COMPATIBILITY SameMajorVersion)
+  install(FILES ${CMAKE_BINARY_DIR}/QuenlixConfig.cmake ${CMAKE_BINARY_DIR}/QuenlixConfigVersion.cmake
+          DESTINATION ${QUENLIX_CMAKE_DIR})
+
+  # pkg-config files find their prefix from their own place, so an installed tree
+  # can be moved (cpack, DESTDIR, a temporary prefix) and still be found.
+  file(RELATIVE_PATH QUENLIX_PC_PREFIX_FROM_PCDIR
+       ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+  string(REGEX REPLACE "/$" "" QUENLIX_PC_PREFIX_FROM_PCDIR "${QUENLIX_PC_PREFIX_FROM_PCDIR}")
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/quenlix.pc.in ${CMAKE_BINARY_DIR}/quenlix.pc @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/quenlix.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  if(arg_QT)
+    configure_file(${CMAKE_SOURCE_DIR}/cmake/quenlix-qt.pc.in ${CMAKE_BINARY_DIR}/quenlix-qt.pc @ONLY)
+    install(FILES ${CMAKE_BINARY_DIR}/quenlix-qt.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  endif()
+
+  install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/THIRD-PARTY.md
+                ${CMAKE_SOURCE_DIR}/docs/guide.md
+          DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endfunction()

@@ -1,0 +1,9 @@
+// Brightens a picture by 30 per cent the way the control does, without a
+// window: brightness IN OUT.bmp
+#include <quenlix/quenlix.h>
+int main(int argc, char** argv) {
+    TQuenlix control(nullptr);           // no owner, no window, no backend
+    if (!control.LoadFromFile(argv[1])) return 1;
+    control.Brightness(30);
+    control.Picture()->SaveToFile(argv[2]);
+}

@@ -1,0 +1,3 @@
+#include "quenlix/Version.h"
+
+const char* QuenlixVersion() { return QUENLIX_VERSION_STRING; }

@@ -1,0 +1,19 @@
+#pragma once
+/// \file
+/// Everything a program needs to show and change pictures with the control:
+/// `TQuenlix`, pictures, bitmaps, canvases, streams, `TJPEGBitmap`, the
+/// exceptions and the version. No Qt: a program that opens windows adds the
+/// form and application headers and the Qt backend's.
+///
+/// Safe beside <X11/Xlib.h> and <X11/Xmd.h> in either order; Qt's own headers
+/// must come before X11's, as Qt requires.
+#include "framework/classes/Exceptions.h"
+#include "framework/classes/Stream.h"
+#include "framework/graphics/Bitmap.h"
+#include "framework/graphics/Canvas.h"
+#include "framework/graphics/Color.h"
+#include "framework/graphics/Picture.h"
+#include "quenlix/Version.h"
+#include "quenlix/control/Quenlix.h"
+#include "quenlix/jpeg/EJPEGError.h"
+#include "quenlix/jpeg/JPEGBitmap.h"
