@@ -16,7 +16,7 @@ inline bool DeclaresHugeJpeg(const uint8_t* Data, size_t Size) {
     try {
         TJpegReader reader(input);
         reader.ReadHeader();
-        return int64_t{reader.Info().image_width} * reader.Info().image_height > (int64_t{1} << 18);
+        return reader.ImageWidth() * reader.ImageHeight() > (int64_t{1} << 18);
     } catch (const Exception&) {
         return false;
     }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The framework's layers, checked on the includes: each folder includes only
 # from the layers below it (classes < graphics, gdi < backend < controls < the
-# Qt backend), and Qt headers appear only in the Qt backend.
+# Qt backend), Qt headers appear only in the Qt backend, and no header
+# includes libjpeg's.
 # Usage: check-layers.sh SRC_DIR
 set -uo pipefail
 src=${1:?usage: check-layers.sh SRC_DIR}
@@ -29,6 +30,14 @@ qt=$(grep -rnE '^\s*#\s*include\s*<Q' "$src" --include='*.h' --include='*.cpp' |
 if [ -n "$qt" ]; then
     echo "Qt header outside the Qt backend:"
     echo "$qt"
+    status=1
+fi
+
+# libjpeg's header stays in the JPEG adapters' source files.
+jpeglib=$(grep -rnE '^\s*#\s*include\s*<jpeglib\.h>' "$src" --include='*.h' || true)
+if [ -n "$jpeglib" ]; then
+    echo "jpeglib.h included by a header:"
+    echo "$jpeglib"
     status=1
 fi
 

@@ -1,10 +1,10 @@
-#include "SrgbTransform.h"
+#include "quenlix/color/SrgbTransform.h"
 
 #include <lcms2.h>
 
 #include <algorithm>
 
-#include "../../framework/classes/ParallelFor.h"
+#include "framework/classes/ParallelFor.h"
 
 namespace {
 

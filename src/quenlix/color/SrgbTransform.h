@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "../../framework/graphics/BitmapImage.h"
-#include "ColorInput.h"
+#include "framework/graphics/BitmapImage.h"
+#include "quenlix/color/ColorInput.h"
 
 class TSrgbTransform {
 public:

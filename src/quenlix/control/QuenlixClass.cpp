@@ -1,4 +1,4 @@
-#include "QuenlixClass.h"
+#include "quenlix/control/QuenlixClass.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,8 @@
 #include "quenlix/jpeg/JpegCommentMarker.h"
 
+#include <cstdio>
+
+#include <jpeglib.h>
 #include <jerror.h>
 
 namespace {
@@ -13,8 +16,7 @@ unsigned read_marker_byte(j_decompress_ptr cinfo) {
     return *src->next_input_byte++;
 }
 
-}  // namespace
-
+// Always returns true (the sources of this library never suspend).
 boolean process_comment_marker(j_decompress_ptr cinfo) {
     const unsigned high = read_marker_byte(cinfo);
     const unsigned low = read_marker_byte(cinfo);
@@ -26,3 +28,7 @@ boolean process_comment_marker(j_decompress_ptr cinfo) {
     }
     return TRUE;
 }
+
+}  // namespace
+
+void SkipJpegComments(jpeg_decompress_struct* cinfo) { jpeg_set_marker_processor(cinfo, JPEG_COM, process_comment_marker); }

@@ -9,75 +9,85 @@
 // exception) destroys the JPEG object and longjmps back there, and Call throws.
 // Frames that can be skipped by that longjmp (Call's own frame, the body it runs,
 // the library and its callbacks) hold nothing with a destructor.
+//
+// libjpeg's own types are only named here, never defined: its header stays in
+// the adapters' source files.
 #include <csetjmp>
-#include <cstdio>
 #include <exception>
+#include <memory>
 #include <type_traits>
-
-#include <jpeglib.h>
 
 #include "quenlix/jpeg/EJPEGError.h"
 
-struct TJpegErrorManager {
-    jpeg_error_mgr pub;  // first: the library only knows this part
-    jmp_buf jump;
-    bool armed;  // a Call is in progress, so jump is valid
-    char message[JMSG_LENGTH_MAX];
-    std::exception_ptr pending;  // thrown by a stream inside a callback
+struct jpeg_common_struct;
+struct jpeg_error_mgr;
 
+class TJpegErrorManager {
+public:
     TJpegErrorManager();
+    ~TJpegErrorManager();
     TJpegErrorManager(const TJpegErrorManager&) = delete;
     TJpegErrorManager& operator=(const TJpegErrorManager&) = delete;
 
+    // The library's part of the manager: what a JPEG object's err must point
+    // to, from before it is created.
+    jpeg_error_mgr* Library();
+    // How many warnings the library gave (it writes only the first).
+    long Warnings() const;
+
     // Runs Body, which calls the library. When the library call ends by a fatal
     // error, the object has been destroyed and this throws EJPEGError with the
-    // library's message, or rethrows the exception a stream raised in a callback.
+    // message, or rethrows the exception a stream raised in a callback.
     // Body must hold nothing with a destructor (capture by reference).
     template <class F>
     void Call(F&& Body) {
         Run(&Invoke<std::remove_reference_t<F>>, &Body);
     }
 
+    // For the library's callbacks. Fail ends the call in progress as a fatal
+    // error with Message (our own text, not one of the library's table),
+    // written to standard output like the library's. KeepStreamError keeps
+    // what a stream threw, for Call to rethrow; Abandon then ends the call.
+    [[noreturn]] static void Fail(jpeg_common_struct* cinfo, const char* Message);
+    static void KeepStreamError(jpeg_common_struct* cinfo, std::exception_ptr Error);
+    [[noreturn]] static void Abandon(jpeg_common_struct* cinfo);
+
 private:
+    struct TLibraryPart;
+
     template <class F>
     static void Invoke(void* Body) {
         (*static_cast<F*>(Body))();
     }
     void Run(void (*Body)(void*), void* Context);
     [[noreturn]] void ThrowFailure();
+    static TJpegErrorManager& Of(jpeg_common_struct* cinfo);
+
+    static constexpr int MessageSize = 200;  // libjpeg's JMSG_LENGTH_MAX
+
+    std::unique_ptr<TLibraryPart> FLibrary;
+    std::jmp_buf FJump;
+    bool FArmed = false;  // a Call is in progress, so FJump is valid
+    char FMessage[MessageSize] = {};
+    std::exception_ptr FPending;  // thrown by a stream inside a callback
 };
 
 // Writes one line where the library's warnings go (standard output).
-void jpeg_message_line(const char* Line);
-
-// The fatal-error routine: writes the message as one line to standard output,
-// destroys the JPEG object and returns to the armed Call, which throws.
-[[noreturn]] void exception_error_exit(j_common_ptr cinfo);
-
-// Ends the library call in progress as a fatal error with Message (our own text,
-// not one of the library's table), written to standard output like the library's.
-[[noreturn]] void jpeg_fail_with(j_common_ptr cinfo, const char* Message);
+void WriteJpegMessageLine(const char* Line);
 
 // For the data source and destination routines: runs a stream operation. An
 // exception it raises is kept, the JPEG object destroyed and the library call in
 // progress abandoned; the armed Call rethrows it.
 template <class F>
-void jpeg_call_stream(j_common_ptr cinfo, F&& Operation);
-
-// Implementation details of jpeg_call_stream.
-void jpeg_keep_stream_exception(j_common_ptr cinfo, std::exception_ptr Error);
-[[noreturn]] void jpeg_abandon_call(j_common_ptr cinfo);
-
-template <class F>
-void jpeg_call_stream(j_common_ptr cinfo, F&& Operation) {
+void RunStreamOperation(jpeg_common_struct* cinfo, F&& Operation) {
     bool thrown = false;
     try {
         Operation();
     } catch (...) {
         thrown = true;
-        jpeg_keep_stream_exception(cinfo, std::current_exception());
+        TJpegErrorManager::KeepStreamError(cinfo, std::current_exception());
     }
     // Outside the handler: jumping out of a catch block would leave the exception
     // marked as being handled.
-    if (thrown) jpeg_abandon_call(cinfo);
+    if (thrown) TJpegErrorManager::Abandon(cinfo);
 }

@@ -1,9 +1,10 @@
-#include "JpegFileMetadata.h"
+#include "quenlix/jpeg/JpegFileMetadata.h"
 
 #include <cstdio>
 #include <memory>
 
-#include "JpegReader.h"
+#include "framework/classes/Exceptions.h"
+#include "quenlix/jpeg/JpegReader.h"
 
 namespace {
 struct TFileCloser {

@@ -2,7 +2,7 @@
 // The EXIF orientation and ICC profile of a JPEG file, from its header alone.
 #include <string>
 
-#include "JpegMetadata.h"
+#include "quenlix/jpeg/JpegMetadata.h"
 
 // Nothing (orientation 0, no profile) when the file cannot be opened or its
 // header cannot be read.

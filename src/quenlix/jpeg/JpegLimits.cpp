@@ -1,4 +1,4 @@
-#include "JpegLimits.h"
+#include "quenlix/jpeg/JpegLimits.h"
 
 #include <atomic>
 #include <string>

@@ -1,13 +1,15 @@
-#include "JpegMarkerKeeper.h"
+#include "quenlix/jpeg/JpegMarkerKeeper.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include <jpeglib.h>
 #include <jerror.h>
 
-#include "../metadata/ExifOrientation.h"
-#include "../metadata/ICCProfileChunks.h"
+#include "quenlix/metadata/ExifOrientation.h"
+#include "quenlix/metadata/ICCProfileChunks.h"
 
 namespace {
 
@@ -66,7 +68,7 @@ boolean keep_metadata_marker(j_decompress_ptr cinfo) {
 
 TJpegMarkerKeeper::~TJpegMarkerKeeper() { std::free(FBytes); }
 
-void TJpegMarkerKeeper::Install(j_decompress_ptr cinfo) {
+void TJpegMarkerKeeper::Install(jpeg_decompress_struct* cinfo) {
     cinfo->client_data = this;
     jpeg_set_marker_processor(cinfo, JPEG_APP0 + 1, keep_metadata_marker);
     jpeg_set_marker_processor(cinfo, JPEG_APP0 + 2, keep_metadata_marker);

@@ -8,11 +8,10 @@
 // allocates with malloc; the keeper owns what it kept.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
-#include <jpeglib.h>
+#include "quenlix/jpeg/JpegMetadata.h"
 
-#include "JpegMetadata.h"
+struct jpeg_decompress_struct;
 
 class TJpegMarkerKeeper {
 public:
@@ -25,7 +24,7 @@ public:
 
     // Installs the processor for APP1 and APP2 on a decompression object, with
     // this keeper as the object's client data; before jpeg_read_header.
-    void Install(j_decompress_ptr cinfo);
+    void Install(jpeg_decompress_struct* cinfo);
     // The first EXIF orientation and the joined profile of what was kept.
     TJpegMetadata Metadata() const;
 

@@ -1,12 +1,12 @@
-#include "JpegPhotoFixes.h"
+#include "quenlix/jpeg/JpegPhotoFixes.h"
 
 #include <string>
 
-#include "JpegErrorManager.h"
-#include "JpegReader.h"
-#include "../color/SrgbTransform.h"
-#include "../pixelops/OrientPass.h"
-#include "../pixelops/RotatePass.h"
+#include "quenlix/jpeg/JpegErrorManager.h"
+#include "quenlix/jpeg/JpegReader.h"
+#include "quenlix/color/SrgbTransform.h"
+#include "quenlix/pixelops/OrientPass.h"
+#include "quenlix/pixelops/RotatePass.h"
 
 TJpegPhotoFixes::TJpegPhotoFixes(TOrientationUse Orientation, TProfileUse Profile)
     : FOrientation(Orientation), FProfile(Profile) {}
@@ -25,7 +25,7 @@ void TJpegPhotoFixes::BeforeRows(TJpegReader& Reader, TColorStage Stage) {
     std::string why;
     FTransform = TSrgbTransform::Create(FMetadata.ICCProfile, input, 4, why);
     if (!FTransform) {
-        jpeg_message_line(("Embedded ICC profile ignored: " + why).c_str());
+        WriteJpegMessageLine(("Embedded ICC profile ignored: " + why).c_str());
         return;
     }
     const bool cmyk = input == TColorInput::Cmyk || input == TColorInput::CmykInverted;

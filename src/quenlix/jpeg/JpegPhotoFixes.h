@@ -8,8 +8,8 @@
 // ignored with one warning line.
 #include <memory>
 
-#include "../../framework/graphics/BitmapImage.h"
-#include "JpegMetadata.h"
+#include "framework/graphics/BitmapImage.h"
+#include "quenlix/jpeg/JpegMetadata.h"
 
 class TJpegReader;
 class TSrgbTransform;

@@ -6,155 +6,191 @@
 #include <cstring>
 #include <string>
 
+#include <jpeglib.h>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "framework/graphics/PictureLimits.h"
-#include "quenlix/jpeg/JpegCommentMarker.h"
-#include "quenlix/jpeg/JpegLimits.h"
-#include "quenlix/jpeg/JpegStreamSource.h"
 #include "quenlix/color/SrgbTransform.h"
+#include "quenlix/jpeg/JpegCommentMarker.h"
+#include "quenlix/jpeg/JpegErrorManager.h"
+#include "quenlix/jpeg/JpegLimits.h"
 #include "quenlix/jpeg/JpegMarkerKeeper.h"
+#include "quenlix/jpeg/JpegStreamSource.h"
 
 namespace {
 
 constexpr int32_t MaxRowsPerCall = 8;
 
-}  // namespace
+// The library's progress hook, used to count scans.
+struct TScanMonitor {
+    jpeg_progress_mgr pub;  // first: the library only knows this part
+    int32_t maxScans;
+};
 
 // Called by the library between steps of its work, at every new scan too.
-void TJpegReader::LimitScans(j_common_ptr cinfo) {
+void LimitScans(j_common_ptr cinfo) {
     const auto* info = reinterpret_cast<j_decompress_ptr>(cinfo);
     const int32_t limit = reinterpret_cast<const TScanMonitor*>(cinfo->progress)->maxScans;
     if (info->input_scan_number > limit) {
         char text[JMSG_LENGTH_MAX];
         std::snprintf(text, sizeof text, "JPEG file has more than %d scans, the most this program decodes",
                       static_cast<int>(limit));
-        jpeg_fail_with(cinfo, text);
+        TJpegErrorManager::Fail(cinfo, text);
     }
 }
 
-TJpegReader::TJpegReader(TStream& Stream) {
-    Create();
-    FError.Call([&] { jpeg_stream_src(&FInfo, Stream); });
-}
+}  // namespace
 
-TJpegReader::TJpegReader(FILE* File) {
-    Create();
-    FError.Call([&] { jpeg_stdio_src(&FInfo, File); });
-}
+struct TJpegReader::TState {
+    TJpegErrorManager error;
+    TScanMonitor scanMonitor{};
+    jpeg_decompress_struct info{};
+    bool convertCMYK = false;
+    int pixelBytes = 3;
+    JSAMPARRAY samples = nullptr;  // image pool; for CMYK only
+    std::unique_ptr<TJpegMarkerKeeper> keeper;
+    const TSrgbTransform* rowTransform = nullptr;
 
-TJpegReader::~TJpegReader() {
-    // Also after a fatal error, which already destroyed it: destroying twice is safe.
-    jpeg_destroy_decompress(&FInfo);
-}
+    TState();
+    ~TState() {
+        // Also after a fatal error, which already destroyed it: destroying twice is safe.
+        jpeg_destroy_decompress(&info);
+    }
+    void ConvertCMYKRows(uint8_t* const* Rows, int32_t Count);
+    void ClearFourthBytes(uint8_t* const* Rows, int32_t Count) const;
+    int32_t Width() const { return static_cast<int32_t>(info.output_width); }
+};
 
-void TJpegReader::Create() {
-    FInfo.err = &FError.pub;
-    FError.Call([&] {
-        jpeg_create_decompress(&FInfo);
-        jpeg_set_marker_processor(&FInfo, JPEG_COM, process_comment_marker);
+TJpegReader::TState::TState() {
+    info.err = error.Library();
+    error.Call([&] {
+        jpeg_create_decompress(&info);
+        SkipJpegComments(&info);
     });
     const size_t memory = TJpegLimits::MaxMemory();
-    FInfo.mem->max_memory_to_use = memory > static_cast<size_t>(LONG_MAX) ? LONG_MAX : static_cast<long>(memory);
-    FScanMonitor.pub.progress_monitor = LimitScans;
-    FScanMonitor.maxScans = TJpegLimits::MaxScans();
-    FInfo.progress = &FScanMonitor.pub;
+    info.mem->max_memory_to_use = memory > static_cast<size_t>(LONG_MAX) ? LONG_MAX : static_cast<long>(memory);
+    scanMonitor.pub.progress_monitor = LimitScans;
+    scanMonitor.maxScans = TJpegLimits::MaxScans();
+    info.progress = &scanMonitor.pub;
 }
+
+TJpegReader::TJpegReader(TStream& Stream) : F(std::make_unique<TState>()) {
+    F->error.Call([&] { jpeg_stream_src(&F->info, Stream); });
+}
+
+TJpegReader::TJpegReader(FILE* File) : F(std::make_unique<TState>()) {
+    F->error.Call([&] { jpeg_stdio_src(&F->info, File); });
+}
+
+TJpegReader::~TJpegReader() = default;
 
 void TJpegReader::KeepMetadata() {
-    if (!FKeeper) FKeeper = std::make_unique<TJpegMarkerKeeper>();
-    FError.Call([&] { FKeeper->Install(&FInfo); });
+    if (!F->keeper) F->keeper = std::make_unique<TJpegMarkerKeeper>();
+    F->error.Call([&] { F->keeper->Install(&F->info); });
 }
 
-TJpegMetadata TJpegReader::Metadata() const { return FKeeper ? FKeeper->Metadata() : TJpegMetadata{}; }
+TJpegMetadata TJpegReader::Metadata() const { return F->keeper ? F->keeper->Metadata() : TJpegMetadata{}; }
 
 TColorInput TJpegReader::ColorInput() const {
-    if (FConvertCMYK) return FInfo.saw_Adobe_marker ? TColorInput::CmykInverted : TColorInput::Cmyk;
-    return FInfo.jpeg_color_space == JCS_GRAYSCALE ? TColorInput::Gray : TColorInput::Rgb;
+    if (F->convertCMYK) return F->info.saw_Adobe_marker ? TColorInput::CmykInverted : TColorInput::Cmyk;
+    return F->info.jpeg_color_space == JCS_GRAYSCALE ? TColorInput::Gray : TColorInput::Rgb;
 }
 
-void TJpegReader::ReadHeader() {
-    FError.Call([&] { jpeg_read_header(&FInfo, TRUE); });
+void TJpegReader::SetRowTransform(const TSrgbTransform* Transform) { F->rowTransform = Transform; }
 
-    const int64_t width = FInfo.image_width;
-    const int64_t height = FInfo.image_height;
+void TJpegReader::ReadHeader() {
+    jpeg_decompress_struct& info = F->info;
+    F->error.Call([&] { jpeg_read_header(&info, TRUE); });
+
+    const int64_t width = info.image_width;
+    const int64_t height = info.image_height;
     if (!TPictureLimits::Allows(width, height)) {
         throw EJPEGError("JPEG image too large: " + std::to_string(width) + " x " + std::to_string(height) +
                          " pixels (" + TPictureLimits::Describe() + ")");
     }
-    switch (FInfo.out_color_space) {
+    switch (info.out_color_space) {
         case JCS_GRAYSCALE:
         case JCS_RGB:
             // libjpeg-turbo writes blue, green, red itself, straight into the rows.
-            FInfo.out_color_space = JCS_EXT_BGR;
-            FConvertCMYK = false;
+            info.out_color_space = JCS_EXT_BGR;
+            F->convertCMYK = false;
             break;
         case JCS_CMYK:  // CMYK and YCCK files; the library turns YCCK into CMYK
-            FConvertCMYK = true;
+            F->convertCMYK = true;
             break;
         default:
-            throw EJPEGError("Unsupported JPEG colour format: " + std::to_string(FInfo.num_components) +
+            throw EJPEGError("Unsupported JPEG colour format: " + std::to_string(info.num_components) +
                              " components");
     }
 }
 
+int64_t TJpegReader::ImageWidth() const { return F->info.image_width; }
+int64_t TJpegReader::ImageHeight() const { return F->info.image_height; }
+int32_t TJpegReader::OutputWidth() const { return F->Width(); }
+int32_t TJpegReader::OutputHeight() const { return static_cast<int32_t>(F->info.output_height); }
+bool TJpegReader::RowsLeft() const { return F->info.output_scanline < F->info.output_height; }
+long TJpegReader::Warnings() const { return F->error.Warnings(); }
+
 void TJpegReader::SetScale(int Denominator, bool BlockSmoothing) {
-    FInfo.scale_num = 1;
-    FInfo.scale_denom = static_cast<unsigned>(Denominator);
-    FInfo.do_block_smoothing = BlockSmoothing ? TRUE : FALSE;
+    F->info.scale_num = 1;
+    F->info.scale_denom = static_cast<unsigned>(Denominator);
+    F->info.do_block_smoothing = BlockSmoothing ? TRUE : FALSE;
 }
 
 void TJpegReader::SetFourBytesPerPixel() {
-    FPixelBytes = 4;
+    F->pixelBytes = 4;
     // libjpeg-turbo writes 0xFF after blue, green, red; ReadRows clears it.
-    if (!FConvertCMYK) FInfo.out_color_space = JCS_EXT_BGRX;
+    if (!F->convertCMYK) F->info.out_color_space = JCS_EXT_BGRX;
 }
 
 void TJpegReader::Start() {
-    FError.Call([&] {
-        jpeg_start_decompress(&FInfo);
-        if (FConvertCMYK) {
-            FSamples = (*FInfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&FInfo), JPOOL_IMAGE,
-                                                  FInfo.output_width * FInfo.output_components, MaxRowsPerCall);
+    TState& s = *F;
+    s.error.Call([&] {
+        jpeg_start_decompress(&s.info);
+        if (s.convertCMYK) {
+            s.samples = (*s.info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&s.info), JPOOL_IMAGE,
+                                                    s.info.output_width * s.info.output_components, MaxRowsPerCall);
         }
     });
 }
 
 int32_t TJpegReader::ReadRows(uint8_t* const* Rows, int32_t Count) {
+    TState& s = *F;
     if (Count > MaxRowsPerCall) Count = MaxRowsPerCall;
     JDIMENSION got = 0;
-    if (!FConvertCMYK) {
+    if (!s.convertCMYK) {
         auto rows = const_cast<JSAMPARRAY>(Rows);
-        FError.Call([&] { got = jpeg_read_scanlines(&FInfo, rows, static_cast<JDIMENSION>(Count)); });
-        if (FPixelBytes == 4) ClearFourthBytes(Rows, static_cast<int32_t>(got));
-        if (FRowTransform != nullptr) {
-            for (JDIMENSION i = 0; i < got; ++i) FRowTransform->Row(Rows[i], Rows[i], OutputWidth());
+        s.error.Call([&] { got = jpeg_read_scanlines(&s.info, rows, static_cast<JDIMENSION>(Count)); });
+        if (s.pixelBytes == 4) s.ClearFourthBytes(Rows, static_cast<int32_t>(got));
+        if (s.rowTransform != nullptr) {
+            for (JDIMENSION i = 0; i < got; ++i) s.rowTransform->Row(Rows[i], Rows[i], s.Width());
         }
         return static_cast<int32_t>(got);
     }
-    FError.Call([&] { got = jpeg_read_scanlines(&FInfo, FSamples, static_cast<JDIMENSION>(Count)); });
-    ConvertCMYKRows(Rows, static_cast<int32_t>(got));
+    s.error.Call([&] { got = jpeg_read_scanlines(&s.info, s.samples, static_cast<JDIMENSION>(Count)); });
+    s.ConvertCMYKRows(Rows, static_cast<int32_t>(got));
     return static_cast<int32_t>(got);
 }
 
 // Adobe writes CMYK inverted (0 is full ink); other writers store plain CMYK.
 // Either way the light left is (1 - c)(1 - k) of each colour.
-void TJpegReader::ConvertCMYKRows(uint8_t* const* Rows, int32_t Count) {
-    if (FRowTransform != nullptr) {
+void TJpegReader::TState::ConvertCMYKRows(uint8_t* const* Rows, int32_t Count) {
+    if (rowTransform != nullptr) {
         for (int32_t i = 0; i < Count; ++i) {
-            FRowTransform->Row(FSamples[i], Rows[i], OutputWidth());
-            if (FPixelBytes == 4) ClearFourthBytes(Rows + i, 1);
+            rowTransform->Row(samples[i], Rows[i], Width());
+            if (pixelBytes == 4) ClearFourthBytes(Rows + i, 1);
         }
         return;
     }
-    const bool inverted = FInfo.saw_Adobe_marker;
-    const int32_t width = OutputWidth();
+    const bool inverted = info.saw_Adobe_marker;
+    const int32_t width = Width();
     for (int32_t i = 0; i < Count; ++i) {
-        const JSAMPLE* cmyk = FSamples[i];
+        const JSAMPLE* cmyk = samples[i];
         uint8_t* out = Rows[i];
-        for (int32_t x = 0; x < width; ++x, cmyk += 4, out += FPixelBytes) {
+        for (int32_t x = 0; x < width; ++x, cmyk += 4, out += pixelBytes) {
             unsigned c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
             if (!inverted) {
                 c = 255 - c;
@@ -165,7 +201,7 @@ void TJpegReader::ConvertCMYKRows(uint8_t* const* Rows, int32_t Count) {
             out[0] = static_cast<uint8_t>((y * k + 127) / 255);
             out[1] = static_cast<uint8_t>((m * k + 127) / 255);
             out[2] = static_cast<uint8_t>((c * k + 127) / 255);
-            if (FPixelBytes == 4) out[3] = 0;
+            if (pixelBytes == 4) out[3] = 0;
         }
     }
 }
@@ -173,8 +209,8 @@ void TJpegReader::ConvertCMYKRows(uint8_t* const* Rows, int32_t Count) {
 // Four pixels at a time where SSE2 is there (always on x86-64), whole pixels as
 // 32-bit words otherwise.
 static_assert(std::endian::native == std::endian::little);  // the fourth byte is the high one
-void TJpegReader::ClearFourthBytes(uint8_t* const* Rows, int32_t Count) {
-    const int32_t width = OutputWidth();
+void TJpegReader::TState::ClearFourthBytes(uint8_t* const* Rows, int32_t Count) const {
+    const int32_t width = Width();
     for (int32_t i = 0; i < Count; ++i) {
         uint8_t* row = Rows[i];
         int32_t x = 0;
@@ -195,7 +231,7 @@ void TJpegReader::ClearFourthBytes(uint8_t* const* Rows, int32_t Count) {
 }
 
 void TJpegReader::Finish() {
-    FError.Call([&] { jpeg_finish_decompress(&FInfo); });
+    F->error.Call([&] { jpeg_finish_decompress(&F->info); });
 }
 
 int TJpegReader::ReductionFor(int ScaleRatio) {

@@ -10,14 +10,10 @@
 #include <cstdio>
 #include <memory>
 
-#include <jpeglib.h>
-
 #include "framework/classes/Stream.h"
-#include "quenlix/jpeg/JpegErrorManager.h"
 #include "quenlix/color/ColorInput.h"
 #include "quenlix/jpeg/JpegMetadata.h"
 
-class TJpegMarkerKeeper;
 class TSrgbTransform;
 
 class TJpegReader {
@@ -42,47 +38,35 @@ public:
     TColorInput ColorInput() const;
     // Converts every decoded row through Transform (made for ColorInput and
     // the rows' pixel size), in place of CMYK's plain formula; before ReadRows.
-    void SetRowTransform(const TSrgbTransform* Transform) { FRowTransform = Transform; }
+    void SetRowTransform(const TSrgbTransform* Transform);
     // Output reduced to 1/Denominator (1, 2, 4 or 8) of the image's size.
     void SetScale(int Denominator, bool BlockSmoothing);
     // Rows of blue, green, red, 0 instead of blue, green, red; before Start.
     void SetFourBytesPerPixel();
     void Start();
 
-    int32_t OutputWidth() const { return static_cast<int32_t>(FInfo.output_width); }
-    int32_t OutputHeight() const { return static_cast<int32_t>(FInfo.output_height); }
-    bool RowsLeft() const { return FInfo.output_scanline < FInfo.output_height; }
+    // The image's size as the header gives it; after ReadHeader.
+    int64_t ImageWidth() const;
+    int64_t ImageHeight() const;
+    // The size of the decoded rows; after Start.
+    int32_t OutputWidth() const;
+    int32_t OutputHeight() const;
+    bool RowsLeft() const;
     // Decodes at most Count (1 to 8) rows, the next row into Rows[0] and so on,
     // each 3 (or 4) x OutputWidth bytes; returns how many it decoded.
     int32_t ReadRows(uint8_t* const* Rows, int32_t Count);
     // Reads the rest of the data up to the end-of-image marker.
     void Finish();
 
-    jpeg_decompress_struct& Info() { return FInfo; }
+    // How many warnings the library gave (it writes only the first).
+    long Warnings() const;
 
     // The reduction denominator for a ScaleRatio in per cent: the largest of 8, 4
     // and 2 that keeps the ratio times the denominator at most 100, else 1.
     static int ReductionFor(int ScaleRatio);
 
 private:
-    void Create();
-    void ConvertCMYKRows(uint8_t* const* Rows, int32_t Count);
-    void ClearFourthBytes(uint8_t* const* Rows, int32_t Count);
-
-    // The library's progress hook, used to count scans.
-    struct TScanMonitor {
-        jpeg_progress_mgr pub;  // first: the library only knows this part
-        int32_t maxScans;
-    };
-
-    static void LimitScans(j_common_ptr cinfo);
-
-    TJpegErrorManager FError;
-    TScanMonitor FScanMonitor{};
-    jpeg_decompress_struct FInfo{};
-    bool FConvertCMYK = false;
-    int FPixelBytes = 3;
-    JSAMPARRAY FSamples = nullptr;  // image pool; for CMYK only
-    std::unique_ptr<TJpegMarkerKeeper> FKeeper;
-    const TSrgbTransform* FRowTransform = nullptr;
+    // libjpeg's decompression object and what goes with it.
+    struct TState;
+    std::unique_ptr<TState> F;
 };

@@ -1,5 +1,8 @@
 #include "quenlix/jpeg/JpegStreamDestination.h"
 
+#include <cstdio>
+
+#include <jpeglib.h>
 #include <jerror.h>
 
 #include "quenlix/jpeg/JpegErrorManager.h"
@@ -21,7 +24,7 @@ stream_destination_mgr* DestinationOf(j_compress_ptr cinfo) {
 void WriteOrFail(j_compress_ptr cinfo, int32_t Count) {
     stream_destination_mgr* dest = DestinationOf(cinfo);
     int32_t written = 0;
-    jpeg_call_stream(reinterpret_cast<j_common_ptr>(cinfo),
+    RunStreamOperation(reinterpret_cast<j_common_ptr>(cinfo),
                      [&] { written = dest->stream->Write(dest->buffer, Count); });
     if (written != Count) ERREXIT(cinfo, JERR_FILE_WRITE);
 }

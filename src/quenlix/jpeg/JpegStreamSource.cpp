@@ -1,5 +1,8 @@
 #include "quenlix/jpeg/JpegStreamSource.h"
 
+#include <cstdio>
+
+#include <jpeglib.h>
 #include <jerror.h>
 
 #include "quenlix/jpeg/JpegErrorManager.h"
@@ -24,7 +27,7 @@ void stream_init_source(j_decompress_ptr cinfo) { SourceOf(cinfo)->start_of_file
 boolean stream_fill_input_buffer(j_decompress_ptr cinfo) {
     stream_source_mgr* src = SourceOf(cinfo);
     int32_t count = 0;
-    jpeg_call_stream(reinterpret_cast<j_common_ptr>(cinfo),
+    RunStreamOperation(reinterpret_cast<j_common_ptr>(cinfo),
                      [&] { count = src->stream->Read(src->buffer, InputBufferSize); });
     if (count <= 0) {
         if (src->start_of_file) ERREXIT(cinfo, JERR_INPUT_EMPTY);

@@ -1,55 +1,72 @@
 #include "quenlix/jpeg/JpegWriter.h"
 
+#include <cstdio>
+
+#include <jpeglib.h>
+
+#include "quenlix/jpeg/JpegErrorManager.h"
 #include "quenlix/jpeg/JpegStreamDestination.h"
 #include "quenlix/metadata/ExifOrientation.h"
 #include "quenlix/metadata/ICCProfileChunks.h"
 
-TJpegWriter::TJpegWriter(TStream& Stream, int32_t Width, int32_t Height, int PixelBytes) {
-    FInfo.err = &FError.pub;
-    FError.Call([&] {
-        jpeg_create_compress(&FInfo);
+struct TJpegWriter::TState {
+    TJpegErrorManager error;
+    jpeg_compress_struct info{};
+
+    TState() { info.err = error.Library(); }
+    ~TState() {
+        // Also after a fatal error, which already destroyed it: destroying twice is safe.
+        jpeg_destroy_compress(&info);
+    }
+};
+
+TJpegWriter::TJpegWriter(TStream& Stream, int32_t Width, int32_t Height, int PixelBytes)
+    : F(std::make_unique<TState>()) {
+    jpeg_compress_struct& info = F->info;
+    F->error.Call([&] {
+        jpeg_create_compress(&info);
         // libjpeg-turbo reads blue, green, red (and skips a fourth byte) itself; the
         // JPEG data is the same as for RGB input (the colour space chosen for it is
         // YCbCr with a JFIF marker).
-        FInfo.in_color_space = PixelBytes == 4 ? JCS_EXT_BGRX : JCS_EXT_BGR;
-        jpeg_set_defaults(&FInfo);
-        FInfo.input_components = PixelBytes;
-        FInfo.image_width = static_cast<JDIMENSION>(Width);
-        FInfo.image_height = static_cast<JDIMENSION>(Height);
-        jpeg_set_quality(&FInfo, 85, TRUE);
-        FInfo.smoothing_factor = 0;
-        FInfo.dct_method = JDCT_ISLOW;
-        FInfo.optimize_coding = TRUE;
-        jpeg_stream_dest(&FInfo, Stream);
+        info.in_color_space = PixelBytes == 4 ? JCS_EXT_BGRX : JCS_EXT_BGR;
+        jpeg_set_defaults(&info);
+        info.input_components = PixelBytes;
+        info.image_width = static_cast<JDIMENSION>(Width);
+        info.image_height = static_cast<JDIMENSION>(Height);
+        jpeg_set_quality(&info, 85, TRUE);
+        info.smoothing_factor = 0;
+        info.dct_method = JDCT_ISLOW;
+        info.optimize_coding = TRUE;
+        jpeg_stream_dest(&info, Stream);
     });
 }
 
-TJpegWriter::~TJpegWriter() {
-    // Also after a fatal error, which already destroyed it: destroying twice is safe.
-    jpeg_destroy_compress(&FInfo);
-}
+TJpegWriter::~TJpegWriter() = default;
 
 void TJpegWriter::Start() {
-    FError.Call([&] { jpeg_start_compress(&FInfo, TRUE); });
+    F->error.Call([&] { jpeg_start_compress(&F->info, TRUE); });
+}
+
+void TJpegWriter::WriteMarker(int Marker, const std::vector<uint8_t>& Contents) {
+    const JOCTET* data = Contents.data();
+    const auto size = static_cast<unsigned>(Contents.size());
+    F->error.Call([&] { jpeg_write_marker(&F->info, Marker, data, size); });
 }
 
 void TJpegWriter::WriteMetadata(const TJpegMetadata& Metadata) {
-    const auto write = [this](int Marker, const std::vector<uint8_t>& Contents) {
-        const JOCTET* data = Contents.data();
-        const auto size = static_cast<unsigned>(Contents.size());
-        FError.Call([&] { jpeg_write_marker(&FInfo, Marker, data, size); });
-    };
     if (Metadata.Orientation >= 1 && Metadata.Orientation <= 8)
-        write(JPEG_APP0 + 1, TExifOrientation::Block(Metadata.Orientation));
+        WriteMarker(JPEG_APP0 + 1, TExifOrientation::Block(Metadata.Orientation));
     for (const std::vector<uint8_t>& segment : TICCProfileChunks::Split(Metadata.ICCProfile))
-        write(JPEG_APP0 + 2, segment);
+        WriteMarker(JPEG_APP0 + 2, segment);
 }
+
+bool TJpegWriter::RowsLeft() const { return F->info.next_scanline < F->info.image_height; }
 
 void TJpegWriter::WriteRows(uint8_t* const* Rows, int32_t Count) {
     auto rows = const_cast<JSAMPARRAY>(Rows);
-    FError.Call([&] { jpeg_write_scanlines(&FInfo, rows, static_cast<JDIMENSION>(Count)); });
+    F->error.Call([&] { jpeg_write_scanlines(&F->info, rows, static_cast<JDIMENSION>(Count)); });
 }
 
 void TJpegWriter::Finish() {
-    FError.Call([&] { jpeg_finish_compress(&FInfo); });
+    F->error.Call([&] { jpeg_finish_compress(&F->info); });
 }

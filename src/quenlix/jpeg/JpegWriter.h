@@ -7,12 +7,10 @@
 // Owns the compression object with its error manager and destroys it however the
 // writer ends; a fatal error surfaces as EJPEGError (or as the stream's exception).
 #include <cstdint>
-#include <cstdio>
-
-#include <jpeglib.h>
+#include <memory>
+#include <vector>
 
 #include "framework/classes/Stream.h"
-#include "quenlix/jpeg/JpegErrorManager.h"
 #include "quenlix/jpeg/JpegMetadata.h"
 
 class TJpegWriter {
@@ -27,15 +25,17 @@ public:
     // An EXIF segment with the orientation (when it is 1 to 8) and the ICC
     // profile's segments (when there is one); after Start, before the rows.
     void WriteMetadata(const TJpegMetadata& Metadata);
-    bool RowsLeft() const { return FInfo.next_scanline < FInfo.image_height; }
+    // One marker segment (Marker is its second byte, e.g. 0xFE for a comment)
+    // with Contents; after Start, before the rows.
+    void WriteMarker(int Marker, const std::vector<uint8_t>& Contents);
+    bool RowsLeft() const;
     // Passes Count (at most 8) rows, top of the image first.
     void WriteRows(uint8_t* const* Rows, int32_t Count);
     // Writes the end of the image and the bytes still buffered.
     void Finish();
 
-    jpeg_compress_struct& Info() { return FInfo; }
-
 private:
-    TJpegErrorManager FError;
-    jpeg_compress_struct FInfo{};
+    // libjpeg's compression object and its error manager.
+    struct TState;
+    std::unique_ptr<TState> F;
 };

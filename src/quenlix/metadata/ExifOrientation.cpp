@@ -1,4 +1,4 @@
-#include "ExifOrientation.h"
+#include "quenlix/metadata/ExifOrientation.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "ICCProfileChunks.h"
+#include "quenlix/metadata/ICCProfileChunks.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,10 +1,10 @@
-#include "OrientPass.h"
+#include "quenlix/pixelops/OrientPass.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "../../framework/classes/ParallelFor.h"
-#include "RotatePass.h"
+#include "framework/classes/ParallelFor.h"
+#include "quenlix/pixelops/RotatePass.h"
 
 namespace {
 

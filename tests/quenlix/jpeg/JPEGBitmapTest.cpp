@@ -1,6 +1,10 @@
 // TJPEGBitmap: loading and saving JPEG data through streams and files.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include <jpeglib.h>
+
 #include <cstdlib>
 #include <iterator>
 #include <string>
@@ -11,7 +15,7 @@
 #include "framework/controls/Screen.h"
 #include "framework/graphics/Picture.h"
 #include "quenlix/jpeg/JPEGBitmap.h"
-#include "quenlix/jpeg/JpegErrorManager.h"
+#include "quenlix/jpeg/EJPEGError.h"
 #include "quenlix/control/Quenlix.h"
 
 namespace {

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include <jpeglib.h>
+
 #include "JpegTestSupport.h"
 #include "framework/classes/Exceptions.h"
+#include "quenlix/jpeg/EJPEGError.h"
 #include "quenlix/jpeg/JpegReader.h"
 #include "quenlix/jpeg/JpegWriter.h"
 #include "quenlix/jpeg/JpegLimits.h"
@@ -24,10 +28,10 @@ TRgbImage DecodeBytes(const std::vector<uint8_t>& Jpeg, int Denominator = 1, boo
 // Encodes through TJpegWriter from an RGB image; Between runs after the frame
 // header is written and before the rows.
 void EncodeThroughWriter(const TRgbImage& Image, TStream& Stream,
-                         const std::function<void(jpeg_compress_struct&)>& Between = {}) {
+                         const std::function<void(TJpegWriter&)>& Between = {}) {
     TJpegWriter writer(Stream, Image.Width, Image.Height);
     writer.Start();
-    if (Between) Between(writer.Info());
+    if (Between) Between(writer);
     std::vector<uint8_t> bgr(Image.Rgb.size());
     for (size_t i = 0; i < bgr.size(); i += 3) {
         bgr[i] = Image.Rgb[i + 2];
@@ -105,7 +109,7 @@ TEST(JpegSource, WarningsAreCountedButOnlyTheFirstIsWritten) {
         uint8_t* rows[1] = {row.data()};
         while (reader.RowsLeft()) reader.ReadRows(rows, 1);
         reader.Finish();
-        warnings = reader.Info().err->num_warnings;
+        warnings = reader.Warnings();
     });
     EXPECT_EQ(out, "Premature end of JPEG file\n");
     EXPECT_GE(warnings, 2);
@@ -353,9 +357,7 @@ TEST(JpegDestination, OutputOfWholeBlocksEndsWithoutAPartialWrite) {
     const std::vector<uint8_t> comment(static_cast<size_t>(target - plain - 4), 'x');
 
     TProbeStream stream;
-    EncodeThroughWriter(image, stream, [&](jpeg_compress_struct& cinfo) {
-        jpeg_write_marker(&cinfo, JPEG_COM, comment.data(), static_cast<unsigned>(comment.size()));
-    });
+    EncodeThroughWriter(image, stream, [&](TJpegWriter& writer) { writer.WriteMarker(JPEG_COM, comment); });
     ASSERT_EQ(stream.Size() % 10240, 0);
     EXPECT_EQ(stream.Writes, std::vector<int32_t>(static_cast<size_t>(stream.Size() / 10240), 10240));
     EXPECT_EQ(DecodeBytes(stream.Bytes()).Rgb, DecodePlain(stream.Bytes()).Rgb);

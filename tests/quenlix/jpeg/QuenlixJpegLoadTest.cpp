@@ -1,6 +1,10 @@
 // TQuenlix::LoadFromFile and TQuenlix::LoadJPEGFile on real files.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include <jpeglib.h>
+
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -18,7 +22,7 @@
 #include "framework/controls/Screen.h"
 #include "framework/graphics/Bitmap.h"
 #include "quenlix/jpeg/JPEGBitmap.h"
-#include "quenlix/jpeg/JpegErrorManager.h"
+#include "quenlix/jpeg/EJPEGError.h"
 #include "quenlix/jpeg/JpegReader.h"
 #include "quenlix/control/Quenlix.h"
 
