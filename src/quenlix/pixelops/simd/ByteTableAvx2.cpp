@@ -17,6 +17,9 @@ QX_AVX2 void MapBytesAvx2(uint8_t* Bytes, size_t Count, const uint8_t* Table) {
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Bytes + i));
         const __m256i low = _mm256_and_si256(x, _mm256_set1_epi8(0x0F));
         __m256i r = _mm256_shuffle_epi8(slice[0], low);
+        // Unrolled, so that each step's constant and branch are settled at
+        // compile time: the loop as written runs at a third of the speed.
+#pragma GCC unroll 16
         for (int h = 1; h < 16; ++h) {
             // The top bit is set where x >= 16 h (x + 128 - 16 h, held in 0..255).
             const __m256i atOrAbove = h < 8 ? _mm256_adds_epu8(x, _mm256_set1_epi8(static_cast<char>(128 - 16 * h)))
