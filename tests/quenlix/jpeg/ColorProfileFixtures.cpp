@@ -169,10 +169,3 @@ TRgbImage CmykToSrgb(const std::vector<uint8_t>& Samples, int32_t Width, int32_t
     cmsDeleteTransform(t);
     return out;
 }
-
-double MeanAbsoluteError(const TRgbImage& A, const TRgbImage& B) {
-    if (A.Width != B.Width || A.Height != B.Height) return 1e9;
-    double sum = 0;
-    for (size_t i = 0; i < A.Rgb.size(); ++i) sum += std::abs(A.Rgb[i] - B.Rgb[i]);
-    return sum / static_cast<double>(A.Rgb.size());
-}

@@ -67,25 +67,6 @@ TRgbImage UprightOf(const TRgbImage& StoredImage, int Orientation) {
     return upright;
 }
 
-TRgbImage RgbOf(const TBitmap& Bitmap) {
-    TRgbImage image{Bitmap.Width(), Bitmap.Height(), {}};
-    for (int32_t y = 0; y < image.Height; ++y) {
-        for (int32_t x = 0; x < image.Width; ++x) {
-            const uint32_t rgb = Bitmap.Image()->GetRGB(x, y);
-            image.Rgb.insert(image.Rgb.end(), {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
-                                               static_cast<uint8_t>(rgb)});
-        }
-    }
-    return image;
-}
-
-double MeanDifference(const TRgbImage& A, const TRgbImage& B) {
-    if (A.Width != B.Width || A.Height != B.Height) return 1e9;
-    double sum = 0;
-    for (size_t i = 0; i < A.Rgb.size(); ++i) sum += std::abs(A.Rgb[i] - B.Rgb[i]);
-    return sum / static_cast<double>(A.Rgb.size());
-}
-
 std::vector<uint8_t> PhotoWithOrientation(const TRgbImage& Upright, int Orientation) {
     return WithSegment(EncodeJpeg(Stored(Upright, Orientation)), 0xE1, TExifOrientation::Block(Orientation));
 }
@@ -124,7 +105,7 @@ TEST(PhotoOrientation, EveryOrientationLoadsUpright) {
         ASSERT_EQ(loaded.Width, UprightWidth) << o;
         ASSERT_EQ(loaded.Height, UprightHeight) << o;
         EXPECT_EQ(loaded.Rgb, UprightOf(DecodePlain(jpeg, 1, false), o).Rgb) << "orientation " << o;
-        EXPECT_LT(MeanDifference(loaded, upright), 3.0) << "orientation " << o;
+        EXPECT_LT(MeanAbsoluteError(loaded, upright), 3.0) << "orientation " << o;
 
         // Off (the default), the stored pixels, as before.
         EXPECT_EQ(LoadWithControl(path, false).Rgb, DecodePlain(jpeg, 1, false).Rgb) << o;

@@ -55,19 +55,6 @@ struct Scene {
     }
 };
 
-TRgbImage RgbOf(const TBitmap& Bitmap) {
-    const TBitmap* bitmap = &Bitmap;
-    TRgbImage image{bitmap->Width(), bitmap->Height(), {}};
-    for (int32_t y = 0; y < image.Height; ++y) {
-        for (int32_t x = 0; x < image.Width; ++x) {
-            const uint32_t rgb = bitmap->Image()->GetRGB(x, y);
-            image.Rgb.insert(image.Rgb.end(), {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
-                                               static_cast<uint8_t>(rgb)});
-        }
-    }
-    return image;
-}
-
 TRgbImage RgbOf(TPicture& Picture) { return RgbOf(*dynamic_cast<const TBitmap*>(Picture.Graphic())); }
 
 void SetPicture(TQuenlix& Control, const TRgbImage& Image) {
