@@ -21,6 +21,7 @@ struct TRgbImage {
     std::vector<uint8_t> Rgb;
 
     const uint8_t* At(int32_t x, int32_t y) const { return &Rgb[(static_cast<size_t>(y) * Width + x) * 3]; }
+    uint8_t* At(int32_t x, int32_t y) { return &Rgb[(static_cast<size_t>(y) * Width + x) * 3]; }
 };
 
 // A bitmap's pixels as red, green, blue.
