@@ -28,6 +28,19 @@ std::vector<std::vector<uint32_t>> BottomUp(std::vector<std::vector<uint32_t>> T
     return TopDown;
 }
 
+// A run-length coded picture: 8 bits for RLE8 (compression 1), 4 for RLE4 (2),
+// with Table's colours used. The tests give its pixels.
+TBmpSpec RleSpec(uint32_t Compression, int32_t Width, int32_t Height, std::vector<uint32_t> Table) {
+    TBmpSpec s;
+    s.Width = Width;
+    s.Height = Height;
+    s.BitCount = Compression == 1 ? 8 : 4;
+    s.Compression = Compression;
+    s.ColorsUsed = static_cast<uint32_t>(Table.size());
+    s.Table = std::move(Table);
+    return s;
+}
+
 uint16_t Word(const TBitmapImage& Image, int32_t X, int32_t Y) {
     const uint8_t* p = Image.ScanLine(Y) + 2 * X;
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
@@ -173,13 +186,7 @@ TEST(BmpRead, OlderAndNewerHeaders) {
 }
 
 TEST(BmpRead, Rle8RunsLiteralsDeltaAndUnwrittenPixels) {
-    TBmpSpec s;
-    s.Width = 6;
-    s.Height = 3;
-    s.BitCount = 8;
-    s.Compression = 1;
-    s.ColorsUsed = 4;
-    s.Table = {K, R, G, B};
+    TBmpSpec s = RleSpec(1, 6, 3, {K, R, G, B});
     s.Pixels = {
         3, 1,             // bottom row: three of index 1
         0, 3, 2, 3, 2, 0, // literal of three, padded to a word
@@ -199,13 +206,7 @@ TEST(BmpRead, Rle8RunsLiteralsDeltaAndUnwrittenPixels) {
 }
 
 TEST(BmpRead, Rle4AlternatesNibbles) {
-    TBmpSpec s;
-    s.Width = 5;
-    s.Height = 2;
-    s.BitCount = 4;
-    s.Compression = 2;
-    s.ColorsUsed = 4;
-    s.Table = {K, R, G, B};
+    TBmpSpec s = RleSpec(2, 5, 2, {K, R, G, B});
     s.Pixels = {
         5, 0x12,                    // bottom row: 1 2 1 2 1
         0, 0,                       // end of line
@@ -252,15 +253,22 @@ TEST(BmpRead, AcceptsFilesThatStopRightAfterTheLastPixel) {
     file.pop_back();  // the last row's padding byte
     EXPECT_EQ(PixelsOf(*Decode(file)), (std::vector<uint32_t>{G, R}));
 
-    TBmpSpec rle;
-    rle.Width = 2;
-    rle.Height = 2;
-    rle.BitCount = 8;
-    rle.Compression = 1;
-    rle.ColorsUsed = 2;
-    rle.Table = {K, B};
+    TBmpSpec rle = RleSpec(1, 2, 2, {K, B});
     rle.Pixels = {2, 1, 0, 0, 1, 1, 1, 0};  // no end of bitmap after the top row's last pixel
     EXPECT_EQ(PixelsOf(*Decode(BuildBmp(rle))), (std::vector<uint32_t>{B, K, B, B}));
+}
+
+// The bytes of a row that hold pixels (the padding left out).
+size_t UsedRowBytes(const TBitmapImage& Image) {
+    return (static_cast<size_t>(Image.Width()) * static_cast<size_t>(Image.BitsPerPixel()) + 7) / 8;
+}
+
+// Random pixels and a random colour table (of an indexed image).
+void FillRandomly(TBitmapImage& Image, std::mt19937& Random) {
+    for (int32_t y = 0; y < Image.Height(); ++y)
+        for (size_t i = 0; i < UsedRowBytes(Image); ++i) Image.ScanLine(y)[i] = static_cast<uint8_t>(Random());
+    for (TRGBQuad& q : Image.ColorTable())
+        q = {static_cast<uint8_t>(Random()), static_cast<uint8_t>(Random()), static_cast<uint8_t>(Random()), 0};
 }
 
 TEST(BmpWrite, RoundTripInEveryDepth) {
@@ -268,11 +276,7 @@ TEST(BmpWrite, RoundTripInEveryDepth) {
     for (TPixelFormat format : {pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit}) {
         SCOPED_TRACE(static_cast<int>(format));
         TBitmapImage image(13, 5, format);
-        const size_t rowBytes = (13 * static_cast<size_t>(image.BitsPerPixel()) + 7) / 8;
-        for (int32_t y = 0; y < image.Height(); ++y)
-            for (size_t i = 0; i < rowBytes; ++i) image.ScanLine(y)[i] = static_cast<uint8_t>(random());
-        for (TRGBQuad& q : image.ColorTable())
-            q = {static_cast<uint8_t>(random()), static_cast<uint8_t>(random()), static_cast<uint8_t>(random()), 0};
+        FillRandomly(image, random);
 
         TMemoryStream stream;
         WriteBmp(stream, image);
@@ -290,7 +294,7 @@ TEST(BmpWrite, RoundTripInEveryDepth) {
         ASSERT_EQ(back->Height(), 5);
         EXPECT_EQ(back->ColorTable(), image.ColorTable());
         for (int32_t y = 0; y < 5; ++y)
-            EXPECT_EQ(std::memcmp(back->ScanLine(y), image.ScanLine(y), rowBytes), 0) << "row " << y;
+            EXPECT_EQ(std::memcmp(back->ScanLine(y), image.ScanLine(y), UsedRowBytes(image)), 0) << "row " << y;
     }
 }
 
@@ -304,11 +308,7 @@ TEST(BmpWrite, TwentyFourBitsFromEveryDepthMatchAConvertedCopy) {
         bitmap.SetPixelFormat(format);
         bitmap.SetSize(13, 5);
         TBitmapImage& image = *bitmap.MutableImage();
-        const size_t rowBytes = (13 * static_cast<size_t>(image.BitsPerPixel()) + 7) / 8;
-        for (int32_t y = 0; y < image.Height(); ++y)
-            for (size_t i = 0; i < rowBytes; ++i) image.ScanLine(y)[i] = static_cast<uint8_t>(random());
-        for (TRGBQuad& q : image.ColorTable())
-            q = {static_cast<uint8_t>(random()), static_cast<uint8_t>(random()), static_cast<uint8_t>(random()), 0};
+        FillRandomly(image, random);
 
         TMemoryStream rows;
         WriteBmp(rows, image, TBmpDepth::TwentyFour);
@@ -335,13 +335,7 @@ TBytes Cut(TBytes File, size_t Size) {
     return File;
 }
 TBytes Rle(uint32_t Compression, int32_t Width, TBytes Data) {
-    TBmpSpec s;
-    s.Width = Width;
-    s.Height = 2;
-    s.BitCount = Compression == 1 ? 8 : 4;
-    s.Compression = Compression;
-    s.Table = {K, R};
-    s.ColorsUsed = 2;
+    TBmpSpec s = RleSpec(Compression, Width, 2, {K, R});
     s.Pixels = std::move(Data);
     return BuildBmp(s);
 }

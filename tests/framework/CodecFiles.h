@@ -1,25 +1,19 @@
 #pragma once
-// Small picture files built in the tests: a little-endian byte writer and
-// builders for BMP and ICO files, so every case states its own bytes.
+// Small picture files built in the tests: builders for BMP and ICO files on
+// the library's little-endian writers, so every case states its own bytes.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "framework/classes/LittleEndian.h"
 #include "framework/classes/Stream.h"
 #include "framework/graphics/BitmapImage.h"
 
 using TBytes = std::vector<uint8_t>;
 
+// What LittleEndian.h lacks: single bytes, byte runs, and a dword written in place.
 inline void PutU8(TBytes& b, uint32_t v) { b.push_back(static_cast<uint8_t>(v)); }
-inline void PutU16(TBytes& b, uint32_t v) {
-    PutU8(b, v);
-    PutU8(b, v >> 8);
-}
-inline void PutU32(TBytes& b, uint32_t v) {
-    PutU16(b, v & 0xFFFF);
-    PutU16(b, v >> 16);
-}
 inline void PutBytes(TBytes& b, const TBytes& more) { b.insert(b.end(), more.begin(), more.end()); }
 inline void SetU32(TBytes& b, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));

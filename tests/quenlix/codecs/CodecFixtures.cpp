@@ -202,13 +202,28 @@ TFixture MakeLosslessWebP(int32_t Width, int32_t Height) {
 }
 
 namespace {
-// libtiff writes into a temporary file; its bytes are the fixture.
-std::string TiffBytes(const std::function<void(TIFF*)>& Write) {
+// libtiff writes into a temporary file; its bytes are the fixture. Rows holds
+// each row's samples of Bits (8 or 16) bits; SetTags sets the tags beyond the
+// size, the depth and the samples per pixel.
+std::string TiffBytes(int Bits, int Samples, int32_t Width, const std::vector<std::vector<uint16_t>>& Rows,
+                      const std::function<void(TIFF*)>& SetTags) {
     char name[] = "/tmp/quenlix-fixture-XXXXXX";
     const int fd = ::mkstemp(name);
     ::close(fd);
     TIFF* tiff = TIFFOpen(name, "w");
-    Write(tiff);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(Width));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(Rows.size()));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, Bits);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, Samples);
+    SetTags(tiff);
+    for (size_t y = 0; y < Rows.size(); ++y) {
+        std::vector<uint8_t> line;
+        for (uint16_t v : Rows[y]) {
+            if (Bits == 16) line.insert(line.end(), {uint8_t(v), uint8_t(v >> 8)});
+            else line.push_back(uint8_t(v));
+        }
+        TIFFWriteScanline(tiff, line.data(), uint32_t(y), 0);
+    }
     TIFFClose(tiff);
     std::ifstream in(name, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -233,25 +248,13 @@ TFixture MakeTiff(int Bits, bool Alpha, int32_t Width, int32_t Height) {
             const auto eight = [&](uint32_t v) { return Bits == 16 ? Scale(v, 16) : static_cast<uint8_t>(v); };
             Put(f.Pixels, eight(s[0]), eight(s[1]), eight(s[2]), Alpha ? eight(s[3]) : 255);
         }
-    f.Bytes = TiffBytes([&](TIFF* tiff) {
-        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(Width));
-        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(Height));
-        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, Bits);
-        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
+    f.Bytes = TiffBytes(Bits, samples, Width, rows, [&](TIFF* tiff) {
         TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
         TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
         TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
         if (Alpha) {
             const uint16_t kind = EXTRASAMPLE_UNASSALPHA;
             TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &kind);
-        }
-        for (int32_t y = 0; y < Height; ++y) {
-            std::vector<uint8_t> line;
-            for (uint16_t v : rows[static_cast<size_t>(y)]) {
-                if (Bits == 16) line.insert(line.end(), {uint8_t(v), uint8_t(v >> 8)});
-                else line.push_back(uint8_t(v));
-            }
-            TIFFWriteScanline(tiff, line.data(), uint32_t(y), 0);
         }
     });
     return f;
@@ -269,21 +272,9 @@ TFixture MakeGrayTiff(int Bits, int32_t Width, int32_t Height) {
             const uint8_t e = Bits == 16 ? Scale(v, 16) : static_cast<uint8_t>(v);
             Put(f.Pixels, e, e, e, 255);
         }
-    f.Bytes = TiffBytes([&](TIFF* tiff) {
-        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(Width));
-        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(Height));
-        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, Bits);
-        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+    f.Bytes = TiffBytes(Bits, 1, Width, rows, [](TIFF* tiff) {
         TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
         TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-        for (int32_t y = 0; y < Height; ++y) {
-            std::vector<uint8_t> line;
-            for (uint16_t v : rows[static_cast<size_t>(y)]) {
-                if (Bits == 16) line.insert(line.end(), {uint8_t(v), uint8_t(v >> 8)});
-                else line.push_back(uint8_t(v));
-            }
-            TIFFWriteScanline(tiff, line.data(), uint32_t(y), 0);
-        }
     });
     return f;
 }

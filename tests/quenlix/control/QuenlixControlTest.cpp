@@ -1,6 +1,10 @@
 // The control's properties, layout and painting, checked on a parent surface.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "framework/classes/Exceptions.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Icon.h"
@@ -121,42 +125,66 @@ TEST(QuenlixControl, OpaqueForForceOpaqueOrABitmapWithAutoSize) {
     EXPECT_TRUE(q.ControlStyle() & csOpaque);
 }
 
-TEST(QuenlixControl, ScaleFitsA240By180PictureInABordered220By165Control) {
-    Scene s(220, 165);
-    s.control.SetBorder(true);
-    s.control.SetCenter(true);
-    s.control.SetScaleStyle(ssScale);
-    SetSolidPicture(s.control, 240, 180, clRed);
+// A red picture painted after the settings: the colours at the listed places.
+struct TPaintCase {
+    const char* Name;
+    int32_t Width, Height;  // the control's
+    std::function<void(TQuenlix&)> Settings;
+    int32_t PictureWidth, PictureHeight;
+    struct TPixel {
+        int32_t X, Y;
+        uint32_t Colour;
+    };
+    std::vector<TPixel> Expected;
+};
+
+void PrintTo(const TPaintCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+class QuenlixPaint : public testing::TestWithParam<TPaintCase> {};
+
+TEST_P(QuenlixPaint, ShowsTheRedPictureWhereTheSettingsPutIt) {
+    const TPaintCase& c = GetParam();
+    Scene s(c.Width, c.Height);
+    c.Settings(s.control);
+    SetSolidPicture(s.control, c.PictureWidth, c.PictureHeight, clRed);
     s.Paint();
-    // R = (1, 1, 218, 163): 180 x 0.9055555 = 162.99999 truncates to 162.
-    EXPECT_EQ(s.At(1, 1), kRed);
-    EXPECT_EQ(s.At(217, 162), kRed);
-    EXPECT_EQ(s.At(218, 100), kWhite);
-    EXPECT_EQ(s.At(100, 163), kWhite);
-    EXPECT_EQ(s.At(219, 100), kBlack);  // the frame
-    EXPECT_EQ(s.At(0, 0), kBlack);
-    EXPECT_EQ(s.At(100, 164), kBlack);
+    for (const auto& p : c.Expected) EXPECT_EQ(s.At(p.X, p.Y), p.Colour) << "at " << p.X << ", " << p.Y;
 }
 
-TEST(QuenlixControl, ScaleWithOverSizeDrawsA3By3PictureOnePixelShort) {
-    Scene s(200, 200);
-    s.control.SetScaleStyle(ssScale);
-    s.control.SetOverSize(true);
-    SetSolidPicture(s.control, 3, 3, clRed);
-    s.Paint();
-    EXPECT_EQ(s.At(198, 198), kRed);
-    EXPECT_EQ(s.At(199, 100), kWhite);
-    EXPECT_EQ(s.At(100, 199), kWhite);
-}
-
-TEST(QuenlixControl, ScaleWithoutOverSizeKeepsASmallPictureAtItsSize) {
-    Scene s(200, 200);
-    s.control.SetScaleStyle(ssScale);
-    SetSolidPicture(s.control, 3, 3, clRed);
-    s.Paint();
-    EXPECT_EQ(s.At(2, 2), kRed);
-    EXPECT_EQ(s.At(3, 3), kWhite);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Control, QuenlixPaint,
+    testing::Values(
+        // R = (1, 1, 218, 163): 180 x 0.9055555 = 162.99999 truncates to 162;
+        // the frame is black around the control.
+        TPaintCase{"ScaleFitsA240By180PictureInABordered220By165Control", 220, 165,
+                   [](TQuenlix& q) {
+                       q.SetBorder(true);
+                       q.SetCenter(true);
+                       q.SetScaleStyle(ssScale);
+                   },
+                   240, 180,
+                   {{1, 1, kRed}, {217, 162, kRed}, {218, 100, kWhite}, {100, 163, kWhite},
+                    {219, 100, kBlack}, {0, 0, kBlack}, {100, 164, kBlack}}},
+        TPaintCase{"ScaleWithOverSizeDrawsA3By3PictureOnePixelShort", 200, 200,
+                   [](TQuenlix& q) {
+                       q.SetScaleStyle(ssScale);
+                       q.SetOverSize(true);
+                   },
+                   3, 3, {{198, 198, kRed}, {199, 100, kWhite}, {100, 199, kWhite}}},
+        TPaintCase{"ScaleWithoutOverSizeKeepsASmallPictureAtItsSize", 200, 200,
+                   [](TQuenlix& q) { q.SetScaleStyle(ssScale); }, 3, 3, {{2, 2, kRed}, {3, 3, kWhite}}},
+        // The stretch styles fill their directions: the last red column and row.
+        TPaintCase{"StretchXYFillsBothDirections", 50, 40, [](TQuenlix& q) { q.SetScaleStyle(ssStretchXY); }, 5, 5,
+                   {{49, 39, kRed}}},
+        TPaintCase{"StretchXFillsTheWidth", 50, 40, [](TQuenlix& q) { q.SetScaleStyle(ssStretchX); }, 5, 5,
+                   {{49, 4, kRed}, {0, 5, kWhite}}},
+        TPaintCase{"StretchYFillsTheHeight", 50, 40, [](TQuenlix& q) { q.SetScaleStyle(ssStretchY); }, 5, 5,
+                   {{4, 39, kRed}, {5, 0, kWhite}}},
+        TPaintCase{"NormalKeepsThePictureSize", 50, 40, [](TQuenlix& q) { q.SetScaleStyle(ssNormal); }, 5, 5,
+                   {{4, 4, kRed}, {5, 0, kWhite}, {0, 5, kWhite}}},
+        TPaintCase{"BorderIsDrawnOnATinyControl", 1, 1, [](TQuenlix& q) { q.SetBorder(true); }, 3, 3,
+                   {{0, 0, kBlack}, {1, 0, kWhite}}}),
+    [](const testing::TestParamInfo<TPaintCase>& info) { return std::string(info.param.Name); });
 
 TEST(QuenlixControl, CentringAWiderPictureGivesANegativeOffset) {
     Scene s(10, 10);
@@ -170,28 +198,6 @@ TEST(QuenlixControl, CentringAWiderPictureGivesANegativeOffset) {
     // (10 - 15) div 2 = -2: the control's column 0 shows the picture's column 2.
     EXPECT_EQ(s.At(0, 5), 20u << 16);
     EXPECT_EQ(s.At(9, 5), 110u << 16);
-}
-
-TEST(QuenlixControl, StretchStylesFillTheirDirections) {
-    struct Case {
-        TScaleStyle style;
-        int32_t lastX, lastY;  // last red column and row
-    };
-    for (const Case& c : {Case{ssStretchXY, 49, 39}, Case{ssStretchX, 49, 4}, Case{ssStretchY, 4, 39},
-                          Case{ssNormal, 4, 4}}) {
-        SCOPED_TRACE(c.style);
-        Scene s(50, 40);
-        s.control.SetScaleStyle(c.style);
-        SetSolidPicture(s.control, 5, 5, clRed);
-        s.Paint();
-        EXPECT_EQ(s.At(c.lastX, c.lastY), kRed);
-        if (c.lastX + 1 < 50) {
-            EXPECT_EQ(s.At(c.lastX + 1, 0), kWhite);
-        }
-        if (c.lastY + 1 < 40) {
-            EXPECT_EQ(s.At(0, c.lastY + 1), kWhite);
-        }
-    }
 }
 
 TEST(QuenlixControl, TransparentKeysOnTheScaledBottomLeftPixel) {
@@ -215,7 +221,7 @@ TEST(QuenlixControl, TransparentKeysOnTheScaledBottomLeftPixel) {
     EXPECT_EQ(s.At(1, 1), kRed);
 }
 
-TEST(QuenlixControl, BorderIsDrawnOnAnEmptyPictureAndOnTinyControls) {
+TEST(QuenlixControl, BorderIsDrawnOnAnEmptyPicture) {
     Scene s(10, 8);
     s.control.SetBorder(true);
     s.Paint();
@@ -224,13 +230,6 @@ TEST(QuenlixControl, BorderIsDrawnOnAnEmptyPictureAndOnTinyControls) {
         EXPECT_EQ(s.At(x, 7), kBlack);
     }
     EXPECT_EQ(s.At(5, 4), kWhite);
-
-    Scene tiny(1, 1);
-    tiny.control.SetBorder(true);
-    SetSolidPicture(tiny.control, 3, 3, clRed);
-    tiny.Paint();
-    EXPECT_EQ(tiny.At(0, 0), kBlack);
-    EXPECT_EQ(tiny.At(1, 0), kWhite);
 }
 
 TEST(QuenlixControl, DesignTimeFrameIsDashedWithoutBorder) {

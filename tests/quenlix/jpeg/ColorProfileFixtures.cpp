@@ -68,15 +68,31 @@ cmsInt32Number LabToInk(const cmsUInt16Number In[], cmsUInt16Number Out[], void*
     return TRUE;
 }
 
-cmsHTRANSFORM Transform(const std::vector<uint8_t>& From, cmsUInt32Number InFormat, const std::vector<uint8_t>& To,
-                        cmsUInt32Number OutFormat) {
+// A lookup table of GridPoints a side, filled by Sampler, between identity
+// curves: the layout a lutAtoB or lutBtoA tag stores.
+cmsPipeline* TablePipeline(cmsUInt32Number Inputs, cmsUInt32Number Outputs, cmsUInt32Number GridPoints,
+                           cmsSAMPLER16 Sampler, void* Cargo) {
+    cmsPipeline* pipeline = cmsPipelineAlloc(nullptr, Inputs, Outputs);
+    cmsStage* table = cmsStageAllocCLut16bit(nullptr, GridPoints, Inputs, Outputs, nullptr);
+    cmsStageSampleCLut16bit(table, Sampler, Cargo, 0);
+    cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, Inputs, nullptr));
+    cmsPipelineInsertStage(pipeline, cmsAT_END, table);
+    cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, Outputs, nullptr));
+    return pipeline;
+}
+
+// Converts Pixels pixels from From's space to To's (an empty profile: sRGB),
+// perceptual, in one cmsDoTransform.
+void Convert(const std::vector<uint8_t>& From, cmsUInt32Number InFormat, const void* In, const std::vector<uint8_t>& To,
+             cmsUInt32Number OutFormat, void* Out, int32_t Pixels) {
     cmsHPROFILE in = From.empty() ? cmsCreate_sRGBProfile() : cmsOpenProfileFromMem(From.data(), From.size());
     cmsHPROFILE out = To.empty() ? cmsCreate_sRGBProfile() : cmsOpenProfileFromMem(To.data(), To.size());
     cmsHTRANSFORM t = cmsCreateTransform(in, InFormat, out, OutFormat, INTENT_PERCEPTUAL, 0);
     cmsCloseProfile(in);
     cmsCloseProfile(out);
     if (t == nullptr) throw std::runtime_error("cmsCreateTransform");
-    return t;
+    cmsDoTransform(t, In, Out, static_cast<cmsUInt32Number>(Pixels));
+    cmsDeleteTransform(t);
 }
 
 }  // namespace
@@ -115,19 +131,8 @@ std::vector<uint8_t> PrinterCmykProfile() {
     cmsSetPCS(profile, cmsSigLabData);
     cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
 
-    cmsPipeline* toLab = cmsPipelineAlloc(nullptr, 4, 3);
-    cmsStage* inkTable = cmsStageAllocCLut16bit(nullptr, 11, 4, 3, nullptr);
-    cmsStageSampleCLut16bit(inkTable, InkToLab, &pair, 0);
-    // The table between identity curves: the layout a lutAtoB tag stores.
-    cmsPipelineInsertStage(toLab, cmsAT_END, cmsStageAllocToneCurves(nullptr, 4, nullptr));
-    cmsPipelineInsertStage(toLab, cmsAT_END, inkTable);
-    cmsPipelineInsertStage(toLab, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
-    cmsPipeline* fromLab = cmsPipelineAlloc(nullptr, 3, 4);
-    cmsStage* labTable = cmsStageAllocCLut16bit(nullptr, 33, 3, 4, nullptr);
-    cmsStageSampleCLut16bit(labTable, LabToInk, &pair, 0);
-    cmsPipelineInsertStage(fromLab, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
-    cmsPipelineInsertStage(fromLab, cmsAT_END, labTable);
-    cmsPipelineInsertStage(fromLab, cmsAT_END, cmsStageAllocToneCurves(nullptr, 4, nullptr));
+    cmsPipeline* toLab = TablePipeline(4, 3, 11, InkToLab, &pair);
+    cmsPipeline* fromLab = TablePipeline(3, 4, 33, LabToInk, &pair);
     for (cmsTagSignature tag : {cmsSigAToB0Tag, cmsSigAToB1Tag}) cmsWriteTag(profile, tag, toLab);
     for (cmsTagSignature tag : {cmsSigBToA0Tag, cmsSigBToA1Tag}) cmsWriteTag(profile, tag, fromLab);
     cmsPipelineFree(toLab);
@@ -138,41 +143,27 @@ std::vector<uint8_t> PrinterCmykProfile() {
 }
 
 TRgbImage FromSrgb(const TRgbImage& Image, const std::vector<uint8_t>& Profile) {
-    cmsHTRANSFORM t = Transform({}, TYPE_RGB_8, Profile, TYPE_RGB_8);
     TRgbImage out = Image;
-    cmsDoTransform(t, Image.Rgb.data(), out.Rgb.data(), static_cast<cmsUInt32Number>(Image.Width * Image.Height));
-    cmsDeleteTransform(t);
+    Convert({}, TYPE_RGB_8, Image.Rgb.data(), Profile, TYPE_RGB_8, out.Rgb.data(), Image.Width * Image.Height);
     return out;
 }
 
 std::vector<uint8_t> SrgbToCmyk(const TRgbImage& Image, const std::vector<uint8_t>& Profile) {
-    cmsHTRANSFORM t = Transform({}, TYPE_RGB_8, Profile, TYPE_CMYK_8);
     std::vector<uint8_t> cmyk(static_cast<size_t>(Image.Width) * Image.Height * 4);
-    cmsDoTransform(t, Image.Rgb.data(), cmyk.data(), static_cast<cmsUInt32Number>(Image.Width * Image.Height));
-    cmsDeleteTransform(t);
+    Convert({}, TYPE_RGB_8, Image.Rgb.data(), Profile, TYPE_CMYK_8, cmyk.data(), Image.Width * Image.Height);
     return cmyk;
 }
 
 TRgbImage ToSrgb(const TRgbImage& Image, const std::vector<uint8_t>& Profile) {
-    cmsHTRANSFORM t = Transform(Profile, TYPE_RGB_8, {}, TYPE_RGB_8);
     TRgbImage out = Image;
-    cmsDoTransform(t, Image.Rgb.data(), out.Rgb.data(), static_cast<cmsUInt32Number>(Image.Width * Image.Height));
-    cmsDeleteTransform(t);
+    Convert(Profile, TYPE_RGB_8, Image.Rgb.data(), {}, TYPE_RGB_8, out.Rgb.data(), Image.Width * Image.Height);
     return out;
 }
 
 TRgbImage CmykToSrgb(const std::vector<uint8_t>& Samples, int32_t Width, int32_t Height,
                      const std::vector<uint8_t>& Profile, bool Inverted) {
-    cmsHTRANSFORM t = Transform(Profile, Inverted ? TYPE_CMYK_8_REV : TYPE_CMYK_8, {}, TYPE_RGB_8);
     TRgbImage out{Width, Height, std::vector<uint8_t>(static_cast<size_t>(Width) * Height * 3)};
-    cmsDoTransform(t, Samples.data(), out.Rgb.data(), static_cast<cmsUInt32Number>(Width * Height));
-    cmsDeleteTransform(t);
+    Convert(Profile, Inverted ? TYPE_CMYK_8_REV : TYPE_CMYK_8, Samples.data(), {}, TYPE_RGB_8, out.Rgb.data(),
+            Width * Height);
     return out;
-}
-
-double MeanAbsoluteError(const TRgbImage& A, const TRgbImage& B) {
-    if (A.Width != B.Width || A.Height != B.Height) return 1e9;
-    double sum = 0;
-    for (size_t i = 0; i < A.Rgb.size(); ++i) sum += std::abs(A.Rgb[i] - B.Rgb[i]);
-    return sum / static_cast<double>(A.Rgb.size());
 }

@@ -25,5 +25,3 @@ std::vector<uint8_t> SrgbToCmyk(const TRgbImage& Image, const std::vector<uint8_
 TRgbImage ToSrgb(const TRgbImage& Image, const std::vector<uint8_t>& Profile);
 TRgbImage CmykToSrgb(const std::vector<uint8_t>& Samples, int32_t Width, int32_t Height,
                      const std::vector<uint8_t>& Profile, bool Inverted);
-
-double MeanAbsoluteError(const TRgbImage& A, const TRgbImage& B);

@@ -29,18 +29,6 @@ TRgbImage Colourful(int32_t Width, int32_t Height) {
     return image;
 }
 
-TRgbImage RgbOf(const TBitmap& Bitmap) {
-    TRgbImage image{Bitmap.Width(), Bitmap.Height(), {}};
-    for (int32_t y = 0; y < image.Height; ++y) {
-        for (int32_t x = 0; x < image.Width; ++x) {
-            const uint32_t rgb = Bitmap.Image()->GetRGB(x, y);
-            image.Rgb.insert(image.Rgb.end(), {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
-                                               static_cast<uint8_t>(rgb)});
-        }
-    }
-    return image;
-}
-
 TRgbImage Load(const TTempDir& Dir, const std::vector<uint8_t>& Jpeg, bool Apply, std::string* Output = nullptr) {
     const std::string path = Dir.Path("photo.jpg");
     WriteFile(path, Jpeg);

@@ -20,19 +20,6 @@
 
 namespace {
 
-TRgbImage RgbOf(const TBitmap& Bitmap) {
-    TRgbImage image{Bitmap.Width(), Bitmap.Height(), {}};
-    const TBitmapImage* pixels = Bitmap.Image();
-    for (int32_t y = 0; y < image.Height; ++y) {
-        for (int32_t x = 0; x < image.Width; ++x) {
-            const uint32_t rgb = pixels->GetRGB(x, y);
-            image.Rgb.insert(image.Rgb.end(), {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
-                                               static_cast<uint8_t>(rgb)});
-        }
-    }
-    return image;
-}
-
 void PaintInto(TBitmap& Bitmap, const TRgbImage& Image) {
     Bitmap.SetSize(Image.Width, Image.Height);
     TBitmapImage* pixels = Bitmap.MutableImage();
@@ -142,16 +129,11 @@ TEST(JPEGBitmap, SavesAJfifFileWithThreeComponentsEvenForGray) {
     const std::vector<uint8_t> jpeg = SaveToBytes(bitmap);
     ASSERT_GE(jpeg.size(), 11u);
     EXPECT_EQ(std::string(jpeg.begin() + 6, jpeg.begin() + 11), std::string("JFIF\0", 5));
-    jpeg_decompress_struct cinfo{};
-    jpeg_error_mgr jerr{};
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
-    jpeg_read_header(&cinfo, TRUE);
-    EXPECT_EQ(cinfo.num_components, 3);
-    EXPECT_EQ(cinfo.jpeg_color_space, JCS_YCbCr);
-    EXPECT_FALSE(cinfo.progressive_mode);
-    jpeg_destroy_decompress(&cinfo);
+    InspectHeader(jpeg, [](const jpeg_decompress_struct& cinfo) {
+        EXPECT_EQ(cinfo.num_components, 3);
+        EXPECT_EQ(cinfo.jpeg_color_space, JCS_YCbCr);
+        EXPECT_FALSE(cinfo.progressive_mode);
+    });
 }
 
 TEST(JPEGBitmap, SavesIndexedBitmapsInTheirColours) {

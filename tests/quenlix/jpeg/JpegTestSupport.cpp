@@ -54,6 +54,26 @@ std::vector<uint8_t> Compress(int32_t Width, int32_t Height, int Components, J_C
     return result;
 }
 
+// Plain libjpeg reading Jpeg from memory, with its header read; destroyed with
+// the object. Its error routine, as Compress's, ends the process.
+class TPlainDecompress {
+public:
+    explicit TPlainDecompress(const std::vector<uint8_t>& Jpeg) {
+        Info.err = jpeg_std_error(&FErrors);
+        jpeg_create_decompress(&Info);
+        jpeg_mem_src(&Info, Jpeg.data(), static_cast<unsigned long>(Jpeg.size()));
+        jpeg_read_header(&Info, TRUE);
+    }
+    ~TPlainDecompress() { jpeg_destroy_decompress(&Info); }
+    TPlainDecompress(const TPlainDecompress&) = delete;
+    TPlainDecompress& operator=(const TPlainDecompress&) = delete;
+
+    jpeg_decompress_struct Info{};
+
+private:
+    jpeg_error_mgr FErrors{};
+};
+
 }  // namespace
 
 std::vector<std::pair<int32_t, int32_t>> SmallSizes() {
@@ -92,6 +112,25 @@ TRgbImage FlatImage(int32_t Width, int32_t Height, uint8_t Red, uint8_t Green, u
     TRgbImage image{Width, Height, {}};
     for (int64_t i = 0; i < int64_t{Width} * Height; ++i) image.Rgb.insert(image.Rgb.end(), {Red, Green, Blue});
     return image;
+}
+
+TRgbImage RgbOf(const TBitmap& Bitmap) {
+    TRgbImage image{Bitmap.Width(), Bitmap.Height(), {}};
+    for (int32_t y = 0; y < image.Height; ++y) {
+        for (int32_t x = 0; x < image.Width; ++x) {
+            const uint32_t rgb = Bitmap.Image()->GetRGB(x, y);
+            image.Rgb.insert(image.Rgb.end(), {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+                                               static_cast<uint8_t>(rgb)});
+        }
+    }
+    return image;
+}
+
+double MeanAbsoluteError(const TRgbImage& A, const TRgbImage& B) {
+    if (A.Width != B.Width || A.Height != B.Height) return 1e9;
+    double sum = 0;
+    for (size_t i = 0; i < A.Rgb.size(); ++i) sum += std::abs(A.Rgb[i] - B.Rgb[i]);
+    return sum / static_cast<double>(A.Rgb.size());
 }
 
 std::vector<uint8_t> EncodeJpeg(const TRgbImage& Image, TJpegKind Kind) {
@@ -149,12 +188,8 @@ std::vector<uint8_t> EncodeCmykSamples(int32_t Width, int32_t Height, const std:
 }
 
 std::vector<uint8_t> DecodeCmykSamples(const std::vector<uint8_t>& Jpeg) {
-    jpeg_decompress_struct cinfo{};
-    jpeg_error_mgr jerr{};
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, Jpeg.data(), static_cast<unsigned long>(Jpeg.size()));
-    jpeg_read_header(&cinfo, TRUE);
+    TPlainDecompress plain(Jpeg);
+    jpeg_decompress_struct& cinfo = plain.Info;
     cinfo.out_color_space = JCS_CMYK;
     jpeg_start_decompress(&cinfo);
     const size_t rowBytes = static_cast<size_t>(cinfo.output_width) * 4;
@@ -164,7 +199,6 @@ std::vector<uint8_t> DecodeCmykSamples(const std::vector<uint8_t>& Jpeg) {
         jpeg_read_scanlines(&cinfo, rows, 1);
     }
     jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
     return samples;
 }
 
@@ -189,13 +223,14 @@ std::vector<uint8_t> EncodeLikeSaved(const TRgbImage& Image) {
         [&](int32_t y, uint8_t* row) { std::memcpy(row, Image.At(0, y), static_cast<size_t>(Image.Width) * 3); });
 }
 
+void InspectHeader(const std::vector<uint8_t>& Jpeg, const std::function<void(const jpeg_decompress_struct&)>& Inspect) {
+    const TPlainDecompress plain(Jpeg);
+    Inspect(plain.Info);
+}
+
 TRgbImage DecodePlain(const std::vector<uint8_t>& Jpeg, int Denominator, bool BlockSmoothing) {
-    jpeg_decompress_struct cinfo{};
-    jpeg_error_mgr jerr{};
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, Jpeg.data(), static_cast<unsigned long>(Jpeg.size()));
-    jpeg_read_header(&cinfo, TRUE);
+    TPlainDecompress plain(Jpeg);
+    jpeg_decompress_struct& cinfo = plain.Info;
     cinfo.scale_num = 1;
     cinfo.scale_denom = static_cast<unsigned>(Denominator);
     cinfo.do_block_smoothing = BlockSmoothing;
@@ -214,7 +249,6 @@ TRgbImage DecodePlain(const std::vector<uint8_t>& Jpeg, int Denominator, bool Bl
         }
     }
     jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
     return image;
 }
 

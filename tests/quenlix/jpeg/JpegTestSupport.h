@@ -11,6 +11,9 @@
 #include "framework/classes/Stream.h"
 #include "framework/graphics/BitmapImage.h"
 
+class TBitmap;
+struct jpeg_decompress_struct;
+
 // Pixels top-down, 3 bytes each: red, green, blue.
 struct TRgbImage {
     int32_t Width = 0;
@@ -18,7 +21,13 @@ struct TRgbImage {
     std::vector<uint8_t> Rgb;
 
     const uint8_t* At(int32_t x, int32_t y) const { return &Rgb[(static_cast<size_t>(y) * Width + x) * 3]; }
+    uint8_t* At(int32_t x, int32_t y) { return &Rgb[(static_cast<size_t>(y) * Width + x) * 3]; }
 };
+
+// A bitmap's pixels as red, green, blue.
+TRgbImage RgbOf(const TBitmap& Bitmap);
+// The mean difference of two images' samples (1e9 when their sizes differ).
+double MeanAbsoluteError(const TRgbImage& A, const TRgbImage& B);
 
 // Widths 1 to 17 (every row padding, the row converters' tails) with heights
 // around the 8-row blocks the JPEG code moves rows in.
@@ -57,6 +66,9 @@ std::vector<uint8_t> EncodeComponentsJpeg(int32_t Width, int32_t Height, int Com
 // Encodes with plain libjpeg and the settings TJPEGBitmap saves with (quality 85
 // with baseline tables, optimised Huffman tables, islow DCT, no smoothing).
 std::vector<uint8_t> EncodeLikeSaved(const TRgbImage& Image);
+
+// Reads Jpeg's header with plain libjpeg and hands the decompressor to Inspect.
+void InspectHeader(const std::vector<uint8_t>& Jpeg, const std::function<void(const jpeg_decompress_struct&)>& Inspect);
 
 // Decodes with plain libjpeg into RGB (gray replicated), reduced to 1/Denominator.
 TRgbImage DecodePlain(const std::vector<uint8_t>& Jpeg, int Denominator = 1, bool BlockSmoothing = true);

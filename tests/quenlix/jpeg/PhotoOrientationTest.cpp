@@ -37,53 +37,34 @@ void StoredAt(int Orientation, int32_t X, int32_t Y, int32_t StoredWidth, int32_
     }
 }
 
-// The picture as seen (Upright) stored under Orientation, or a stored picture
-// brought upright (Stored), by the tag's own definition.
-TRgbImage Stored(const TRgbImage& Upright, int Orientation) {
-    const bool turned = Orientation >= 5;
-    TRgbImage stored{turned ? Upright.Height : Upright.Width, turned ? Upright.Width : Upright.Height, {}};
-    stored.Rgb.resize(Upright.Rgb.size());
-    for (int32_t y = 0; y < Upright.Height; ++y) {
-        for (int32_t x = 0; x < Upright.Width; ++x) {
-            int32_t sx = 0, sy = 0;
-            StoredAt(Orientation, x, y, stored.Width, stored.Height, sx, sy);
-            std::copy_n(Upright.At(x, y), 3, &stored.Rgb[(static_cast<size_t>(sy) * stored.Width + sx) * 3]);
-        }
-    }
-    return stored;
-}
+enum class TReorient { ToStored, ToUpright };
 
-TRgbImage UprightOf(const TRgbImage& StoredImage, int Orientation) {
+// The picture as seen stored under Orientation (ToStored), or a stored picture
+// brought upright (ToUpright), by the tag's own definition.
+TRgbImage Reoriented(const TRgbImage& From, int Orientation, TReorient Way) {
     const bool turned = Orientation >= 5;
-    TRgbImage upright{turned ? StoredImage.Height : StoredImage.Width, turned ? StoredImage.Width : StoredImage.Height, {}};
-    upright.Rgb.resize(StoredImage.Rgb.size());
+    TRgbImage to{turned ? From.Height : From.Width, turned ? From.Width : From.Height, {}};
+    to.Rgb.resize(From.Rgb.size());
+    const bool toStored = Way == TReorient::ToStored;
+    const TRgbImage& upright = toStored ? From : to;
+    const TRgbImage& stored = toStored ? to : From;
     for (int32_t y = 0; y < upright.Height; ++y) {
         for (int32_t x = 0; x < upright.Width; ++x) {
             int32_t sx = 0, sy = 0;
-            StoredAt(Orientation, x, y, StoredImage.Width, StoredImage.Height, sx, sy);
-            std::copy_n(StoredImage.At(sx, sy), 3, &upright.Rgb[(static_cast<size_t>(y) * upright.Width + x) * 3]);
+            StoredAt(Orientation, x, y, stored.Width, stored.Height, sx, sy);
+            if (toStored) std::copy_n(From.At(x, y), 3, to.At(sx, sy));
+            else std::copy_n(From.At(sx, sy), 3, to.At(x, y));
         }
     }
-    return upright;
+    return to;
 }
 
-TRgbImage RgbOf(const TBitmap& Bitmap) {
-    TRgbImage image{Bitmap.Width(), Bitmap.Height(), {}};
-    for (int32_t y = 0; y < image.Height; ++y) {
-        for (int32_t x = 0; x < image.Width; ++x) {
-            const uint32_t rgb = Bitmap.Image()->GetRGB(x, y);
-            image.Rgb.insert(image.Rgb.end(), {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
-                                               static_cast<uint8_t>(rgb)});
-        }
-    }
-    return image;
+TRgbImage Stored(const TRgbImage& Upright, int Orientation) {
+    return Reoriented(Upright, Orientation, TReorient::ToStored);
 }
 
-double MeanDifference(const TRgbImage& A, const TRgbImage& B) {
-    if (A.Width != B.Width || A.Height != B.Height) return 1e9;
-    double sum = 0;
-    for (size_t i = 0; i < A.Rgb.size(); ++i) sum += std::abs(A.Rgb[i] - B.Rgb[i]);
-    return sum / static_cast<double>(A.Rgb.size());
+TRgbImage UprightOf(const TRgbImage& StoredImage, int Orientation) {
+    return Reoriented(StoredImage, Orientation, TReorient::ToUpright);
 }
 
 std::vector<uint8_t> PhotoWithOrientation(const TRgbImage& Upright, int Orientation) {
@@ -124,7 +105,7 @@ TEST(PhotoOrientation, EveryOrientationLoadsUpright) {
         ASSERT_EQ(loaded.Width, UprightWidth) << o;
         ASSERT_EQ(loaded.Height, UprightHeight) << o;
         EXPECT_EQ(loaded.Rgb, UprightOf(DecodePlain(jpeg, 1, false), o).Rgb) << "orientation " << o;
-        EXPECT_LT(MeanDifference(loaded, upright), 3.0) << "orientation " << o;
+        EXPECT_LT(MeanAbsoluteError(loaded, upright), 3.0) << "orientation " << o;
 
         // Off (the default), the stored pixels, as before.
         EXPECT_EQ(LoadWithControl(path, false).Rgb, DecodePlain(jpeg, 1, false).Rgb) << o;

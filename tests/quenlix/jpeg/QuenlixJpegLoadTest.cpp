@@ -47,30 +47,20 @@ protected:
     }
 };
 
-struct Scene {
+// A control of class TControl on a white parent, both of one size.
+template <typename TControl>
+struct TSceneOf {
     TWinControl parent{nullptr};
-    TRecordingQuenlix control{nullptr};
+    TControl control{nullptr};
 
-    explicit Scene(int32_t width = 200, int32_t height = 200) {
+    explicit TSceneOf(int32_t width = 200, int32_t height = 200) {
         parent.SetBounds(0, 0, width, height);
         parent.SetColor(clWhite);
         control.SetBounds(0, 0, width, height);
         control.SetParent(&parent);
     }
 };
-
-TRgbImage RgbOf(const TBitmap& Bitmap) {
-    const TBitmap* bitmap = &Bitmap;
-    TRgbImage image{bitmap->Width(), bitmap->Height(), {}};
-    for (int32_t y = 0; y < image.Height; ++y) {
-        for (int32_t x = 0; x < image.Width; ++x) {
-            const uint32_t rgb = bitmap->Image()->GetRGB(x, y);
-            image.Rgb.insert(image.Rgb.end(), {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
-                                               static_cast<uint8_t>(rgb)});
-        }
-    }
-    return image;
-}
+using Scene = TSceneOf<TRecordingQuenlix>;
 
 TRgbImage RgbOf(TPicture& Picture) { return RgbOf(*dynamic_cast<const TBitmap*>(Picture.Graphic())); }
 
@@ -279,11 +269,8 @@ TEST(QuenlixJpegLoad, APaintThatKeepsTheBitmapSeesOnlyTheRowsDecodedSoFar) {
     };
     TTempDir dir;
     WriteFile(dir.Path("black.jpg"), EncodeJpeg(FlatImage(8, 40, 0, 0, 0)));
-    TWinControl parent{nullptr};
-    parent.SetBounds(0, 0, 50, 50);
-    TCopyingQuenlix control{nullptr};
-    control.SetBounds(0, 0, 50, 50);
-    control.SetParent(&parent);
+    TSceneOf<TCopyingQuenlix> scene(50, 50);
+    TCopyingQuenlix& control = scene.control;
     control.SetShowProgress(true);
     ASSERT_TRUE(control.LoadJPEGFile(dir.Path("black.jpg")));
     ASSERT_EQ(control.Copies.size(), 3u);  // after rows 8 and 40, and at the end
@@ -324,11 +311,8 @@ TEST(QuenlixJpegLoad, APaintThatChangesThePictureStopsTheLoad) {
          }},
     };
     for (const Case& c : cases) {
-        TWinControl parent{nullptr};
-        parent.SetBounds(0, 0, 50, 50);
-        TMeddlingQuenlix control{nullptr};
-        control.SetBounds(0, 0, 50, 50);
-        control.SetParent(&parent);
+        TSceneOf<TMeddlingQuenlix> scene(50, 50);
+        TMeddlingQuenlix& control = scene.control;
         control.SetShowProgress(true);
         control.Picture()->Bitmap()->SetSize(7, 6);
         control.Meddle = c.meddle;

@@ -8,26 +8,14 @@
 
 namespace {
 
-struct TBrightnessCase {
-    const char* Name;
-    int32_t Value;
-    TRgb In, Out;
-};
-
-void PrintTo(const TBrightnessCase& Case, std::ostream* Out) { *Out << Case.Name; }
+using TBrightnessCase = TPixelCase;
 
 TRgb Brighten(TRgb In, int32_t Value) {
-    TTestImage image(1, 1);
-    image.Set(0, 0, In);
-    TBrightnessPass(Value).Apply(image.View());
-    return image.Get(0, 0);
+    return OnOnePixel(In, [Value](const TPixelView& v) { TBrightnessPass(Value).Apply(v); });
 }
 
 TRgb BrightenReference(TRgb In, int32_t Value) {
-    TTestImage image(1, 1);
-    image.Set(0, 0, In);
-    TBrightnessPass::ApplyReference(image.View(), Value);
-    return image.Get(0, 0);
+    return OnOnePixel(In, [Value](const TPixelView& v) { TBrightnessPass::ApplyReference(v, Value); });
 }
 
 class BrightnessCases : public testing::TestWithParam<TBrightnessCase> {};
@@ -109,9 +97,7 @@ TEST_P(BrightnessAllColours, FastPathGivesThePlainFormulasBytes) {
 INSTANTIATE_TEST_SUITE_P(Values, BrightnessAllColours,
                          testing::Combine(testing::Bool(), testing::Values(-100, -57, -1, 1, 2, 37, 100, -250, 250)),
                          [](const testing::TestParamInfo<std::tuple<bool, int32_t>>& info) {
-                             const int32_t value = std::get<1>(info.param);
-                             return std::string(std::get<0>(info.param) ? "Scalar" : "Chosen") +
-                                    (value < 0 ? "Minus" : "") + std::to_string(value < 0 ? -value : value);
+                             return PathAndValueName(std::get<0>(info.param), std::get<1>(info.param));
                          });
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
-// Small 24-bit pixel buffers for the pixel pass tests, and the all-colours
-// comparison of a fast pass with its plain formula.
+// Small 24-bit pixel buffers for the pixel pass tests, the all-colours
+// comparison of a fast pass with its plain formula, and the pieces the
+// brightness and saturation tables share.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -54,6 +55,32 @@ private:
     std::vector<uint8_t> FBytes;
 };
 
+using TViewPass = std::function<void(const TPixelView&)>;
+
+// The colour one pixel has after Pass ran on it.
+inline TRgb OnOnePixel(TRgb In, const TViewPass& Pass) {
+    TTestImage image(1, 1);
+    image.Set(0, 0, In);
+    Pass(image.View());
+    return image.Get(0, 0);
+}
+
+// One pixel before and after a pass of Value, named for the test listing.
+struct TPixelCase {
+    const char* Name;
+    int32_t Value;
+    TRgb In, Out;
+};
+
+inline void PrintTo(const TPixelCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+// The test name of an all-colours case (scalar path or the chosen one, value):
+// "ScalarMinus57", "Chosen100".
+inline std::string PathAndValueName(bool Scalar, int32_t Value) {
+    return std::string(Scalar ? "Scalar" : "Chosen") + (Value < 0 ? "Minus" : "") +
+           std::to_string(Value < 0 ? -Value : Value);
+}
+
 struct TColourMismatch {
     int64_t Count = 0;
     TRgb First{-1, -1, -1};
@@ -95,8 +122,6 @@ TColourMismatch CompareAllColours(FastPass Fast, ReferencePass Reference) {
     }
     return result;
 }
-
-using TViewPass = std::function<void(const TPixelView&)>;
 
 // Random rows of every width from 1 to 33 pixels (past two vector groups and
 // their tails), each row padded to 4 bytes and then with 4 bytes more: every

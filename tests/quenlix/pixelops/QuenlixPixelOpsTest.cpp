@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "PixelTestImage.h"
+#include "QuenlixScene.h"
 #include "framework/classes/Exceptions.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/BitmapImage.h"
@@ -48,28 +49,8 @@ void operator delete[](void* Block, const std::nothrow_t&) noexcept { std::free(
 
 namespace {
 
-class TCountingQuenlix : public TQuenlix {
-public:
-    using TQuenlix::TQuenlix;
-    int Paints = 0;
-
-protected:
-    void Paint() override {
-        ++Paints;
-        TQuenlix::Paint();
-    }
-};
-
-// A parent surface with one control on it, showing a 32-bit picture.
-struct Scene {
-    TWinControl parent{nullptr};
-    TCountingQuenlix control{nullptr};
-
-    Scene() {
-        parent.SetBounds(0, 0, 120, 120);
-        control.SetBounds(0, 0, 100, 100);
-        control.SetParent(&parent);
-    }
+// The control showing a random 32-bit picture.
+struct Scene : TQuenlixScene {
     void SetRandomPicture(int32_t Width, int32_t Height, uint32_t Seed) {
         TBitmap bitmap;
         bitmap.SetSize(Width, Height);
@@ -77,8 +58,20 @@ struct Scene {
         for (int y = 0; y < Height; ++y)
             for (int x = 0; x < Width; ++x)
                 bitmap.Canvas()->SetPixels(x, y, static_cast<TColor>(random() & 0xFFFFFF));
-        control.Picture()->SetGraphic(&bitmap);
-        control.Paints = 0;
+        Show(bitmap);
+    }
+    int Changes = 0;  // the picture's change events since AutoSizeAndCountChanges
+
+    // Auto-sizes the control, yet gives it another size than the picture's, so
+    // that a change event would show as a new size.
+    void AutoSizeAndCountChanges() {
+        control.SetAutoSize(true);
+        control.SetBounds(0, 0, 50, 60);
+        const TNotifyEvent forward = control.Picture()->OnChange;
+        control.Picture()->OnChange = [this, forward](TObject* Sender) {
+            ++Changes;
+            forward(Sender);
+        };
     }
 };
 
@@ -94,12 +87,18 @@ std::vector<uint8_t> Snapshot(TQuenlix& Control) {
     return pixels;
 }
 
-// The snapshot with a pass run on it as a buffer of its own.
-std::vector<uint8_t> Expected(std::vector<uint8_t> Pixels, int32_t Width, int32_t Height,
-                              const std::function<void(const TPixelView&)>& Pass) {
+// A snapshot's pixels in a buffer of their own, rows padded as the control's.
+TTestImage AsBuffer(const std::vector<uint8_t>& Pixels, int32_t Width, int32_t Height) {
     TTestImage image(Width, Height);
     for (int32_t r = 0; r < Height; ++r)
         std::memcpy(image.View().Row(r), Pixels.data() + static_cast<size_t>(r) * 3 * Width, 3 * static_cast<size_t>(Width));
+    return image;
+}
+
+// The snapshot with a pass run on it as a buffer of its own.
+std::vector<uint8_t> Expected(std::vector<uint8_t> Pixels, int32_t Width, int32_t Height,
+                              const std::function<void(const TPixelView&)>& Pass) {
+    TTestImage image = AsBuffer(Pixels, Width, Height);
     Pass(image.View());
     for (int32_t r = 0; r < Height; ++r)
         std::memcpy(Pixels.data() + static_cast<size_t>(r) * 3 * Width, image.View().Row(r), 3 * static_cast<size_t>(Width));
@@ -111,9 +110,7 @@ std::vector<uint8_t> Expected(std::vector<uint8_t> Pixels, int32_t Width, int32_
 // the 24 bits exactly (an indexed picture becomes 24-bit).
 std::vector<uint8_t> AsStored(const std::vector<uint8_t>& Pixels, int32_t Width, int32_t Height, TPixelFormat Format) {
     if (Format != pf15bit && Format != pf16bit) return Pixels;
-    TTestImage buffer(Width, Height);
-    for (int32_t r = 0; r < Height; ++r)
-        std::memcpy(buffer.View().Row(r), Pixels.data() + static_cast<size_t>(r) * 3 * Width, 3 * static_cast<size_t>(Width));
+    TTestImage buffer = AsBuffer(Pixels, Width, Height);
     BITMAPINFO info{};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), Width, Height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
     TBitmapImage stored(Width, Height, Format);
@@ -188,18 +185,11 @@ TEST_P(QuenlixOperations, IndexedPicturesTakeTheExactResultWithoutAChangeEvent) 
         scene.SetRandomPicture(21, 9, 13);
         TBitmap* bitmap = scene.control.Picture()->Bitmap();
         bitmap->SetPixelFormat(format);
-        scene.control.SetAutoSize(true);
-        scene.control.SetBounds(0, 0, 50, 60);
-        int changes = 0;
-        const TNotifyEvent forward = scene.control.Picture()->OnChange;
-        scene.control.Picture()->OnChange = [&](TObject* Sender) {
-            ++changes;
-            forward(Sender);
-        };
+        scene.AutoSizeAndCountChanges();
         const auto before = Snapshot(scene.control);
         scene.control.Paints = 0;
         c.Run(scene.control);
-        EXPECT_EQ(changes, 0) << format;
+        EXPECT_EQ(scene.Changes, 0) << format;
         EXPECT_EQ(scene.control.Paints, 1) << format;
         EXPECT_EQ(scene.control.Width(), 50) << format;
         EXPECT_EQ(scene.control.Height(), 60) << format;
@@ -377,8 +367,7 @@ struct HistogramScene : Scene {
         bitmap.SetSize(Width, Height);
         bitmap.Canvas()->Brush()->SetColor(Colour);
         bitmap.Canvas()->FillRect({0, 0, Width, Height});
-        control.Picture()->SetGraphic(&bitmap);
-        control.Paints = 0;
+        Show(bitmap);
     }
     uint32_t At(int32_t X, int32_t Y) {
         const TColor c = target.Canvas()->Pixels(X, Y);
@@ -478,20 +467,13 @@ TEST(QuenlixHistogram, IndexedPicturesAreReadThroughACopy) {
         scene.SetRandomPicture(17, 11, 3);
         TBitmap* bitmap = scene.control.Picture()->Bitmap();
         bitmap->SetPixelFormat(format);
-        scene.control.SetAutoSize(true);
-        scene.control.SetBounds(0, 0, 50, 60);
-        int changes = 0;
-        const TNotifyEvent forward = scene.control.Picture()->OnChange;
-        scene.control.Picture()->OnChange = [&](TObject* Sender) {
-            ++changes;
-            forward(Sender);
-        };
+        scene.AutoSizeAndCountChanges();
         const TBitmapImage* image = bitmap->Image();
         const std::vector<TRGBQuad> table = image->ColorTable();
         const std::vector<uint8_t> bytes(image->Bits(), image->Bits() + image->SizeInBytes());
         scene.control.DrawHistogram(1, true, scene.target.Canvas(), 0, 0, 256, 40);
         scene.control.DrawHistogram(2, false, scene.target.Canvas(), 0, 0, 256, 40);
-        EXPECT_EQ(changes, 0) << format;
+        EXPECT_EQ(scene.Changes, 0) << format;
         EXPECT_EQ(scene.control.Paints, 0) << format;
         EXPECT_EQ(scene.control.Width(), 50) << format;
         EXPECT_EQ(bitmap->PixelFormat(), format);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 
+#include "QuenlixScene.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/BitmapImage.h"
 #include "quenlix/control/Quenlix.h"
@@ -100,32 +101,12 @@ TEST(RotatePass, ClearsTheFourthByteAndTheFiller) {
 
 // ------------------------------------------------------------------ the control
 
-class TCountingQuenlix : public TQuenlix {
-public:
-    using TQuenlix::TQuenlix;
-    int Paints = 0;
-
-protected:
-    void Paint() override {
-        ++Paints;
-        TQuenlix::Paint();
-    }
-};
-
-struct RotateScene {
-    TWinControl parent{nullptr};
-    TCountingQuenlix control{nullptr};
-
-    RotateScene() {
-        parent.SetBounds(0, 0, 200, 200);
-        control.SetBounds(0, 0, 100, 100);
-        control.SetParent(&parent);
-    }
+// Shows a copy of an image and hands back what the control's picture holds.
+struct RotateScene : TQuenlixScene {
     void SetPicture(const TBitmapImage& Image) {
         TBitmap bitmap;
         bitmap.SetImage(std::shared_ptr<TBitmapImage>(Image.Clone()));
-        control.Picture()->SetGraphic(&bitmap);
-        control.Paints = 0;
+        Show(bitmap);
     }
     const TBitmapImage& Image() { return *control.Picture()->Bitmap()->Image(); }
 };

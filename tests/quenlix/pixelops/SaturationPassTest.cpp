@@ -8,26 +8,14 @@
 
 namespace {
 
-struct TSaturationCase {
-    const char* Name;
-    int32_t Value;
-    TRgb In, Out;
-};
-
-void PrintTo(const TSaturationCase& Case, std::ostream* Out) { *Out << Case.Name; }
+using TSaturationCase = TPixelCase;
 
 TRgb Saturate(TRgb In, int32_t Value) {
-    TTestImage image(1, 1);
-    image.Set(0, 0, In);
-    TSaturationPass(Value).Apply(image.View());
-    return image.Get(0, 0);
+    return OnOnePixel(In, [Value](const TPixelView& v) { TSaturationPass(Value).Apply(v); });
 }
 
 TRgb SaturateReference(TRgb In, int32_t Value) {
-    TTestImage image(1, 1);
-    image.Set(0, 0, In);
-    TSaturationPass::ApplyReference(image.View(), Value);
-    return image.Get(0, 0);
+    return OnOnePixel(In, [Value](const TPixelView& v) { TSaturationPass::ApplyReference(v, Value); });
 }
 
 class SaturationCases : public testing::TestWithParam<TSaturationCase> {};
@@ -111,9 +99,7 @@ TEST_P(SaturationAllColours, FastPathGivesThePlainFormulasBytes) {
 INSTANTIATE_TEST_SUITE_P(Values, SaturationAllColours,
                          testing::Combine(testing::Bool(), testing::Values(-100, -57, -1, 1, 2, 37, 100, -150, 250)),
                          [](const testing::TestParamInfo<std::tuple<bool, int32_t>>& info) {
-                             const int32_t value = std::get<1>(info.param);
-                             return std::string(std::get<0>(info.param) ? "Scalar" : "Chosen") +
-                                    (value < 0 ? "Minus" : "") + std::to_string(value < 0 ? -value : value);
+                             return PathAndValueName(std::get<0>(info.param), std::get<1>(info.param));
                          });
 
 }  // namespace
