@@ -31,7 +31,8 @@ public:
     }
     // The scalar path alone, whatever kernels the processor offers.
     void ApplyRowsScalar(const TPixelView& View, int64_t FirstRow, int64_t EndRow) const {
-        ForEachRow(View, FirstRow, EndRow, [this](uint8_t* Pixels, int32_t Width) { ScalarRow(FTables, Pixels, Width); });
+        ForEachRow(View, FirstRow, EndRow,
+                   [this](uint8_t* Pixels, int32_t Width) { ScalarRow(FTables, Pixels, Width); });
     }
 
     // The plain formula, pixel by pixel.
