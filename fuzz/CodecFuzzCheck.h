@@ -1,8 +1,9 @@
 #pragma once
 // The check every picture-format fuzzer makes: arbitrary bytes through a
 // bitmap class's LoadFromStream either fail with a framework exception, leaving
-// the bitmap as it was, or decode; a lossless writer must then give back the
-// same pixels and alpha mark.
+// the bitmap as it was, or decode without reading past the stream's end. What
+// decodes must then save and load again: at the same size from a lossy writer,
+// with the same pixels and alpha mark from a lossless one.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +12,7 @@
 #include "framework/classes/Stream.h"
 #include "framework/graphics/Bitmap.h"
 
-enum class TFuzzRoundTrip { None, Lossless };
+enum class TFuzzRoundTrip { None, SameSize, Lossless };
 
 template <class TBitmapClass>
 int FuzzBitmapClass(const uint8_t* Data, size_t Size, TFuzzRoundTrip RoundTrip) {
@@ -26,6 +27,7 @@ int FuzzBitmapClass(const uint8_t* Data, size_t Size, TFuzzRoundTrip RoundTrip) 
         if (bitmap.Width() != 3 || bitmap.Height() != 2) std::abort();
         return 0;
     }
+    if (input.Position() > static_cast<int64_t>(Size)) std::abort();
     if (RoundTrip == TFuzzRoundTrip::None || bitmap.Empty()) return 0;
     TMemoryStream saved;
     TBitmapClass again;
@@ -36,6 +38,8 @@ int FuzzBitmapClass(const uint8_t* Data, size_t Size, TFuzzRoundTrip RoundTrip) 
     } catch (const Exception&) {
         std::abort();  // a decoded image always saves and reloads
     }
+    if (again.Width() != bitmap.Width() || again.Height() != bitmap.Height()) std::abort();
+    if (RoundTrip == TFuzzRoundTrip::SameSize) return 0;
     const TBitmapImage* a = bitmap.Image();
     const TBitmapImage* b = again.Image();
     if (a->Width() != b->Width() || a->Height() != b->Height() || a->HasAlpha() != b->HasAlpha()) std::abort();

@@ -143,7 +143,8 @@ int GetDIBits(HDC, HBITMAP Bitmap, UINT StartScan, UINT ScanLines, void* Bits, B
             } else {
                 if (dib.Bits < 8) std::memset(dst, 0, usedBytes);
                 Bitmap->GetRow(BitmapRowOf(*Bitmap, dib, range, static_cast<int32_t>(i)), 0, width, rgb.data());
-                TBitmapImage::PackRow(dst, dib.Bits, false, 0, width, rgb.data(), dibTable.data(), dibTable.size());
+                TBitmapImage::PackRow(dst, dib.Bits, TRgb16Layout::Rgb555, 0, width, rgb.data(), dibTable.data(),
+                                      dibTable.size());
             }
             // Row-end filler bytes are written as zeros, so the result never depends
             // on what the buffer held before.
@@ -187,11 +188,12 @@ int SetDIBits(HDC, HBITMAP Bitmap, UINT StartScan, UINT ScanLines, const void* B
                 const auto done = static_cast<int32_t>(whole * 8 / dib.Bits);
                 if (done < width) {
                     std::vector<uint32_t> tail(static_cast<size_t>(width - done));
-                    TBitmapImage::UnpackRow(src, dib.Bits, false, done, width - done, table, tableSize, tail.data());
+                    TBitmapImage::UnpackRow(src, dib.Bits, TRgb16Layout::Rgb555, done, width - done, table, tableSize,
+                                            tail.data());
                     Bitmap->SetRow(row, done, width - done, tail.data());
                 }
             } else {
-                TBitmapImage::UnpackRow(src, dib.Bits, false, 0, width, table, tableSize, rgb.data());
+                TBitmapImage::UnpackRow(src, dib.Bits, TRgb16Layout::Rgb555, 0, width, table, tableSize, rgb.data());
                 Bitmap->SetRow(row, 0, width, rgb.data());
             }
         }

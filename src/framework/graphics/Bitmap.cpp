@@ -85,7 +85,7 @@ TPixelFormat TBitmap::PixelFormat() const { return FPixelFormat; }
 void TBitmap::SetPixelFormat(TPixelFormat Value) {
     if (Value == FPixelFormat) return;
     if (FImage && BitsPerPixelOf(Value) == FImage->BitsPerPixel() &&
-        (FImage->BitsPerPixel() != 16 || (Value == pf16bit) == FImage->Is565())) {
+        (FImage->BitsPerPixel() != 16 || Rgb16LayoutOf(Value) == FImage->Rgb16Layout())) {
         // Same storage (pfDevice and pf32bit): nothing to convert.
         FPixelFormat = Value;
         return;

@@ -23,9 +23,9 @@ inline TRGBQuad Quad(uint8_t r, uint8_t g, uint8_t b) { return TRGBQuad{b, g, r,
 inline uint32_t Widen5(uint32_t v) { return (v << 3) | (v >> 2); }
 inline uint32_t Widen6(uint32_t v) { return (v << 2) | (v >> 4); }
 
-inline uint32_t Unpack16(uint16_t w, bool is565) {
+inline uint32_t Unpack16(uint16_t w, TRgb16Layout layout) {
     uint32_t r, g, b;
-    if (is565) {
+    if (layout == TRgb16Layout::Rgb565) {
         r = Widen5((w >> 11) & 31);
         g = Widen6((w >> 5) & 63);
     } else {
@@ -36,9 +36,9 @@ inline uint32_t Unpack16(uint16_t w, bool is565) {
     return (r << 16) | (g << 8) | b;
 }
 
-inline uint16_t Pack16(uint32_t rgb, bool is565) {
+inline uint16_t Pack16(uint32_t rgb, TRgb16Layout layout) {
     const uint32_t r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-    if (is565) return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+    if (layout == TRgb16Layout::Rgb565) return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
     return static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
 }
 
@@ -176,7 +176,7 @@ int TBitmapImage::NearestIndexIn(const TRGBQuad* Table, size_t TableSize, uint32
 
 int TBitmapImage::NearestIndex(uint32_t rgb) const { return NearestIndexIn(FColorTable.data(), FColorTable.size(), rgb); }
 
-void TBitmapImage::UnpackRow(const uint8_t* Row, int BitsPerPixel, bool Is565, int32_t X0, int32_t Count,
+void TBitmapImage::UnpackRow(const uint8_t* Row, int BitsPerPixel, TRgb16Layout Layout, int32_t X0, int32_t Count,
                              const TRGBQuad* Table, size_t TableSize, uint32_t* Out) {
     switch (BitsPerPixel) {
         case 32: {
@@ -194,7 +194,7 @@ void TBitmapImage::UnpackRow(const uint8_t* Row, int BitsPerPixel, bool Is565, i
         case 16: {
             const uint8_t* p = Row + static_cast<size_t>(X0) * 2;
             for (int32_t i = 0; i < Count; ++i, p += 2)
-                Out[i] = Unpack16(static_cast<uint16_t>(p[0] | (p[1] << 8)), Is565);
+                Out[i] = Unpack16(static_cast<uint16_t>(p[0] | (p[1] << 8)), Layout);
             break;
         }
         default:
@@ -205,7 +205,7 @@ void TBitmapImage::UnpackRow(const uint8_t* Row, int BitsPerPixel, bool Is565, i
     }
 }
 
-void TBitmapImage::PackRow(uint8_t* Row, int BitsPerPixel, bool Is565, int32_t X0, int32_t Count,
+void TBitmapImage::PackRow(uint8_t* Row, int BitsPerPixel, TRgb16Layout Layout, int32_t X0, int32_t Count,
                            const uint32_t* In, const TRGBQuad* Table, size_t TableSize) {
     switch (BitsPerPixel) {
         case 32: {
@@ -230,7 +230,7 @@ void TBitmapImage::PackRow(uint8_t* Row, int BitsPerPixel, bool Is565, int32_t X
         case 16: {
             uint8_t* p = Row + static_cast<size_t>(X0) * 2;
             for (int32_t i = 0; i < Count; ++i, p += 2) {
-                const uint16_t w = Pack16(In[i], Is565);
+                const uint16_t w = Pack16(In[i], Layout);
                 p[0] = static_cast<uint8_t>(w);
                 p[1] = static_cast<uint8_t>(w >> 8);
             }
@@ -244,11 +244,11 @@ void TBitmapImage::PackRow(uint8_t* Row, int BitsPerPixel, bool Is565, int32_t X
 }
 
 void TBitmapImage::GetRow(int32_t Y, int32_t X0, int32_t Count, uint32_t* Out) const {
-    UnpackRow(ScanLine(Y), FBitsPerPixel, Is565(), X0, Count, FColorTable.data(), FColorTable.size(), Out);
+    UnpackRow(ScanLine(Y), FBitsPerPixel, Rgb16Layout(), X0, Count, FColorTable.data(), FColorTable.size(), Out);
 }
 
 void TBitmapImage::SetRow(int32_t Y, int32_t X0, int32_t Count, const uint32_t* In) {
-    PackRow(ScanLine(Y), FBitsPerPixel, Is565(), X0, Count, In, FColorTable.data(), FColorTable.size());
+    PackRow(ScanLine(Y), FBitsPerPixel, Rgb16Layout(), X0, Count, In, FColorTable.data(), FColorTable.size());
     if (HasAlpha()) {
         uint8_t* p = ScanLine(Y) + static_cast<size_t>(X0) * 4 + 3;
         for (int32_t i = 0; i < Count; ++i, p += 4) *p = 255;
@@ -287,7 +287,7 @@ void TBitmapImage::FillSpan(int32_t y, int32_t x0, int32_t x1, uint32_t rgb) {
             break;
         }
         case 16: {
-            const uint16_t w = Pack16(rgb, Is565());
+            const uint16_t w = Pack16(rgb, Rgb16Layout());
             uint8_t* p = row + static_cast<size_t>(x0) * 2;
             for (int32_t i = 0; i < n; ++i, p += 2) {
                 p[0] = static_cast<uint8_t>(w);

@@ -71,8 +71,8 @@ public:
 
     std::vector<TRGBQuad>& ColorTable() { return FColorTable; }
     const std::vector<TRGBQuad>& ColorTable() const { return FColorTable; }
-    // 16-bit layout: true for 5-6-5, false for 5-5-5 (pf15bit).
-    bool Is565() const { return FFormat == pf16bit; }
+    // The layout of 16-bit pixels: 5-6-5 for pf16bit, else 5-5-5.
+    TRgb16Layout Rgb16Layout() const { return Rgb16LayoutOf(FFormat); }
 
     // Pixel (x, y) as 0x00RRGGBB; no bounds check.
     uint32_t GetRGB(int32_t x, int32_t y) const;
@@ -89,12 +89,12 @@ public:
     void SetRow(int32_t Y, int32_t X0, int32_t Count, const uint32_t* In);
 
     // The same conversions for any row in a device-independent layout (the DIB
-    // calls use them on caller buffers). 16 bits is 5-6-5 when Is565, else 5-5-5.
-    // An index outside the table reads as black.
-    static void UnpackRow(const uint8_t* Row, int BitsPerPixel, bool Is565, int32_t X0, int32_t Count,
+    // calls use them on caller buffers). 16-bit pixels are in Layout; other
+    // depths ignore it. An index outside the table reads as black.
+    static void UnpackRow(const uint8_t* Row, int BitsPerPixel, TRgb16Layout Layout, int32_t X0, int32_t Count,
                           const TRGBQuad* Table, size_t TableSize, uint32_t* Out);
-    static void PackRow(uint8_t* Row, int BitsPerPixel, bool Is565, int32_t X0, int32_t Count, const uint32_t* In,
-                        const TRGBQuad* Table, size_t TableSize);
+    static void PackRow(uint8_t* Row, int BitsPerPixel, TRgb16Layout Layout, int32_t X0, int32_t Count,
+                        const uint32_t* In, const TRGBQuad* Table, size_t TableSize);
     // Nearest entry by squared RGB distance; the lowest index wins a tie.
     static int NearestIndexIn(const TRGBQuad* Table, size_t TableSize, uint32_t rgb);
     // 1 bit: black and white; 4 bits: the 16 VGA colours; 8 bits: those 16, a

@@ -2,11 +2,7 @@
 
 #include <algorithm>
 
-#include "quenlix/pixelops/PixelKernels.h"
-#include "quenlix/pixelops/RowLoop.h"
 #include "quenlix/pixelops/SaturationFormulas.h"
-
-TSaturationPass::TSaturationPass(int32_t Value) : FValue(Value), FTables(Value) {}
 
 void TSaturationPass::ReferencePixel(uint8_t* Pixel, int32_t Value) {
     const int32_t B = Pixel[0], G = Pixel[1], R = Pixel[2];
@@ -49,27 +45,4 @@ void TSaturationPass::ReferencePixel(uint8_t* Pixel, int32_t Value) {
     Pixel[0] = static_cast<uint8_t>(nb);
     Pixel[1] = static_cast<uint8_t>(ng);
     Pixel[2] = static_cast<uint8_t>(nr);
-}
-
-void TSaturationPass::ApplyReference(const TPixelView& View, int32_t Value) {
-    if (Value == 0 || View.Empty()) return;
-    for (int32_t r = 0; r < View.Height; ++r) {
-        uint8_t* p = View.Row(r);
-        for (int32_t x = 0; x < View.Width; ++x, p += 3) ReferencePixel(p, Value);
-    }
-}
-
-void TSaturationPass::ApplyRows(const TPixelView& View, int64_t FirstRow, int64_t EndRow) const {
-    const auto row = PixelKernels().SaturationRow;
-    ForEachRow(View, FirstRow, EndRow, [&](uint8_t* Pixels, int32_t Width) { row(FTables, Pixels, Width); });
-}
-
-void TSaturationPass::ApplyRowsScalar(const TPixelView& View, int64_t FirstRow, int64_t EndRow) const {
-    ForEachRow(View, FirstRow, EndRow, [&](uint8_t* Pixels, int32_t Width) { SaturationRow(FTables, Pixels, Width); });
-}
-
-void TSaturationPass::Apply(const TPixelView& View) const {
-    if (FValue == 0) return;
-    const auto row = PixelKernels().SaturationRow;
-    ForEachRowOnAllCores(View, [&](uint8_t* Pixels, int32_t Width) { row(FTables, Pixels, Width); });
 }

@@ -4,25 +4,15 @@
 // 0 changes nothing. Filler bytes are not touched.
 #include <cstdint>
 
-#include "quenlix/control/PixelBuffer.h"
 #include "quenlix/pixelops/SaturationRow.h"
+#include "quenlix/pixelops/TablePass.h"
 
-class TSaturationPass {
+class TSaturationPass
+    : public TTablePass<TSaturationPass, TSaturationTables, &TPixelKernels::SaturationRow, SaturationRow> {
 public:
-    explicit TSaturationPass(int32_t Value);
+    using TTablePass::TTablePass;
 
-    // All cores; the same bytes as ApplyReference.
-    void Apply(const TPixelView& View) const;
-    void ApplyRows(const TPixelView& View, int64_t FirstRow, int64_t EndRow) const;
-    // The scalar path alone, whatever kernels the processor offers.
-    void ApplyRowsScalar(const TPixelView& View, int64_t FirstRow, int64_t EndRow) const;
-
-    // The plain formulas, in extended precision with the single stores: one
-    // pixel (bytes blue, green, red) and a whole buffer.
+    // The plain formulas, in extended precision with the single stores, for
+    // one pixel (bytes blue, green, red).
     static void ReferencePixel(uint8_t* Pixel, int32_t Value);
-    static void ApplyReference(const TPixelView& View, int32_t Value);
-
-private:
-    int32_t FValue;
-    TSaturationTables FTables;
 };

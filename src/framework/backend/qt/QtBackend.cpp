@@ -298,7 +298,7 @@ void TQtBackend::ShowForm(TCustomForm* Form) {
 }
 
 void TQtBackend::Present(TWinControl* Control, const TRect& Region, TPresentMode Mode) {
-    if (TSurfaceWidget* surface = SurfaceWidgetOf(Control)) surface->Present(ToQRect(Region), Mode == pmNow);
+    if (TSurfaceWidget* surface = SurfaceWidgetOf(Control)) surface->Present(ToQRect(Region), Mode);
 }
 
 void TQtBackend::PaintRequested(TWinControl* Control) {

@@ -53,7 +53,7 @@ void TSurfaceWidget::Detach() {
     FCaptured = nullptr;
 }
 
-void TSurfaceWidget::Present(const QRect& Region, bool Now) {
+void TSurfaceWidget::Present(const QRect& Region, TPresentMode Mode) {
     FPresented += Region;
     if (PaintDepth > 0) {
         // Inside a paint: what the running paint covers is copied by it anyway.
@@ -61,7 +61,7 @@ void TSurfaceWidget::Present(const QRect& Region, bool Now) {
         if (!rest.isEmpty()) update(rest);
         return;
     }
-    if (Now && isVisible()) repaint(Region);
+    if (Mode == pmNow && isVisible()) repaint(Region);
     else update(Region);
 }
 

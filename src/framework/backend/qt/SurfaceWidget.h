@@ -10,6 +10,8 @@
 #include <QRegion>
 #include <QWidget>
 
+#include "../Backend.h"
+
 class TControl;
 class TWinControl;
 
@@ -21,8 +23,8 @@ public:
     // The control is going: forget it (the widget is deleted later).
     void Detach();
 
-    // Region of the surface is up to date: show it now or at the next turn.
-    void Present(const QRect& Region, bool Now);
+    // Region of the surface is up to date: show it as soon as Mode says.
+    void Present(const QRect& Region, TPresentMode Mode);
 
     // True while any surface widget runs its paintEvent: a synchronous repaint
     // from inside a paint would recurse, so it becomes an update.

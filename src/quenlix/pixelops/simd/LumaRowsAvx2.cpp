@@ -13,7 +13,7 @@ namespace {
 
 using PixelReduce::kBlock;
 using PixelReduce::LoadGroup;
-using PixelReduce::PackGroups;
+using PixelReduce::ReduceBlock;
 
 // The byte of each pixel channel within its lane: pixel i of the low lane
 // starts at 3i, of the high lane at 4 + 3i. -1 gives a zero byte.
@@ -75,12 +75,8 @@ QX_INLINE_AVX2 __m256i InPixelOrder(__m256i Packed) {
 
 // The 32 lumas of the block at p, in pixel order.
 QX_INLINE_AVX2 __m256i LumaBlock(const uint8_t* p) {
-    __m256i b0, b1, b2, b3;
-    const __m256i q0 = LumaGroup(p, b0);
-    const __m256i q1 = LumaGroup(p + 24, b1);
-    const __m256i q2 = LumaGroup(p + 48, b2);
-    const __m256i q3 = LumaGroup(p + 72, b3);
-    const __m256i packed = PackGroups(q0, q1, q2, q3), below = PackGroups(b0, b1, b2, b3);
+    __m256i below;
+    const __m256i packed = ReduceBlock<LumaGroup>(p, below);
     const __m256i lumas = InPixelOrder(packed);
     const __m256i ties = _mm256_xor_si256(packed, below);
     if (!_mm256_testz_si256(ties, ties)) [[unlikely]]

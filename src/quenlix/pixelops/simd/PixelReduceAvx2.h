@@ -31,6 +31,21 @@ QX_INLINE_AVX2 __m256i PackGroups(__m256i Q0, __m256i Q1, __m256i Q2, __m256i Q3
     return _mm256_packus_epi16(_mm256_packs_epi32(Q0, Q1), _mm256_packs_epi32(Q2, Q3));
 }
 
+// The levels of the block at P: Group gives eight pixels' levels and, in its
+// second argument, the same from just below; the four groups' of each are
+// packed as PackGroups packs them, the ones from just below into Below.
+template <__m256i (*Group)(const uint8_t* P, __m256i& Below)>
+QX_INLINE_AVX2 __m256i ReduceBlock(const uint8_t* P, __m256i& Below) {
+    __m256i b0, b1, b2, b3;
+    const __m256i q0 = Group(P, b0);
+    const __m256i q1 = Group(P + 24, b1);
+    const __m256i q2 = Group(P + 48, b2);
+    const __m256i q3 = Group(P + 72, b3);
+    const __m256i levels = PackGroups(q0, q1, q2, q3);
+    Below = PackGroups(b0, b1, b2, b3);
+    return levels;
+}
+
 }  // namespace PixelReduce
 
 #endif

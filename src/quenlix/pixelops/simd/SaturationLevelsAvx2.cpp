@@ -12,7 +12,7 @@ namespace {
 
 using PixelReduce::kBlock;
 using PixelReduce::LoadGroup;
-using PixelReduce::PackGroups;
+using PixelReduce::ReduceBlock;
 
 // Pixel i of the low lane starts at byte 3i, of the high lane at 4 + 3i;
 // each goes to a 32-bit lane as blue, green, red, 0.
@@ -49,12 +49,8 @@ QX_INLINE_AVX2 __m256i QuotientGroup(const uint8_t* p, __m256i& Below) {
 // rounds to the even level, which is q - 1 for an odd q (a test checks every
 // Max and Min).
 QX_INLINE_AVX2 void LevelBlock(const uint8_t* p, uint8_t* Level) {
-    __m256i b0, b1, b2, b3;
-    const __m256i q0 = QuotientGroup(p, b0);
-    const __m256i q1 = QuotientGroup(p + 24, b1);
-    const __m256i q2 = QuotientGroup(p + 48, b2);
-    const __m256i q3 = QuotientGroup(p + 72, b3);
-    const __m256i q = PackGroups(q0, q1, q2, q3), below = PackGroups(b0, b1, b2, b3);
+    __m256i below;
+    const __m256i q = ReduceBlock<QuotientGroup>(p, below);
     // q xor below has bit 0 set exactly at the halfway cases.
     const __m256i oddHalfway = _mm256_and_si256(_mm256_and_si256(_mm256_xor_si256(q, below), q), _mm256_set1_epi8(1));
     const __m256i levels = _mm256_sub_epi8(q, oddHalfway);
