@@ -28,9 +28,11 @@ bool TTiffReader::ReadsByLines(const TLayout& L) const {
     if (TIFFIsTiled(FFile.Tiff()) || L.Planar != PLANARCONFIG_CONTIG) return false;
     if (L.Bits != 8 && L.Bits != 16) return false;
     switch (L.Photometric) {
-        case PHOTOMETRIC_RGB: return L.Samples == 3 || (L.Samples == 4 && L.Alpha);
+        // The alpha sample is read only where the pixel has room for it; a file
+        // that declares one more sample than it stores goes to libtiff's reader.
+        case PHOTOMETRIC_RGB: return L.Samples == (L.Alpha ? 4 : 3);
         case PHOTOMETRIC_MINISBLACK:
-        case PHOTOMETRIC_MINISWHITE: return L.Samples == 1 || (L.Samples == 2 && L.Alpha);
+        case PHOTOMETRIC_MINISWHITE: return L.Samples == (L.Alpha ? 2 : 1);
         case PHOTOMETRIC_PALETTE: return L.Samples == 1;
         default: return false;
     }
