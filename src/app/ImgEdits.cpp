@@ -1,4 +1,4 @@
-#include "ImgEdits.h"
+#include "app/ImgEdits.h"
 
 #include "quenlix/control/Quenlix.h"
 

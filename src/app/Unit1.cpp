@@ -1,11 +1,11 @@
-#include "Unit1.h"
+#include "app/Unit1.h"
 
 #include <cmath>
 #include <exception>
 #include <string>
 
-#include "AppResources.h"
-#include "PictureFile.h"
+#include "app/AppResources.h"
+#include "app/PictureFile.h"
 #include "framework/classes/Exceptions.h"
 #include "framework/classes/FormReader.h"
 #include "framework/controls/Application.h"

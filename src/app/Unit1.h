@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "ImgEdits.h"
+#include "app/ImgEdits.h"
 
 #include "framework/controls/Buttons.h"
 #include "framework/controls/Form.h"

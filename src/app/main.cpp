@@ -1,8 +1,8 @@
 // The demo program: one window, ended by closing it (exit code 0).
 //   quenlix-demo [Qt options] [FILE]
 // FILE is loaded once the window shows, as File, Load picture would load it.
-#include "AppResources.h"
-#include "Unit1.h"
+#include "app/AppResources.h"
+#include "app/Unit1.h"
 #include "framework/backend/qt/QtBackend.h"
 #include "framework/classes/Stream.h"
 #include "framework/controls/Application.h"

@@ -1,4 +1,4 @@
-#include "OutputFormat.h"
+#include "tools/OutputFormat.h"
 
 #include <cctype>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "ToolCommandLine.h"
+#include "tools/ToolCommandLine.h"
 
 #include "framework/graphics/PictureLimits.h"
 
@@ -6,7 +6,7 @@
 #include <charconv>
 #include <map>
 
-#include "OutputFormat.h"
+#include "tools/OutputFormat.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ToolCommands.h"
+#include "tools/ToolCommands.h"
 
 #include <cctype>
 #include <filesystem>
@@ -20,7 +20,7 @@
 #include "quenlix/codecs/TIFFBitmap.h"
 #include "quenlix/codecs/WebPBitmap.h"
 #include "quenlix/jpeg/JpegFileMetadata.h"
-#include "OutputFormat.h"
+#include "tools/OutputFormat.h"
 
 namespace {
 

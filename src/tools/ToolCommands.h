@@ -4,7 +4,7 @@
 // replaced only when the whole result is ready).
 #include <ostream>
 
-#include "ToolCommandLine.h"
+#include "tools/ToolCommandLine.h"
 
 // Returns the exit code: 0 done, 1 a file could not be read or written, 2 a
 // batch that would write one output twice or replace an input (nothing written).

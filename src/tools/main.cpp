@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "OutputFormat.h"
-#include "ToolCommandLine.h"
-#include "ToolCommands.h"
+#include "tools/OutputFormat.h"
+#include "tools/ToolCommandLine.h"
+#include "tools/ToolCommands.h"
 #include "quenlix/Version.h"
 #include "quenlix/pixelops/SimdLevel.h"
 #include "quenlix/control/QuenlixClass.h"

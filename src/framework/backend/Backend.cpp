@@ -1,7 +1,7 @@
-#include "Backend.h"
+#include "framework/backend/Backend.h"
 
-#include "HeadlessBackend.h"
-#include "../graphics/Canvas.h"
+#include "framework/backend/HeadlessBackend.h"
+#include "framework/graphics/Canvas.h"
 
 namespace {
 THeadlessBackend& Headless() {

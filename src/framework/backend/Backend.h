@@ -9,9 +9,9 @@
 // through ControlChanged afterwards.
 #include <string>
 
-#include "DialogTypes.h"
-#include "../graphics/Color.h"
-#include "../graphics/Types.h"
+#include "framework/backend/DialogTypes.h"
+#include "framework/graphics/Color.h"
+#include "framework/graphics/Types.h"
 
 class ITextRenderer;
 class TOpenDialog;

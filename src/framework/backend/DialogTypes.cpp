@@ -1,4 +1,4 @@
-#include "DialogTypes.h"
+#include "framework/backend/DialogTypes.h"
 
 std::string MessageDlgCaption(TMsgDlgType Type) {
     switch (Type) {

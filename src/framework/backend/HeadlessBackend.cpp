@@ -1,4 +1,4 @@
-#include "HeadlessBackend.h"
+#include "framework/backend/HeadlessBackend.h"
 
 #include <cstdio>
 

@@ -4,7 +4,7 @@
 // stays on the controls' surfaces; message boxes go to standard error and are
 // answered with their first button; the open and save dialogs are cancelled; the event
 // loop returns at once.
-#include "Backend.h"
+#include "framework/backend/Backend.h"
 
 class THeadlessBackend : public TBackend {
 public:

@@ -1,4 +1,4 @@
-#include "AtomicFile.h"
+#include "framework/classes/AtomicFile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "Exceptions.h"
+#include "framework/classes/Exceptions.h"
 
 void WriteFileAtomically(const std::string& FileName, const std::function<void(TStream& Stream)>& Write) {
     namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "Stream.h"
+#include "framework/classes/Stream.h"
 
 // Raises EFCreateError when the temporary file cannot be made or renamed, and
 // lets any exception out of Write through. A replaced file keeps its

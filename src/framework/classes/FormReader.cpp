@@ -1,4 +1,4 @@
-#include "FormReader.h"
+#include "framework/classes/FormReader.h"
 
 #include <cctype>
 

@@ -23,8 +23,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Exceptions.h"
-#include "Properties.h"
+#include "framework/classes/Exceptions.h"
+#include "framework/classes/Properties.h"
 
 using TEventBindings = std::map<std::string, TNotifyEvent, TIdentLess>;
 

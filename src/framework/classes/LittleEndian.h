@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "Exceptions.h"
+#include "framework/classes/Exceptions.h"
 
 inline uint16_t GetU16(std::span<const uint8_t> d, size_t at) {
     if (at > d.size() || d.size() - at < 2) throw EInvalidGraphic("Field past the end of the data");

@@ -1,8 +1,8 @@
-#include "Object.h"
+#include "framework/classes/Object.h"
 
 #include <algorithm>
 
-#include "Exceptions.h"
+#include "framework/classes/Exceptions.h"
 
 void TPersistent::Assign(const TPersistent* Source) {
     if (Source != nullptr) {

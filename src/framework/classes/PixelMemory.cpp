@@ -1,6 +1,6 @@
-#include "PixelMemory.h"
+#include "framework/classes/PixelMemory.h"
 
-#include "Exceptions.h"
+#include "framework/classes/Exceptions.h"
 
 #if defined(__linux__)
 #include <sys/mman.h>

@@ -1,9 +1,9 @@
-#include "Properties.h"
+#include "framework/classes/Properties.h"
 
 #include <cctype>
 
-#include "Exceptions.h"
-#include "Stream.h"
+#include "framework/classes/Exceptions.h"
+#include "framework/classes/Stream.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "Events.h"
-#include "Object.h"
+#include "framework/classes/Events.h"
+#include "framework/classes/Object.h"
 
 // Raises EReadError: a reference property names a component of the wrong class.
 [[noreturn]] void ThrowWrongReference(const std::string& Property, const std::string& Component);

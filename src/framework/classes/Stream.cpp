@@ -1,4 +1,4 @@
-#include "Stream.h"
+#include "framework/classes/Stream.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <limits>
 
-#include "Exceptions.h"
+#include "framework/classes/Exceptions.h"
 
 int64_t TStream::Size() {
     const int64_t pos = Seek(0, TSeekOrigin::soCurrent);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Object.h"
+#include "framework/classes/Object.h"
 
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 

@@ -1,10 +1,10 @@
-#include "Application.h"
+#include "framework/controls/Application.h"
 
-#include "../backend/Backend.h"
-#include "../classes/Exceptions.h"
-#include "../graphics/Icon.h"
-#include "ControlClasses.h"
-#include "Dialogs.h"
+#include "framework/backend/Backend.h"
+#include "framework/classes/Exceptions.h"
+#include "framework/graphics/Icon.h"
+#include "framework/controls/ControlClasses.h"
+#include "framework/controls/Dialogs.h"
 
 namespace {
 TApplication TheApplication(nullptr);

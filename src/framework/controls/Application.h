@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "../classes/Object.h"
-#include "Form.h"
+#include "framework/classes/Object.h"
+#include "framework/controls/Form.h"
 
 class TIcon;
 

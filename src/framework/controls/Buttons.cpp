@@ -1,6 +1,6 @@
-#include "Buttons.h"
+#include "framework/controls/Buttons.h"
 
-#include "Form.h"
+#include "framework/controls/Form.h"
 
 TBitBtn::TBitBtn(TComponent* AOwner) : TWinControl(AOwner) {
     FWidth = 75;

@@ -2,7 +2,7 @@
 // TBitBtn: a native push button with a glyph. A button of a predefined kind
 // takes that kind's caption and glyph; the close kind (bkClose, "&Close")
 // closes the form it stands on when clicked, then runs OnClick.
-#include "WinControl.h"
+#include "framework/controls/WinControl.h"
 
 enum TBitBtnKind { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll };
 

@@ -1,8 +1,8 @@
-#include "Control.h"
+#include "framework/controls/Control.h"
 
 #include <algorithm>
 
-#include "WinControl.h"
+#include "framework/controls/WinControl.h"
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "../classes/Events.h"
-#include "../classes/Object.h"
-#include "../graphics/BitmapImage.h"
-#include "../graphics/Canvas.h"
-#include "../graphics/Color.h"
-#include "../graphics/Font.h"
-#include "../graphics/Types.h"
+#include "framework/classes/Events.h"
+#include "framework/classes/Object.h"
+#include "framework/graphics/BitmapImage.h"
+#include "framework/graphics/Canvas.h"
+#include "framework/graphics/Color.h"
+#include "framework/graphics/Font.h"
+#include "framework/graphics/Types.h"
 
 class TWinControl;
 class TPopupMenu;

@@ -1,20 +1,20 @@
 // The framework's component classes as the form-resource reader sees them: the
 // published properties of each, assigned through the classes' own setters.
-#include "ControlClasses.h"
+#include "framework/controls/ControlClasses.h"
 
-#include "Buttons.h"
-#include "GraphicControl.h"
-#include "WinControl.h"
-#include "Form.h"
-#include "Label.h"
-#include "Menus.h"
-#include "OpenDialog.h"
-#include "PaintBox.h"
-#include "Panel.h"
-#include "SaveDialog.h"
-#include "ScrollBar.h"
-#include "../classes/Properties.h"
-#include "../graphics/GraphicsClasses.h"
+#include "framework/controls/Buttons.h"
+#include "framework/controls/GraphicControl.h"
+#include "framework/controls/WinControl.h"
+#include "framework/controls/Form.h"
+#include "framework/controls/Label.h"
+#include "framework/controls/Menus.h"
+#include "framework/controls/OpenDialog.h"
+#include "framework/controls/PaintBox.h"
+#include "framework/controls/Panel.h"
+#include "framework/controls/SaveDialog.h"
+#include "framework/controls/ScrollBar.h"
+#include "framework/classes/Properties.h"
+#include "framework/graphics/GraphicsClasses.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "Dialogs.h"
+#include "framework/controls/Dialogs.h"
 
-#include "../backend/Backend.h"
+#include "framework/backend/Backend.h"
 
 namespace {
 TMessageDlgHandler& Handler() {

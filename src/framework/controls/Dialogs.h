@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "../backend/DialogTypes.h"
+#include "framework/backend/DialogTypes.h"
 
 
 int MessageDlg(const std::string& Msg, TMsgDlgType Type, TMsgDlgButtons Buttons, int HelpCtx);

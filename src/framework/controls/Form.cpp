@@ -1,9 +1,9 @@
-#include "Form.h"
+#include "framework/controls/Form.h"
 
-#include "../backend/Backend.h"
-#include "../graphics/Icon.h"
-#include "Application.h"
-#include "Menus.h"
+#include "framework/backend/Backend.h"
+#include "framework/graphics/Icon.h"
+#include "framework/controls/Application.h"
+#include "framework/controls/Menus.h"
 
 TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), FIcon(std::make_unique<TIcon>()) {
     FVisible = false;  // shown by Show or by Application->Run

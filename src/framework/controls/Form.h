@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "WinControl.h"
+#include "framework/controls/WinControl.h"
 
 class TIcon;
 class TMainMenu;

@@ -1,7 +1,7 @@
-#include "GraphicControl.h"
+#include "framework/controls/GraphicControl.h"
 
-#include "WinControl.h"
-#include "../classes/ScopeExit.h"
+#include "framework/controls/WinControl.h"
+#include "framework/classes/ScopeExit.h"
 
 // Draws on the parent's surface in the control's own coordinates. Outside a
 // paint, each drawing call is shown at once.

@@ -5,8 +5,8 @@
 // handler.
 #include <memory>
 
-#include "Control.h"
-#include "WinControl.h"  // a graphic control always works through its parent
+#include "framework/controls/Control.h"
+#include "framework/controls/WinControl.h"  // a graphic control always works through its parent
 
 // A control without a window of its own: it paints on its parent's surface.
 class TGraphicControl : public TControl {

@@ -9,7 +9,7 @@
 // Text wider than a fixed-size label is not cut at the label's edges: fonts
 // differ from desktop to desktop, and a read-out must not lose its minus sign.
 // It runs on past the edge the alignment points away from (PaintRect).
-#include "GraphicControl.h"
+#include "framework/controls/GraphicControl.h"
 
 class TLabel : public TGraphicControl {
 public:

@@ -1,9 +1,9 @@
-#include "Menus.h"
+#include "framework/controls/Menus.h"
 
 #include <algorithm>
 
-#include "../classes/Exceptions.h"
-#include "Form.h"
+#include "framework/classes/Exceptions.h"
+#include "framework/controls/Form.h"
 
 // ---------------------------------------------------------------- TMenuItem
 

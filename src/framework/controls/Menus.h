@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "../classes/Events.h"
-#include "../classes/Object.h"
+#include "framework/classes/Events.h"
+#include "framework/classes/Object.h"
 
 class TCustomForm;
 class TMainMenu;

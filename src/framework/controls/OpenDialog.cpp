@@ -1,6 +1,6 @@
-#include "OpenDialog.h"
+#include "framework/controls/OpenDialog.h"
 
-#include "../backend/Backend.h"
+#include "framework/backend/Backend.h"
 
 namespace {
 TOpenDialog::TAnswerHook& AnswerHook() {

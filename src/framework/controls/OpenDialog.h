@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../classes/Object.h"
+#include "framework/classes/Object.h"
 
 enum TOpenOption : unsigned {
     ofReadOnly = 1u << 0,

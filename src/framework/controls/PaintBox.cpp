@@ -1,4 +1,4 @@
-#include "PaintBox.h"
+#include "framework/controls/PaintBox.h"
 
 TPaintBox::TPaintBox(TComponent* AOwner) : TGraphicControl(AOwner) {
     FParentColor = true;

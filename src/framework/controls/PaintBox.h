@@ -2,7 +2,7 @@
 // TPaintBox: an area whose owner draws it in OnPaint. Paint fills nothing: it
 // sets the canvas's brush to the box's colour and its font to the box's font,
 // then calls OnPaint.
-#include "GraphicControl.h"
+#include "framework/controls/GraphicControl.h"
 
 class TPaintBox : public TGraphicControl {
 public:

@@ -1,4 +1,4 @@
-#include "Panel.h"
+#include "framework/controls/Panel.h"
 
 namespace {
 // One ring of a bevel: the top and left edges in Top, the right and bottom edges

@@ -2,7 +2,7 @@
 // TPanel: a windowed container with a bevel. The client rectangle, in which
 // aligned children are laid out, lies inside the border and the bevels:
 // BorderWidth + BevelWidth for each bevel that is not bvNone, on every side.
-#include "WinControl.h"
+#include "framework/controls/WinControl.h"
 
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 

@@ -1,9 +1,9 @@
-#include "SaveDialog.h"
+#include "framework/controls/SaveDialog.h"
 
 #include <filesystem>
 
-#include "../backend/Backend.h"
-#include "Dialogs.h"
+#include "framework/backend/Backend.h"
+#include "framework/controls/Dialogs.h"
 
 namespace {
 TSaveDialog::TAnswerHook& AnswerHook() {

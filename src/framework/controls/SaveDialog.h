@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "OpenDialog.h"
+#include "framework/controls/OpenDialog.h"
 
 class TSaveDialog : public TOpenDialog {
 public:

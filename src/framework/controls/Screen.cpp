@@ -1,6 +1,6 @@
-#include "Screen.h"
+#include "framework/controls/Screen.h"
 
-#include "../backend/Backend.h"
+#include "framework/backend/Backend.h"
 
 namespace {
 TScreen TheScreen;

@@ -2,7 +2,7 @@
 // The screen object: the process-wide cursor. The backend shows it.
 #include <functional>
 
-#include "Control.h"
+#include "framework/controls/Control.h"
 
 class TScreen {
 public:

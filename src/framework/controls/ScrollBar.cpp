@@ -1,8 +1,8 @@
-#include "ScrollBar.h"
+#include "framework/controls/ScrollBar.h"
 
 #include <algorithm>
 
-#include "../classes/Exceptions.h"
+#include "framework/classes/Exceptions.h"
 
 TScrollBar::TScrollBar(TComponent* AOwner) : TWinControl(AOwner) {
     FWidth = 121;

@@ -5,7 +5,7 @@
 // natively (arrows by SmallChange, track clicks and page keys by LargeChange,
 // Home and End to the ends, dragging continuously) and reports each new
 // position through SetPosition.
-#include "WinControl.h"
+#include "framework/controls/WinControl.h"
 
 enum TScrollBarKind { sbHorizontal, sbVertical };
 using TScrollBarInc = int;  // 1 to 32767

@@ -1,9 +1,9 @@
-#include "WinControl.h"
+#include "framework/controls/WinControl.h"
 
 #include <algorithm>
 
-#include "../classes/ScopeExit.h"
-#include "../graphics/BitmapImage.h"
+#include "framework/classes/ScopeExit.h"
+#include "framework/graphics/BitmapImage.h"
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {
     FControlStyle |= csAcceptsControls;

@@ -6,8 +6,8 @@
 // the region to the backend (if the control has a native window) to show.
 #include <vector>
 
-#include "Control.h"
-#include "../backend/Backend.h"
+#include "framework/controls/Control.h"
+#include "framework/backend/Backend.h"
 
 class TWinControl : public TControl {
 public:

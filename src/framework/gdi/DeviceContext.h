@@ -4,8 +4,8 @@
 // selected into it, which nothing else looks at.
 #include <vector>
 
-#include "GdiTypes.h"
-#include "../graphics/BitmapImage.h"
+#include "framework/gdi/GdiTypes.h"
+#include "framework/graphics/BitmapImage.h"
 
 class TCanvas;
 

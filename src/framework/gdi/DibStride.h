@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "../classes/Exceptions.h"
+#include "framework/classes/Exceptions.h"
 
 // Raises ERangeError for a width outside 0..INT32_MAX or a depth outside 1..64,
 // so the product can never overflow.

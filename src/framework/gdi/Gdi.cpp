@@ -1,14 +1,14 @@
-#include "Gdi.h"
+#include "framework/gdi/Gdi.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "DeviceContext.h"
-#include "RowConvert.h"
-#include "../classes/ParallelFor.h"
-#include "../graphics/BitmapImage.h"
-#include "DibStride.h"
+#include "framework/gdi/DeviceContext.h"
+#include "framework/gdi/RowConvert.h"
+#include "framework/classes/ParallelFor.h"
+#include "framework/graphics/BitmapImage.h"
+#include "framework/gdi/DibStride.h"
 
 namespace {
 

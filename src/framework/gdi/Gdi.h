@@ -6,7 +6,7 @@
 // positive biHeight and top-down for a negative one), both ways. They return the
 // number of rows copied, 0 on failure (a null handle, a header they do not
 // understand, rows outside the bitmap).
-#include "GdiTypes.h"
+#include "framework/gdi/GdiTypes.h"
 
 int GetObject(HBITMAP Bitmap, int Size, void* Out);  // fills a BITMAP; returns bytes written, 0 on failure
 

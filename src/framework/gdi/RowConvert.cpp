@@ -1,4 +1,4 @@
-#include "RowConvert.h"
+#include "framework/gdi/RowConvert.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "AlphaBlend.h"
+#include "framework/graphics/AlphaBlend.h"
 
-#include "BitmapImage.h"
+#include "framework/graphics/BitmapImage.h"
 
 void BlendPixelOver(const uint8_t* Source, uint8_t* Dest) {
     const uint32_t sa = Source[3];

@@ -1,16 +1,16 @@
-#include "Bitmap.h"
+#include "framework/graphics/Bitmap.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "AlphaBlend.h"
-#include "../classes/Exceptions.h"
-#include "../classes/ParallelFor.h"
-#include "../gdi/DeviceContext.h"
+#include "framework/graphics/AlphaBlend.h"
+#include "framework/classes/Exceptions.h"
+#include "framework/classes/ParallelFor.h"
+#include "framework/gdi/DeviceContext.h"
 
 #if __has_include("BmpCodec.h")
-#include "BmpCodec.h"
+#include "framework/graphics/BmpCodec.h"
 #define QFW_HAVE_BMP_CODEC 1
 #endif
 

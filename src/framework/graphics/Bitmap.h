@@ -5,9 +5,9 @@
 // A bitmap that grows is filled with its canvas's brush colour (white by default).
 #include <memory>
 
-#include "BitmapImage.h"
-#include "Canvas.h"
-#include "Graphic.h"
+#include "framework/graphics/BitmapImage.h"
+#include "framework/graphics/Canvas.h"
+#include "framework/graphics/Graphic.h"
 
 class TBitmap : public TGraphic {
 public:

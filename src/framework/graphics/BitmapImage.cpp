@@ -1,4 +1,4 @@
-#include "BitmapImage.h"
+#include "framework/graphics/BitmapImage.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,9 +6,9 @@
 #include <new>
 #include <string>
 
-#include "../classes/Exceptions.h"
-#include "PictureLimits.h"
-#include "../gdi/DibStride.h"
+#include "framework/classes/Exceptions.h"
+#include "framework/graphics/PictureLimits.h"
+#include "framework/gdi/DibStride.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "../classes/PixelMemory.h"
-#include "PixelFormat.h"
+#include "framework/classes/PixelMemory.h"
+#include "framework/graphics/PixelFormat.h"
 
 struct TRGBQuad {
     uint8_t rgbBlue = 0;

@@ -1,4 +1,4 @@
-#include "BmpCodec.h"
+#include "framework/graphics/BmpCodec.h"
 
 #include <algorithm>
 #include <bit>
@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "../classes/Exceptions.h"
-#include "PictureLimits.h"
-#include "../classes/LittleEndian.h"
-#include "../gdi/DibStride.h"
-#include "../gdi/RowConvert.h"
+#include "framework/classes/Exceptions.h"
+#include "framework/graphics/PictureLimits.h"
+#include "framework/classes/LittleEndian.h"
+#include "framework/gdi/DibStride.h"
+#include "framework/gdi/RowConvert.h"
 
 namespace {
 

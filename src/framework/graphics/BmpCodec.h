@@ -13,8 +13,8 @@
 #include <memory>
 #include <span>
 
-#include "BitmapImage.h"
-#include "../classes/Stream.h"
+#include "framework/graphics/BitmapImage.h"
+#include "framework/classes/Stream.h"
 
 // Reads a BMP file from the stream's current position; afterwards the stream
 // stands after the bitmap's pixel data.

@@ -1,4 +1,4 @@
-#include "Brush.h"
+#include "framework/graphics/Brush.h"
 
 void TBrush::Assign(const TPersistent* Source) {
     if (const auto* brush = dynamic_cast<const TBrush*>(Source)) {

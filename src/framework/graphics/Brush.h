@@ -1,6 +1,6 @@
 #pragma once
-#include "Color.h"
-#include "../classes/Object.h"
+#include "framework/graphics/Color.h"
+#include "framework/classes/Object.h"
 
 enum TBrushStyle { bsSolid, bsClear };
 

@@ -1,15 +1,15 @@
-#include "Canvas.h"
+#include "framework/graphics/Canvas.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
 
-#include "AlphaBlend.h"
-#include "BitmapImage.h"
-#include "Bitmap.h"
-#include "Graphic.h"
-#include "../gdi/DeviceContext.h"
+#include "framework/graphics/AlphaBlend.h"
+#include "framework/graphics/BitmapImage.h"
+#include "framework/graphics/Bitmap.h"
+#include "framework/graphics/Graphic.h"
+#include "framework/gdi/DeviceContext.h"
 
 namespace {
 

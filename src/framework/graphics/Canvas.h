@@ -23,12 +23,12 @@
 #include <span>
 #include <string>
 
-#include "Brush.h"
-#include "Font.h"
-#include "Pen.h"
-#include "Types.h"
-#include "../classes/Events.h"
-#include "../gdi/GdiTypes.h"
+#include "framework/graphics/Brush.h"
+#include "framework/graphics/Font.h"
+#include "framework/graphics/Pen.h"
+#include "framework/graphics/Types.h"
+#include "framework/classes/Events.h"
+#include "framework/gdi/GdiTypes.h"
 
 class TBitmapImage;
 class TGraphic;

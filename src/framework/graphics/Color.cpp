@@ -1,9 +1,9 @@
-#include "Color.h"
+#include "framework/graphics/Color.h"
 
 #include <map>
 #include <string>
 
-#include "../classes/Properties.h"
+#include "framework/classes/Properties.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Font.h"
+#include "framework/graphics/Font.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "Color.h"
-#include "../classes/Object.h"
+#include "framework/graphics/Color.h"
+#include "framework/classes/Object.h"
 
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 

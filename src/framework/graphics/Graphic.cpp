@@ -1,4 +1,4 @@
-#include "Graphic.h"
+#include "framework/graphics/Graphic.h"
 
 void TGraphic::LoadFromFile(const std::string& FileName) {
     TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);

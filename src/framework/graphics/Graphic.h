@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string>
 
-#include "Types.h"
-#include "../classes/Events.h"
-#include "../classes/Object.h"
-#include "../classes/Stream.h"
-#include "../gdi/GdiTypes.h"
+#include "framework/graphics/Types.h"
+#include "framework/classes/Events.h"
+#include "framework/classes/Object.h"
+#include "framework/classes/Stream.h"
+#include "framework/gdi/GdiTypes.h"
 
 class TCanvas;
 

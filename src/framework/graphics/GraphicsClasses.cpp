@@ -1,6 +1,6 @@
-#include "GraphicsClasses.h"
+#include "framework/graphics/GraphicsClasses.h"
 
-#include "Color.h"
-#include "../classes/Properties.h"
+#include "framework/graphics/Color.h"
+#include "framework/classes/Properties.h"
 
 void RegisterGraphicsClasses() { RegisterColorIdents(&IdentToColor); }

@@ -1,16 +1,16 @@
-#include "Icon.h"
+#include "framework/graphics/Icon.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <span>
 
-#include "BmpCodec.h"
-#include "Canvas.h"
-#include "../classes/Exceptions.h"
-#include "PictureLimits.h"
-#include "../classes/LittleEndian.h"
-#include "../gdi/DibStride.h"
+#include "framework/graphics/BmpCodec.h"
+#include "framework/graphics/Canvas.h"
+#include "framework/classes/Exceptions.h"
+#include "framework/graphics/PictureLimits.h"
+#include "framework/classes/LittleEndian.h"
+#include "framework/gdi/DibStride.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // (its AND mask leaves the background showing) and cannot be resized.
 #include <memory>
 
-#include "BitmapImage.h"
-#include "Graphic.h"
+#include "framework/graphics/BitmapImage.h"
+#include "framework/graphics/Graphic.h"
 
 class TIcon : public TGraphic {
 public:

@@ -1,11 +1,11 @@
-#include "Metafile.h"
+#include "framework/graphics/Metafile.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <span>
 
-#include "../classes/Exceptions.h"
-#include "../classes/LittleEndian.h"
+#include "framework/classes/Exceptions.h"
+#include "framework/classes/LittleEndian.h"
 
 namespace {
 

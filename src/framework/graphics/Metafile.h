@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "Graphic.h"
+#include "framework/graphics/Graphic.h"
 
 class TMetafile : public TGraphic {
 public:

@@ -1,4 +1,4 @@
-#include "Pen.h"
+#include "framework/graphics/Pen.h"
 
 void TPen::Assign(const TPersistent* Source) {
     if (const auto* pen = dynamic_cast<const TPen*>(Source)) {

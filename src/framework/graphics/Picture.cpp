@@ -1,4 +1,4 @@
-#include "Picture.h"
+#include "framework/graphics/Picture.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,12 +6,12 @@
 #include <map>
 #include <string_view>
 
-#include "Bitmap.h"
-#include "Icon.h"
-#include "Metafile.h"
-#include "../classes/Exceptions.h"
-#include "../classes/Properties.h"
-#include "../classes/Stream.h"
+#include "framework/graphics/Bitmap.h"
+#include "framework/graphics/Icon.h"
+#include "framework/graphics/Metafile.h"
+#include "framework/classes/Exceptions.h"
+#include "framework/classes/Properties.h"
+#include "framework/classes/Stream.h"
 
 namespace {
 

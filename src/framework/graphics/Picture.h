@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Graphic.h"
+#include "framework/graphics/Graphic.h"
 
 class TBitmap;
 

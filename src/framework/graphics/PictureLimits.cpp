@@ -1,8 +1,8 @@
-#include "PictureLimits.h"
+#include "framework/graphics/PictureLimits.h"
 
 #include <atomic>
 
-#include "../classes/Exceptions.h"
+#include "framework/classes/Exceptions.h"
 
 namespace {
 // Read on every allocation, on any thread; set rarely.

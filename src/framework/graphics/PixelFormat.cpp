@@ -1,4 +1,4 @@
-#include "PixelFormat.h"
+#include "framework/graphics/PixelFormat.h"
 
 int BitsPerPixelOf(TPixelFormat Format) {
     switch (Format) {

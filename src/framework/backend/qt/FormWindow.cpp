@@ -1,4 +1,4 @@
-#include "FormWindow.h"
+#include "framework/backend/qt/FormWindow.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "../../controls/Application.h"
-#include "../../controls/Form.h"
-#include "../../controls/Menus.h"
-#include "../../graphics/Icon.h"
-#include "QtConvert.h"
-#include "QtIcon.h"
-#include "SurfaceWidget.h"
+#include "framework/controls/Application.h"
+#include "framework/controls/Form.h"
+#include "framework/controls/Menus.h"
+#include "framework/graphics/Icon.h"
+#include "framework/backend/qt/QtConvert.h"
+#include "framework/backend/qt/QtIcon.h"
+#include "framework/backend/qt/SurfaceWidget.h"
 
 TFormWindow::TFormWindow(TCustomForm* Form)
     : QWidget(nullptr), FForm(Form), FLayout(new QVBoxLayout(this)), FClient(new TSurfaceWidget(Form, this)) {

@@ -1,4 +1,4 @@
-#include "NativeScrollBar.h"
+#include "framework/backend/qt/NativeScrollBar.h"
 
 #include <QKeyEvent>
 

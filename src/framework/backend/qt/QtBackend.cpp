@@ -1,4 +1,4 @@
-#include "QtBackend.h"
+#include "framework/backend/qt/QtBackend.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -10,17 +10,17 @@
 #include <QStyleFactory>
 #include <algorithm>
 
-#include "../../controls/Application.h"
-#include "../../controls/Buttons.h"
-#include "../../controls/Form.h"
-#include "../../controls/ScrollBar.h"
-#include "../../graphics/Font.h"
-#include "FormWindow.h"
-#include "NativeScrollBar.h"
-#include "QtConvert.h"
-#include "QtDialogs.h"
-#include "QtTextRenderer.h"
-#include "SurfaceWidget.h"
+#include "framework/controls/Application.h"
+#include "framework/controls/Buttons.h"
+#include "framework/controls/Form.h"
+#include "framework/controls/ScrollBar.h"
+#include "framework/graphics/Font.h"
+#include "framework/backend/qt/FormWindow.h"
+#include "framework/backend/qt/NativeScrollBar.h"
+#include "framework/backend/qt/QtConvert.h"
+#include "framework/backend/qt/QtDialogs.h"
+#include "framework/backend/qt/QtTextRenderer.h"
+#include "framework/backend/qt/SurfaceWidget.h"
 
 namespace {
 QColor ClassicColor(TColor Color) {

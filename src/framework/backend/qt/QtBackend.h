@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "../Backend.h"
+#include "framework/backend/Backend.h"
 
 class QApplication;
 class QEventLoop;

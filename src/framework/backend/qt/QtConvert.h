@@ -4,7 +4,7 @@
 #include <QString>
 #include <string>
 
-#include "../../graphics/Types.h"
+#include "framework/graphics/Types.h"
 
 inline QRect ToQRect(const TRect& R) { return QRect(R.Left, R.Top, R.Width(), R.Height()); }
 inline TRect ToTRect(const QRect& R) { return {R.left(), R.top(), R.left() + R.width(), R.top() + R.height()}; }

@@ -1,4 +1,4 @@
-#include "QtDialogs.h"
+#include "framework/backend/qt/QtDialogs.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -6,9 +6,9 @@
 #include <QMessageBox>
 #include <algorithm>
 
-#include "../../controls/OpenDialog.h"
-#include "../../controls/SaveDialog.h"
-#include "QtConvert.h"
+#include "framework/controls/OpenDialog.h"
+#include "framework/controls/SaveDialog.h"
+#include "framework/backend/qt/QtConvert.h"
 
 namespace {
 struct TButtonMap {

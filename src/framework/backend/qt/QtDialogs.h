@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <string>
 
-#include "../../controls/Dialogs.h"
+#include "framework/controls/Dialogs.h"
 
 class TOpenDialog;
 class TSaveDialog;

@@ -1,9 +1,9 @@
-#include "QtIcon.h"
+#include "framework/backend/qt/QtIcon.h"
 
 #include <QImage>
 #include <QPixmap>
 
-#include "../../graphics/Icon.h"
+#include "framework/graphics/Icon.h"
 
 QIcon ToQIcon(const TIcon& Icon) {
     const TBitmapImage* image = Icon.Image();

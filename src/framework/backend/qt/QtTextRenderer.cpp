@@ -1,4 +1,4 @@
-#include "QtTextRenderer.h"
+#include "framework/backend/qt/QtTextRenderer.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "../../graphics/BitmapImage.h"
-#include "QtConvert.h"
+#include "framework/graphics/BitmapImage.h"
+#include "framework/backend/qt/QtConvert.h"
 
 QFont TQtTextRenderer::ToQFont(const TFont& Font) {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);

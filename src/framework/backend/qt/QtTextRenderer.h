@@ -9,7 +9,7 @@
 // bitmap) is drawn on the same way.
 #include <QFont>
 
-#include "../../graphics/Canvas.h"
+#include "framework/graphics/Canvas.h"
 
 class TQtTextRenderer : public ITextRenderer {
 public:

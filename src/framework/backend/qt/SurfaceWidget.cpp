@@ -1,14 +1,14 @@
-#include "SurfaceWidget.h"
+#include "framework/backend/qt/SurfaceWidget.h"
 
 #include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "../../controls/Application.h"
-#include "../../controls/WinControl.h"
-#include "../../graphics/BitmapImage.h"
-#include "QtConvert.h"
+#include "framework/controls/Application.h"
+#include "framework/controls/WinControl.h"
+#include "framework/graphics/BitmapImage.h"
+#include "framework/backend/qt/QtConvert.h"
 
 int TSurfaceWidget::PaintDepth = 0;
 

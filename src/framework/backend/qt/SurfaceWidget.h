@@ -10,7 +10,7 @@
 #include <QRegion>
 #include <QWidget>
 
-#include "../Backend.h"
+#include "framework/backend/Backend.h"
 
 class TControl;
 class TWinControl;
