@@ -34,6 +34,7 @@ struct TFormat {
 
 const TFormat Formats[] = {
     {"Png", "png", PhotoPng, false, true, true, true},
+    {"WebP", "webp", PhotoWebP, false, false, true, true},
 };
 
 class PhotoFormats : public testing::TestWithParam<TFormat> {
