@@ -8,12 +8,16 @@
 #include "quenlix/codecs/StreamBytes.h"
 #include "quenlix/codecs/TiffMemoryFile.h"
 #include "quenlix/codecs/TiffReader.h"
+#include "quenlix/metadata/PhotoFixes.h"
 
 void TTIFFBitmap::LoadFromStream(TStream& Stream) {
     TCursorGuard cursor(crHourGlass);
+    const TPhotoFixes fixes = TPhotoFixes::FromSettings();
     TTiffReader reader(ReadRemainingBytes(Stream));
+    std::shared_ptr<TBitmapImage> image = reader.ReadFirstPage();
+    const TPhotoMetadata metadata = fixes.Active() ? reader.Metadata() : TPhotoMetadata{};
     TBitmap decoded;
-    decoded.SetImage(reader.ReadFirstPage());
+    decoded.SetImage(fixes.Apply(std::move(image), metadata, reader.ColorInput()));
     Assign(&decoded);
 }
 

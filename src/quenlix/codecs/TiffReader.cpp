@@ -64,6 +64,25 @@ std::shared_ptr<TBitmapImage> TTiffReader::ReadFirstPage() {
     return image;
 }
 
+TPhotoMetadata TTiffReader::Metadata() const {
+    TPhotoMetadata metadata;
+    TIFF* tiff = FFile.Tiff();
+    uint16_t orientation = 0;
+    if (TIFFGetField(tiff, TIFFTAG_ORIENTATION, &orientation)) metadata.Orientation = orientation;
+    uint32_t size = 0;
+    const uint8_t* profile = nullptr;
+    if (TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &size, &profile) && profile != nullptr)
+        metadata.ICCProfile.assign(profile, profile + size);
+    return metadata;
+}
+
+TColorInput TTiffReader::ColorInput() const {
+    uint16_t photometric = PHOTOMETRIC_MINISBLACK;
+    TIFFGetField(FFile.Tiff(), TIFFTAG_PHOTOMETRIC, &photometric);
+    const bool gray = photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
+    return gray ? TColorInput::Gray : TColorInput::Rgb;
+}
+
 void TTiffReader::ReadLines(const TLayout& L, TBitmapImage& Image) {
     TIFF* tiff = FFile.Tiff();
     const tmsize_t lineSize = TIFFScanlineSize(tiff);
@@ -132,7 +151,9 @@ void TTiffReader::ReadRGBA(TBitmapImage& Image, bool& Alpha) {
     TIFFRGBAImage reader;
     if (!TIFFRGBAImageBegin(&reader, tiff, 0, message))
         throw EInvalidGraphic(std::string("Unsupported TIFF file: ") + message);
-    reader.req_orientation = ORIENTATION_TOPLEFT;
+    // The stored order: what the orientation asks for is done, when asked,
+    // for every kind of page alike.
+    reader.req_orientation = reader.orientation;
     // The raster's words are R, G, B, A in memory: straight into the image's rows.
     const int ok = TIFFRGBAImageGet(&reader, reinterpret_cast<uint32_t*>(Image.Bits()),
                                     static_cast<uint32_t>(Image.Width()), static_cast<uint32_t>(Image.Height()));

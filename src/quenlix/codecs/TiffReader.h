@@ -7,11 +7,18 @@
 
 #include "framework/graphics/BitmapImage.h"
 #include "quenlix/codecs/TiffMemoryFile.h"
+#include "quenlix/color/ColorInput.h"
+#include "quenlix/metadata/PhotoMetadata.h"
 
 class TTiffReader {
 public:
     explicit TTiffReader(std::vector<uint8_t> Bytes);
+    // The pixels in their stored order, whatever the orientation tag says.
     std::shared_ptr<TBitmapImage> ReadFirstPage();
+    // The first page's orientation tag (0 without one) and ICC profile.
+    TPhotoMetadata Metadata() const;
+    // What the decoded pixels hold for a profile: gray (replicated) or RGB.
+    TColorInput ColorInput() const;
 
 private:
     struct TLayout {

@@ -35,6 +35,8 @@ struct TFormat {
 const TFormat Formats[] = {
     {"Png", "png", PhotoPng, false, true, true, true},
     {"WebP", "webp", PhotoWebP, false, false, true, true},
+    {"Tiff", "tif", PhotoTiff, false, true, true, false},
+    {"TiffTiled", "tif", PhotoTiff, true, true, false, false},
 };
 
 class PhotoFormats : public testing::TestWithParam<TFormat> {

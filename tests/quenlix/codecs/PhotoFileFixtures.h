@@ -28,7 +28,7 @@ struct TPhotoChunks {
 
 std::string PhotoPng(const TPhotoPixels& Pixels, const TPhotoChunks& Chunks);
 std::string PhotoWebP(const TPhotoPixels& Pixels, const TPhotoChunks& Chunks);  // lossless
-std::string PhotoTiff(const TPhotoPixels& Pixels, const TPhotoChunks& Chunks);  // uncompressed
+std::string PhotoTiff(const TPhotoPixels& Pixels, const TPhotoChunks& Chunks);  // strips plain, tiles deflated
 // A TIFF's orientation tag given another value than libtiff lets one write.
 std::string WithTiffOrientationValue(std::string Tiff, uint16_t Value);
 
