@@ -192,6 +192,35 @@ TEST_P(PhotoFormats, DamagedMetadataLoadsAsStored) {
     }
 }
 
+// An 8-bit CMYK TIFF in strips goes through its printer's profile as its
+// samples are read, to what a JPEG of the same samples and profile gives;
+// without the setting, libtiff's plain conversion as before.
+TEST(CmykTiff, ConvertsThroughItsProfileAsTheJpegDoes) {
+    const std::vector<uint8_t> profile = PrinterCmykProfile();
+    const TRgbImage picture = GradientImage(20, 12);
+    const std::vector<uint8_t> jpeg = WithSegment(
+        WithICCProfile(EncodeCmykSamples(20, 12, SrgbToCmyk(picture, profile), false), profile), 0xE1,
+        TExifOrientation::Block(6));
+    TTempDir dir;
+    WriteFile(dir.Path("ink.jpg"), jpeg);
+    const TPhotoPixels expected = Load(dir.Path("ink.jpg"), true, true);
+
+    TPhotoChunks chunks;
+    chunks.Cmyk = true;
+    chunks.Orientation = 6;
+    const TPhotoPixels samples{20, 12, DecodeCmykSamples(jpeg)};
+    const std::string plain = PhotoTiff(samples, chunks);
+    chunks.Profile = profile;
+    const std::string profiled = PhotoTiff(samples, chunks);
+    WriteFile(dir.Path("plain.tif"), std::vector<uint8_t>(plain.begin(), plain.end()));
+    WriteFile(dir.Path("ink.tif"), std::vector<uint8_t>(profiled.begin(), profiled.end()));
+    std::string printed;
+    EXPECT_EQ(Load(dir.Path("ink.tif"), true, true, &printed), expected);
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(Load(dir.Path("ink.tif"), false, false), Load(dir.Path("plain.tif"), false, false));
+    EXPECT_NE(Load(dir.Path("ink.tif"), true, false), expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Codecs, PhotoFormats, testing::ValuesIn(Formats),
                          [](const testing::TestParamInfo<TFormat>& info) { return std::string(info.param.Name); });
 

@@ -25,16 +25,20 @@ std::vector<uint8_t> ExifOf(const TPhotoChunks& Chunks, bool Signature) {
     return block;
 }
 
-uint16_t SamplesOf(const TPhotoChunks& Chunks) { return static_cast<uint16_t>((Chunks.Gray ? 1 : 3) + Chunks.Alpha); }
+uint16_t SamplesOf(const TPhotoChunks& Chunks) {
+    return static_cast<uint16_t>(Chunks.Cmyk ? 4 : (Chunks.Gray ? 1 : 3) + Chunks.Alpha);
+}
 
-// Row y's samples: gray (the red level) or red, green, blue; then alpha.
+// Row y's samples: the four CMYK bytes, gray (the red level) or red, green,
+// blue; then alpha.
 std::vector<uint8_t> SampleRow(const TPhotoPixels& Pixels, const TPhotoChunks& Chunks, int32_t y) {
     std::vector<uint8_t> row;
     for (int32_t x = 0; x < Pixels.Width; ++x) {
         const uint8_t* p = &Pixels.Bgra[(static_cast<size_t>(y) * Pixels.Width + x) * 4];
-        if (Chunks.Gray) row.push_back(p[2]);
+        if (Chunks.Cmyk) row.insert(row.end(), p, p + 4);
+        else if (Chunks.Gray) row.push_back(p[2]);
         else row.insert(row.end(), {p[2], p[1], p[0]});
-        if (Chunks.Alpha) row.push_back(p[3]);
+        if (Chunks.Alpha && !Chunks.Cmyk) row.push_back(p[3]);
     }
     return row;
 }
@@ -106,7 +110,8 @@ std::string PhotoTiff(const TPhotoPixels& Pixels, const TPhotoChunks& Chunks) {
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(Pixels.Height));
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
     TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, Chunks.Gray ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC,
+                 Chunks.Cmyk ? PHOTOMETRIC_SEPARATED : Chunks.Gray ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     if (Chunks.Alpha) {
         const uint16_t kind = EXTRASAMPLE_UNASSALPHA;

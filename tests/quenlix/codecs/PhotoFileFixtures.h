@@ -19,6 +19,7 @@ struct TPhotoPixels {
 struct TPhotoChunks {
     bool Gray = false;             // stored as one gray sample (the pixels' red)
     bool Alpha = false;            // with the pixels' alpha (straight)
+    bool Cmyk = false;             // TIFF: each pixel's four bytes are C, M, Y, K samples (0 no ink)
     int Orientation = 0;           // 1 to 8; 0: none
     bool ExifSignature = false;    // WebP: the block made for Orientation starts with "Exif\0\0"
     std::vector<uint8_t> Exif;     // PNG, WebP: this block as written, instead of one made for Orientation
