@@ -85,14 +85,15 @@ void SetAlpha(TPhotoPixels& Pixels) {
 }
 
 // All eight orientations come out as the upright picture (WebP's EXIF chunk
-// both with and without its "Exif" signature); without the orientation
-// setting, as stored.
+// both with and without its "Exif" signature, PNG's eXIf chunk before and
+// after the image data); without the orientation setting, as stored.
 TEST_P(PhotoFormats, EveryOrientationComesOutUpright) {
     const TPhotoPixels upright = Pattern(7, 5);
     for (int o = 1; o <= 8; ++o) {
         TPhotoChunks chunks;
         chunks.Orientation = o;
         chunks.ExifSignature = o % 2 == 0;
+        chunks.ExifAfterImage = o % 2 == 0;
         const TPhotoPixels stored = StoredUnder(upright, o);
         const std::string path = Write("turned" + std::to_string(o), stored, chunks);
         EXPECT_EQ(Load(path, true, false), upright) << "orientation " << o;

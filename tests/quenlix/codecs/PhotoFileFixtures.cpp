@@ -63,9 +63,13 @@ std::string PhotoPng(const TPhotoPixels& Pixels, const TPhotoChunks& Chunks) {
         png_set_iCCP(png, info, "fixture", PNG_COMPRESSION_TYPE_BASE, Chunks.Profile.data(),
                      static_cast<png_uint_32>(Chunks.Profile.size()));
     std::vector<uint8_t> exif = ExifOf(Chunks, false);
-    if (!exif.empty()) png_set_eXIf_1(png, info, static_cast<png_uint_32>(exif.size()), exif.data());
+    const auto setExif = [&] {
+        if (!exif.empty()) png_set_eXIf_1(png, info, static_cast<png_uint_32>(exif.size()), exif.data());
+    };
+    if (!Chunks.ExifAfterImage) setExif();
     png_write_info(png, info);
     for (int32_t y = 0; y < Pixels.Height; ++y) png_write_row(png, SampleRow(Pixels, Chunks, y).data());
+    if (Chunks.ExifAfterImage) setExif();  // written by png_write_end
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return bytes;

@@ -22,6 +22,7 @@ struct TPhotoChunks {
     bool Cmyk = false;             // TIFF: each pixel's four bytes are C, M, Y, K samples (0 no ink)
     int Orientation = 0;           // 1 to 8; 0: none
     bool ExifSignature = false;    // WebP: the block made for Orientation starts with "Exif\0\0"
+    bool ExifAfterImage = false;   // PNG: the eXIf chunk follows the image data
     std::vector<uint8_t> Exif;     // PNG, WebP: this block as written, instead of one made for Orientation
     std::vector<uint8_t> Profile;  // empty: none
     bool Tiled = false;            // TIFF: in 16 x 16 tiles (read through libtiff's RGBA reader)
