@@ -1,6 +1,9 @@
-// Arbitrary bytes through TPNGBitmap; what decodes must save and reload unchanged.
+// Arbitrary bytes through TPNGBitmap, with its iCCP and eXIf chunks read and
+// applied; what decodes must save and reload unchanged.
 #include "CodecFuzzCheck.h"
 #include "quenlix/codecs/PNGBitmap.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return ApplyPhotoMetadataWhileFuzzing(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (Size >= 24) {

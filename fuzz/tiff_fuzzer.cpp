@@ -1,4 +1,5 @@
-// Arbitrary bytes through TTIFFBitmap; what decodes must save and reload unchanged.
+// Arbitrary bytes through TTIFFBitmap, with the first page's orientation and
+// ICC profile read and applied; what decodes must save and reload unchanged.
 #include <vector>
 
 #include "CodecFuzzCheck.h"
@@ -18,6 +19,8 @@ bool DeclaresHugePage(const uint8_t* Data, size_t Size) {
     }
 }
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return ApplyPhotoMetadataWhileFuzzing(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (DeclaresHugePage(Data, Size)) return 0;

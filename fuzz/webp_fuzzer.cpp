@@ -1,5 +1,5 @@
-// Arbitrary bytes through TWebPBitmap; what decodes must save losslessly and
-// reload unchanged.
+// Arbitrary bytes through TWebPBitmap, with its ICCP and EXIF chunks read and
+// applied; what decodes must save losslessly and reload unchanged.
 #include <webp/decode.h>
 
 #include "CodecFuzzCheck.h"
@@ -11,6 +11,8 @@ public:
     TLosslessWebPBitmap() { SetCompression(TWebPCompression::Lossless); }
 };
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return ApplyPhotoMetadataWhileFuzzing(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     int width = 0, height = 0;

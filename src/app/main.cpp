@@ -8,6 +8,7 @@
 #include "framework/controls/Application.h"
 #include "framework/graphics/Icon.h"
 #include "quenlix/control/QuenlixClass.h"
+#include "quenlix/metadata/PhotoSettings.h"
 
 int main(int argc, char** argv) {
     // Qt takes its own options (-platform and the like) out of the arguments.
@@ -15,6 +16,11 @@ int main(int argc, char** argv) {
 
     Application->Initialize();
     RegisterQuenlixClasses();
+    // Photos in every format upright and in their true colours: the form's
+    // loading control does so for the JPEGs it decodes itself, this for the
+    // pictures the picture class loads.
+    TPhotoSettings::SetApplyOrientation(true);
+    TPhotoSettings::SetApplyColorProfile(true);
     {
         // MAINICON, shown for the application and its main window.
         const auto icon = MainIconResource();

@@ -1,9 +1,10 @@
 #pragma once
 /// \file
 /// Everything a program needs to show and change pictures with the control:
-/// `TQuenlix`, pictures, bitmaps, canvases, streams, `TJPEGBitmap`, the
-/// exceptions and the version. No Qt: a program that opens windows adds the
-/// form and application headers and the Qt backend's.
+/// `TQuenlix`, pictures, bitmaps, canvases, streams, `TJPEGBitmap`, the photo
+/// settings (orientation and colour profiles), the exceptions and the version.
+/// No Qt: a program that opens windows adds the form and application headers
+/// and the Qt backend's.
 ///
 /// Safe beside <X11/Xlib.h> and <X11/Xmd.h> in either order; Qt's own headers
 /// must come before X11's, as Qt requires.
@@ -17,3 +18,4 @@
 #include "quenlix/control/Quenlix.h"
 #include "quenlix/jpeg/EJPEGError.h"
 #include "quenlix/jpeg/JPEGBitmap.h"
+#include "quenlix/metadata/PhotoSettings.h"

@@ -20,6 +20,7 @@
 #include "quenlix/codecs/TIFFBitmap.h"
 #include "quenlix/codecs/WebPBitmap.h"
 #include "quenlix/jpeg/JpegFileMetadata.h"
+#include "quenlix/metadata/PhotoSettings.h"
 #include "tools/OutputFormat.h"
 
 namespace {
@@ -45,9 +46,10 @@ std::unique_ptr<TQuenlix> LoadPicture(const std::string& Path, const TToolReques
     control->SetBlockSmoothing(Request.BlockSmoothing);
     control->SetApplyOrientation(!Request.KeepOrientation);
     control->SetApplyColorProfile(!Request.KeepColors);
-    // JPEG files the picture class loads (other extensions) follow the same choice.
-    TJPEGBitmap::SetApplyOrientation(!Request.KeepOrientation);
-    TJPEGBitmap::SetApplyColorProfile(!Request.KeepColors);
+    // Files the picture class loads (PNG, WebP, TIFF, JPEG under other names)
+    // follow the same choice.
+    TPhotoSettings::SetApplyOrientation(!Request.KeepOrientation);
+    TPhotoSettings::SetApplyColorProfile(!Request.KeepColors);
 
     // The control reports a JPEG file it cannot open in a message box: here that is a failure.
     std::string message;

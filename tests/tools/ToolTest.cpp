@@ -18,6 +18,8 @@
 #include "quenlix/codecs/TIFFBitmap.h"
 #include "quenlix/codecs/WebPBitmap.h"
 #include "quenlix/codecs/CodecFixtures.h"
+#include "quenlix/codecs/PhotoFileFixtures.h"
+#include "quenlix/metadata/PhotoSettings.h"
 #include "quenlix/jpeg/JpegFileMetadata.h"
 #include "quenlix/Version.h"
 #include "framework/graphics/AlphaBlend.h"
@@ -197,6 +199,39 @@ TEST_F(PhotoToolTest, JpegOutputCarriesWhatWasKept) {
     EXPECT_EQ(written.Orientation, 6);
     EXPECT_EQ(written.ICCProfile, profile);
     EXPECT_EQ(Load("kept.jpg")->Picture()->Width(), 48);
+}
+
+// The same photo as PNG, WebP and TIFF: the same options decide, through the
+// picture class's shared settings.
+TEST_F(PhotoToolTest, OtherFormatsAreShownUprightAndInSrgbUnlessKept) {
+    TBitmap pixels;
+    pixels.LoadFromFile(Path("in.bmp"));
+    TPhotoChunks chunks;
+    chunks.Orientation = 6;
+    chunks.Profile = profile;
+    const TPhotoPixels stored{pixels.Width(), pixels.Height(), PixelsOf(pixels)};
+    const struct {
+        const char* Name;
+        std::string (*Make)(const TPhotoPixels&, const TPhotoChunks&);
+    } formats[] = {{"photo.png", PhotoPng}, {"photo.webp", PhotoWebP}, {"photo.tif", PhotoTiff}};
+    for (const auto& f : formats) {
+        std::ofstream(Path(f.Name), std::ios::binary) << f.Make(stored, chunks);
+        for (const bool upright : {true, false}) {
+            for (const bool convert : {true, false}) {
+                const std::string options = std::string(upright ? "" : "--keep-orientation ") +
+                                            (convert ? "" : "--keep-colors ");
+                ASSERT_EQ(Run("convert " + options + Path(f.Name) + " " + Path("out.bmp")).exitCode, 0);
+                TPhotoSettings::SetApplyOrientation(upright);
+                TPhotoSettings::SetApplyColorProfile(convert);
+                TPicture expected;
+                expected.LoadFromFile(Path(f.Name));
+                TPhotoSettings::SetApplyOrientation(false);
+                TPhotoSettings::SetApplyColorProfile(false);
+                EXPECT_EQ(ReadFile(Path("out.bmp")), AsBmp(*expected.Bitmap())) << f.Name << " " << options;
+                EXPECT_EQ(expected.Width(), upright ? 36 : 48) << f.Name << " " << options;
+            }
+        }
+    }
 }
 
 TEST_F(ToolTest, FitUsesTheDemosFitting) {

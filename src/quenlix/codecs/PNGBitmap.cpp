@@ -7,10 +7,13 @@
 #include "quenlix/codecs/PngReader.h"
 #include "quenlix/codecs/PngWriter.h"
 #include "quenlix/codecs/SavedImage.h"
+#include "quenlix/metadata/PhotoFixes.h"
 
 void TPNGBitmap::LoadFromStream(TStream& Stream) {
     TCursorGuard cursor(crHourGlass);
+    const TPhotoFixes fixes = TPhotoFixes::FromSettings();
     TPngReader reader(Stream);
+    if (fixes.Active()) reader.KeepMetadata();
     reader.ReadHeader();
     // Decoded aside, so that a failure leaves this bitmap's image untouched; every
     // byte of it is decoded into.
@@ -20,7 +23,7 @@ void TPNGBitmap::LoadFromStream(TStream& Stream) {
     reader.ReadImage(rows.data());
     if (reader.HasAlpha()) image->SetAlphaFormat(afDefined);
     TBitmap decoded;
-    decoded.SetImage(std::move(image));
+    decoded.SetImage(fixes.Apply(std::move(image), reader.Metadata(), reader.ColorInput()));
     Assign(&decoded);
 }
 

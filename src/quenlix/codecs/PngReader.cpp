@@ -5,6 +5,7 @@
 
 #include "framework/graphics/BitmapImage.h"
 #include "framework/graphics/PictureLimits.h"
+#include "quenlix/metadata/ExifOrientation.h"
 
 TPngReader::TPngReader(TStream& Stream) : FStream(Stream) {
     FPng = png_create_read_struct(PNG_LIBPNG_VER_STRING, &FTrap, TPngErrorTrap::Error, TPngErrorTrap::Warning);
@@ -35,10 +36,16 @@ void TPngReader::ReadData(png_structp Png, png_bytep Data, size_t Length) {
     if (got < static_cast<int64_t>(Length)) png_error(Png, "the file is cut short");
 }
 
+void TPngReader::KeepMetadata() { FKeepMetadata = true; }
+
 void TPngReader::ReadHeader() {
     png_uint_32 width = 0, height = 0;
-    bool alpha = false;
+    bool alpha = false, color = true;
+    // Unless kept, the profile is not even decompressed. No transform set
+    // here depends on what libpng learns from it.
+    static constexpr png_byte MetadataChunks[] = "iCCP\0eXIf";
     FTrap.Call(FPng, [&] {
+        if (!FKeepMetadata) png_set_keep_unknown_chunks(FPng, PNG_HANDLE_CHUNK_NEVER, MetadataChunks, 2);
         png_read_info(FPng, FInfo);
         width = png_get_image_width(FPng, FInfo);
         height = png_get_image_height(FPng, FInfo);
@@ -52,7 +59,8 @@ void TPngReader::ReadHeader() {
             png_set_tRNS_to_alpha(FPng);
             alpha = true;
         }
-        if ((colorType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(FPng);
+        color = (colorType & PNG_COLOR_MASK_COLOR) != 0;
+        if (!color) png_set_gray_to_rgb(FPng);
         png_set_bgr(FPng);
         if (!alpha) png_set_filler(FPng, 0, PNG_FILLER_AFTER);
         png_set_interlace_handling(FPng);
@@ -62,6 +70,7 @@ void TPngReader::ReadHeader() {
     FWidth = static_cast<int32_t>(width);
     FHeight = static_cast<int32_t>(height);
     FHasAlpha = alpha;
+    FColorInput = color ? TColorInput::Rgb : TColorInput::Gray;
     if (png_get_rowbytes(FPng, FInfo) != static_cast<size_t>(FWidth) * 4)
         throw EInvalidGraphic("Invalid PNG file: unexpected row layout");
 }
@@ -69,6 +78,22 @@ void TPngReader::ReadHeader() {
 void TPngReader::ReadImage(uint8_t* const* Rows) {
     FTrap.Call(FPng, [&] {
         png_read_image(FPng, const_cast<png_bytepp>(Rows));
-        png_read_end(FPng, nullptr);
+        png_read_end(FPng, FKeepMetadata ? FInfo : nullptr);
     });
+}
+
+TPhotoMetadata TPngReader::Metadata() const {
+    TPhotoMetadata metadata;
+    if (!FKeepMetadata) return metadata;
+    png_charp name = nullptr;
+    int compression = 0;
+    png_bytep profile = nullptr;
+    png_uint_32 length = 0;
+    if (png_get_iCCP(FPng, FInfo, &name, &compression, &profile, &length) != 0 && profile != nullptr)
+        metadata.ICCProfile.assign(profile, profile + length);
+    png_uint_32 size = 0;
+    png_bytep exif = nullptr;
+    if (png_get_eXIf_1(FPng, FInfo, &size, &exif) != 0 && exif != nullptr)
+        metadata.Orientation = TExifOrientation::ReadTiff(exif, size);
+    return metadata;
 }

@@ -11,6 +11,8 @@
 
 #include "framework/classes/Stream.h"
 #include "quenlix/codecs/PngErrorTrap.h"
+#include "quenlix/color/ColorInput.h"
+#include "quenlix/metadata/PhotoMetadata.h"
 
 class TPngReader {
 public:
@@ -19,6 +21,9 @@ public:
     TPngReader(const TPngReader&) = delete;
     TPngReader& operator=(const TPngReader&) = delete;
 
+    // Before ReadHeader: keep the iCCP and eXIf chunks, which are otherwise
+    // skipped unread.
+    void KeepMetadata();
     // Reads the signature and the chunks before the image data; sets the transforms.
     void ReadHeader();
     int32_t Width() const { return FWidth; }
@@ -28,6 +33,12 @@ public:
     // Decodes the whole image, Rows[y] taking row y (4 x Width bytes), then reads
     // the chunks after it up to the end of the file.
     void ReadImage(uint8_t* const* Rows);
+
+    // After ReadImage (an eXIf chunk may follow the image data): the
+    // orientation and profile kept, empty unless KeepMetadata was called.
+    TPhotoMetadata Metadata() const;
+    // What the rows hold for a profile: gray (replicated) or RGB.
+    TColorInput ColorInput() const { return FColorInput; }
 
 private:
     static void ReadData(png_structp Png, png_bytep Data, size_t Length);
@@ -39,4 +50,6 @@ private:
     int32_t FWidth = 0;
     int32_t FHeight = 0;
     bool FHasAlpha = false;
+    bool FKeepMetadata = false;
+    TColorInput FColorInput = TColorInput::Rgb;
 };

@@ -8,12 +8,24 @@
 #include "quenlix/codecs/StreamBytes.h"
 #include "quenlix/codecs/TiffMemoryFile.h"
 #include "quenlix/codecs/TiffReader.h"
+#include "quenlix/color/SrgbTransform.h"
+#include "quenlix/metadata/PhotoFixes.h"
 
 void TTIFFBitmap::LoadFromStream(TStream& Stream) {
     TCursorGuard cursor(crHourGlass);
+    const TPhotoFixes fixes = TPhotoFixes::FromSettings();
     TTiffReader reader(ReadRemainingBytes(Stream));
+    TPhotoMetadata metadata = fixes.Active() ? reader.Metadata() : TPhotoMetadata{};
+    TColorInput input = reader.ColorInput();
+    // CMYK samples go through the profile as they are read: they are not kept.
+    std::unique_ptr<TSrgbTransform> cmyk;
+    if (input == TColorInput::Cmyk) {
+        cmyk = fixes.Transform(metadata.ICCProfile, input, 4);
+        metadata.ICCProfile.clear();
+        input = TColorInput::Rgb;
+    }
     TBitmap decoded;
-    decoded.SetImage(reader.ReadFirstPage());
+    decoded.SetImage(fixes.Apply(reader.ReadFirstPage(cmyk.get()), metadata, input));
     Assign(&decoded);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "framework/classes/Exceptions.h"
+#include "quenlix/color/SrgbTransform.h"
 
 namespace {
 
@@ -38,14 +39,8 @@ bool TTiffReader::ReadsByLines(const TLayout& L) const {
     }
 }
 
-std::shared_ptr<TBitmapImage> TTiffReader::ReadFirstPage() {
+TTiffReader::TLayout TTiffReader::Layout() const {
     TIFF* tiff = FFile.Tiff();
-    uint32_t width = 0, height = 0;
-    if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height)) Fail();
-    const auto side = [](uint32_t v) { return static_cast<int32_t>(std::min<uint32_t>(v, INT32_MAX)); };
-    TBitmapImage::CheckSize(side(width), side(height));
-    if (width == 0 || height == 0) throw EInvalidGraphic("Invalid TIFF file: the page is empty");
-
     TLayout layout;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &layout.Bits);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &layout.Samples);
@@ -57,13 +52,64 @@ std::shared_ptr<TBitmapImage> TTiffReader::ReadFirstPage() {
         layout.Alpha = true;  // an unspecified extra sample is taken as straight alpha
         layout.Associated = extra[0] == EXTRASAMPLE_ASSOCALPHA;
     }
+    return layout;
+}
 
+bool TTiffReader::ReadsCmykLines(const TLayout& L) const {
+    uint16_t inks = INKSET_CMYK;
+    TIFFGetFieldDefaulted(FFile.Tiff(), TIFFTAG_INKSET, &inks);
+    return L.Photometric == PHOTOMETRIC_SEPARATED && inks == INKSET_CMYK && L.Bits == 8 && L.Samples == 4 &&
+           !L.Alpha && L.Planar == PLANARCONFIG_CONTIG && !TIFFIsTiled(FFile.Tiff());
+}
+
+std::shared_ptr<TBitmapImage> TTiffReader::ReadFirstPage(const TSrgbTransform* Cmyk) {
+    TIFF* tiff = FFile.Tiff();
+    uint32_t width = 0, height = 0;
+    if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height)) Fail();
+    const auto side = [](uint32_t v) { return static_cast<int32_t>(std::min<uint32_t>(v, INT32_MAX)); };
+    TBitmapImage::CheckSize(side(width), side(height));
+    if (width == 0 || height == 0) throw EInvalidGraphic("Invalid TIFF file: the page is empty");
+
+    const TLayout layout = Layout();
     auto image = std::make_shared<TBitmapImage>(static_cast<int32_t>(width), static_cast<int32_t>(height), pfDevice);
     bool alpha = layout.Alpha;
-    if (ReadsByLines(layout)) ReadLines(layout, *image);
+    if (Cmyk != nullptr && ReadsCmykLines(layout)) ReadCmykLines(*Cmyk, *image);
+    else if (ReadsByLines(layout)) ReadLines(layout, *image);
     else ReadRGBA(*image, alpha);
     if (alpha) image->SetAlphaFormat(afDefined);
     return image;
+}
+
+TPhotoMetadata TTiffReader::Metadata() const {
+    TPhotoMetadata metadata;
+    TIFF* tiff = FFile.Tiff();
+    uint16_t orientation = 0;
+    if (TIFFGetField(tiff, TIFFTAG_ORIENTATION, &orientation)) metadata.Orientation = orientation;
+    uint32_t size = 0;
+    const uint8_t* profile = nullptr;
+    if (TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &size, &profile) && profile != nullptr)
+        metadata.ICCProfile.assign(profile, profile + size);
+    return metadata;
+}
+
+TColorInput TTiffReader::ColorInput() const {
+    const TLayout layout = Layout();
+    if (ReadsCmykLines(layout)) return TColorInput::Cmyk;
+    const bool gray = layout.Photometric == PHOTOMETRIC_MINISBLACK || layout.Photometric == PHOTOMETRIC_MINISWHITE;
+    return gray ? TColorInput::Gray : TColorInput::Rgb;
+}
+
+void TTiffReader::ReadCmykLines(const TSrgbTransform& Transform, TBitmapImage& Image) {
+    TIFF* tiff = FFile.Tiff();
+    const tmsize_t lineSize = TIFFScanlineSize(tiff);
+    if (lineSize <= 0 || static_cast<size_t>(lineSize) < static_cast<size_t>(Image.Width()) * 4) Fail();
+    std::vector<uint8_t> line(static_cast<size_t>(lineSize));
+    for (int32_t y = 0; y < Image.Height(); ++y) {
+        if (TIFFReadScanline(tiff, line.data(), static_cast<uint32_t>(y), 0) < 0) Fail();
+        uint8_t* row = Image.ScanLine(y);
+        Transform.Row(line.data(), row, Image.Width());
+        for (int32_t x = 0; x < Image.Width(); ++x) row[4 * x + 3] = 0;
+    }
 }
 
 void TTiffReader::ReadLines(const TLayout& L, TBitmapImage& Image) {
@@ -134,7 +180,9 @@ void TTiffReader::ReadRGBA(TBitmapImage& Image, bool& Alpha) {
     TIFFRGBAImage reader;
     if (!TIFFRGBAImageBegin(&reader, tiff, 0, message))
         throw EInvalidGraphic(std::string("Unsupported TIFF file: ") + message);
-    reader.req_orientation = ORIENTATION_TOPLEFT;
+    // The stored order: what the orientation asks for is done, when asked,
+    // for every kind of page alike.
+    reader.req_orientation = reader.orientation;
     // The raster's words are R, G, B, A in memory: straight into the image's rows.
     const int ok = TIFFRGBAImageGet(&reader, reinterpret_cast<uint32_t*>(Image.Bits()),
                                     static_cast<uint32_t>(Image.Width()), static_cast<uint32_t>(Image.Height()));

@@ -10,6 +10,8 @@
 #include "framework/controls/Screen.h"
 #include "quenlix/codecs/SavedImage.h"
 #include "quenlix/codecs/StreamBytes.h"
+#include "quenlix/codecs/WebPMetadata.h"
+#include "quenlix/metadata/PhotoFixes.h"
 
 namespace {
 
@@ -33,6 +35,7 @@ struct TWebPEncoding {
 
 void TWebPBitmap::LoadFromStream(TStream& Stream) {
     TCursorGuard cursor(crHourGlass);
+    const TPhotoFixes fixes = TPhotoFixes::FromSettings();
     const std::vector<uint8_t> data = ReadRemainingBytes(Stream);
     WebPBitstreamFeatures features;
     if (WebPGetFeatures(data.data(), data.size(), &features) != VP8_STATUS_OK)
@@ -51,8 +54,9 @@ void TWebPBitmap::LoadFromStream(TStream& Stream) {
             for (int32_t x = 0; x < image->Width(); ++x, p += 4) *p = 0;
         }
     }
+    const TPhotoMetadata metadata = fixes.Active() ? ReadWebPMetadata(data.data(), data.size()) : TPhotoMetadata{};
     TBitmap decoded;
-    decoded.SetImage(std::move(image));
+    decoded.SetImage(fixes.Apply(std::move(image), metadata, TColorInput::Rgb));
     Assign(&decoded);
 }
 

@@ -1,7 +1,6 @@
 #include "quenlix/jpeg/JPEGBitmap.h"
 
 #include <algorithm>
-#include <atomic>
 #include <optional>
 
 #include "framework/classes/Exceptions.h"
@@ -10,6 +9,7 @@
 #include "quenlix/jpeg/JpegReader.h"
 #include "quenlix/jpeg/JpegWriter.h"
 #include "quenlix/jpeg/JpegPhotoFixes.h"
+#include "quenlix/metadata/PhotoSettings.h"
 
 namespace {
 
@@ -19,20 +19,16 @@ bool IsIndexed(const TBitmap& Bitmap) {
     return Bitmap.PixelFormat() != pfDevice && BitsPerPixelOf(Bitmap.PixelFormat()) <= 8;
 }
 
-std::atomic<bool> OrientationApplied{false};
-std::atomic<bool> ProfileApplied{false};
-
 }  // namespace
 
-bool TJPEGBitmap::ApplyOrientation() { return OrientationApplied; }
-void TJPEGBitmap::SetApplyOrientation(bool Value) { OrientationApplied = Value; }
-bool TJPEGBitmap::ApplyColorProfile() { return ProfileApplied; }
-void TJPEGBitmap::SetApplyColorProfile(bool Value) { ProfileApplied = Value; }
+bool TJPEGBitmap::ApplyOrientation() { return TPhotoSettings::ApplyOrientation(); }
+void TJPEGBitmap::SetApplyOrientation(bool Value) { TPhotoSettings::SetApplyOrientation(Value); }
+bool TJPEGBitmap::ApplyColorProfile() { return TPhotoSettings::ApplyColorProfile(); }
+void TJPEGBitmap::SetApplyColorProfile(bool Value) { TPhotoSettings::SetApplyColorProfile(Value); }
 
 void TJPEGBitmap::LoadFromStream(TStream& Stream) {
     TCursorGuard cursor(crHourGlass);
-    TJpegPhotoFixes fixes(ApplyOrientation() ? TOrientationUse::Upright : TOrientationUse::AsStored,
-                          ApplyColorProfile() ? TProfileUse::ConvertToSrgb : TProfileUse::Ignore);
+    TJpegPhotoFixes fixes(TPhotoFixes::FromSettings());
     TJpegReader reader(Stream);
     fixes.BeforeHeader(reader);
     reader.ReadHeader();

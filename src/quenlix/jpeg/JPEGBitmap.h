@@ -21,7 +21,8 @@ public:
 
     // Class-wide, off by default: loads bring the pixels upright by the file's
     // EXIF orientation, and convert them from its embedded ICC profile to sRGB.
-    // Only while one is on are the file's EXIF and profile segments read.
+    // Only while one is on are the file's EXIF and profile segments read. These
+    // are TPhotoSettings', shared by every picture format's loads.
     static bool ApplyOrientation();
     static void SetApplyOrientation(bool Value);
     static bool ApplyColorProfile();

@@ -5,22 +5,22 @@
 // the embedded profile to sRGB: in place on all cores once decoded, or row by
 // row as they are decoded (CMYK, whose samples are not kept, and pictures
 // whose rows are not the decoder's own). A profile that cannot be used is
-// ignored with one warning line.
+// ignored with one warning line. The steps themselves are TPhotoFixes'.
 #include <memory>
 
 #include "framework/graphics/BitmapImage.h"
 #include "quenlix/jpeg/JpegMetadata.h"
+#include "quenlix/metadata/PhotoFixes.h"
 
 class TJpegReader;
 class TSrgbTransform;
 
-enum class TOrientationUse { AsStored, Upright };
-enum class TProfileUse { Ignore, ConvertToSrgb };
 // Whether the decoded rows stay in a 32-bit image that AfterRows gets.
 enum class TColorStage { AfterDecoding, PerRow };
 
 class TJpegPhotoFixes {
 public:
+    explicit TJpegPhotoFixes(const TPhotoFixes& Fixes);
     TJpegPhotoFixes(TOrientationUse Orientation, TProfileUse Profile);
     ~TJpegPhotoFixes();
 
@@ -36,11 +36,10 @@ public:
 
     // The segments read (empty unless something was asked for).
     const TJpegMetadata& Metadata() const { return FMetadata; }
-    bool Active() const { return FOrientation == TOrientationUse::Upright || FProfile == TProfileUse::ConvertToSrgb; }
+    bool Active() const { return FFixes.Active(); }
 
 private:
-    TOrientationUse FOrientation;
-    TProfileUse FProfile;
+    TPhotoFixes FFixes;
     TJpegMetadata FMetadata;
     std::unique_ptr<TSrgbTransform> FTransform;
     TColorStage FStage = TColorStage::PerRow;

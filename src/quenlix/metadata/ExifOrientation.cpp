@@ -43,9 +43,15 @@ bool TExifOrientation::IsExif(const uint8_t* Data, size_t Size) {
 
 int TExifOrientation::Read(const uint8_t* Data, size_t Size) {
     if (!IsExif(Data, Size)) return 0;
-    const uint8_t* tiff = Data + sizeof Signature;
-    const size_t size = Size - sizeof Signature;
-    if (size < 8) return 0;
+    return ReadTiff(Data + sizeof Signature, Size - sizeof Signature);
+}
+
+int TExifOrientation::ReadEither(const uint8_t* Data, size_t Size) {
+    return IsExif(Data, Size) ? Read(Data, Size) : ReadTiff(Data, Size);
+}
+
+int TExifOrientation::ReadTiff(const uint8_t* tiff, size_t size) {
+    if (tiff == nullptr || size < 8) return 0;
     bool bigEndian = false;
     if (tiff[0] == 'M' && tiff[1] == 'M') bigEndian = true;
     else if (!(tiff[0] == 'I' && tiff[1] == 'I')) return 0;

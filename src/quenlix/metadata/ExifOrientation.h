@@ -14,6 +14,11 @@ public:
     // The contents of an APP1 segment ("Exif", two zero bytes, then the TIFF
     // header and directories). Returns 1 to 8, or 0 when there is no usable tag.
     static int Read(const uint8_t* Data, size_t Size);
+    // The same block without the signature: the TIFF header ("II*\0" or
+    // "MM\0*") and directories, as PNG's eXIf chunk holds them.
+    static int ReadTiff(const uint8_t* Data, size_t Size);
+    // Either form, as WebP's EXIF chunk is found written.
+    static int ReadEither(const uint8_t* Data, size_t Size);
     // APP1 contents that carry nothing but Orientation (1 to 8).
     static std::vector<uint8_t> Block(int Orientation);
     // Whether Data starts as an EXIF APP1 segment does.

@@ -27,7 +27,7 @@ TEST(PhotoCorpus, ExifBlocksReadAsAnOrientationOrNone) {
     int found = 0;
     for (const auto& file : files) {
         const std::vector<uint8_t> block = ReadFile(file.string());
-        const int orientation = TExifOrientation::Read(block.data(), block.size());
+        const int orientation = TExifOrientation::ReadEither(block.data(), block.size());
         EXPECT_GE(orientation, 0) << file.filename();
         EXPECT_LE(orientation, 8) << file.filename();
         if (orientation > 0) ++found;

@@ -1,0 +1,13 @@
+#pragma once
+// The class-wide choice for pictures loaded through TPicture, whatever their
+// format (JPEG, PNG, WebP, TIFF): bring the pixels upright by the file's EXIF
+// orientation, and convert them from its embedded ICC profile to sRGB. Both
+// off by default; only while one is on does a load read the file's metadata.
+// TQuenlix's own JPEG loading has the properties of the same names instead.
+class TPhotoSettings {
+public:
+    static bool ApplyOrientation();
+    static void SetApplyOrientation(bool Value);
+    static bool ApplyColorProfile();
+    static void SetApplyColorProfile(bool Value);
+};
