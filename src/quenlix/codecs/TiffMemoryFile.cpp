@@ -17,7 +17,11 @@ TTiffMemoryFile::TTiffMemoryFile(std::vector<uint8_t> Bytes, TMode Mode) : FByte
     TIFFOpenOptionsSetWarningHandlerExtR(options, WarningHandler, this);
     // No single allocation of libtiff's beyond what the largest bitmap needs.
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(TPictureLimits::MaxPixels()) * 8);
-    FTiff = TIFFClientOpenExt("memory", Mode == TMode::Read ? "rm" : "w", this, ReadProc, WriteProc, SeekProc,
+    // Read mode maps the bytes (MapProc hands libtiff the buffer itself): without
+    // a mapping, libtiff refuses uncompressed tiles of sizes other than 1024-byte
+    // multiples.
+    FMapped = Mode == TMode::Read;
+    FTiff = TIFFClientOpenExt("memory", Mode == TMode::Read ? "r" : "w", this, ReadProc, WriteProc, SeekProc,
                               CloseProc, SizeProc, MapProc, UnmapProc, options);
     TIFFOpenOptionsFree(options);
     if (!FTiff)
@@ -72,7 +76,14 @@ int TTiffMemoryFile::CloseProc(thandle_t) { return 0; }
 
 toff_t TTiffMemoryFile::SizeProc(thandle_t Handle) { return static_cast<TTiffMemoryFile*>(Handle)->FBytes.size(); }
 
-int TTiffMemoryFile::MapProc(thandle_t, void**, toff_t*) { return 0; }
+// The bytes do not change while a file is read, so they are their own mapping.
+int TTiffMemoryFile::MapProc(thandle_t Handle, void** Base, toff_t* Size) {
+    auto* file = static_cast<TTiffMemoryFile*>(Handle);
+    if (!file->FMapped || file->FBytes.empty()) return 0;
+    *Base = file->FBytes.data();
+    *Size = file->FBytes.size();
+    return 1;
+}
 void TTiffMemoryFile::UnmapProc(thandle_t, void*, toff_t) {}
 
 int TTiffMemoryFile::ErrorHandler(TIFF*, void* User, const char*, const char* Format, va_list Args) {

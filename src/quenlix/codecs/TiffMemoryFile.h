@@ -38,6 +38,7 @@ private:
 
     std::vector<uint8_t> FBytes;
     uint64_t FPosition = 0;
+    bool FMapped = false;  // read mode: libtiff reads FBytes in place
     TIFF* FTiff = nullptr;
     std::string FError;
 };

@@ -127,9 +127,8 @@ std::string PhotoTiff(const TPhotoPixels& Pixels, const TPhotoChunks& Chunks) {
     if (Chunks.Tiled) {
         TIFFSetField(tiff, TIFFTAG_TILEWIDTH, TileSide);
         TIFFSetField(tiff, TIFFTAG_TILELENGTH, TileSide);
-        // Compressed: libtiff refuses uncompressed tiles of other sizes than
-        // 1024-byte multiples when reading through client procedures.
-        TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+        // Stored as they are (tiles of 768 bytes for RGB): once refused by
+        // libtiff when reading unmapped.
         for (uint32_t top = 0; top < static_cast<uint32_t>(Pixels.Height); top += TileSide) {
             for (uint32_t left = 0; left < static_cast<uint32_t>(Pixels.Width); left += TileSide) {
                 std::vector<uint8_t> tile(TileSide * TileSide * samples, 0);
