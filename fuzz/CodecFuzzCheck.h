@@ -16,6 +16,15 @@
 
 enum class TFuzzRoundTrip { None, SameSize, Lossless };
 
+inline bool IsOpaque(const TBitmapImage& Image) {
+    for (int32_t y = 0; y < Image.Height(); ++y) {
+        const uint8_t* p = Image.ScanLine(y) + 3;
+        for (int32_t x = 0; x < Image.Width(); ++x, p += 4)
+            if (*p != 255) return false;
+    }
+    return true;
+}
+
 template <class TBitmapClass>
 int FuzzBitmapClass(const uint8_t* Data, size_t Size, TFuzzRoundTrip RoundTrip) {
     TMemoryStream input;
@@ -44,9 +53,17 @@ int FuzzBitmapClass(const uint8_t* Data, size_t Size, TFuzzRoundTrip RoundTrip) 
     if (RoundTrip == TFuzzRoundTrip::SameSize) return 0;
     const TBitmapImage* a = bitmap.Image();
     const TBitmapImage* b = again.Image();
-    if (a->Width() != b->Width() || a->Height() != b->Height() || a->HasAlpha() != b->HasAlpha()) std::abort();
-    for (int32_t y = 0; y < a->Height(); ++y)
-        if (std::memcmp(a->ScanLine(y), b->ScanLine(y), static_cast<size_t>(a->Width()) * 4) != 0) std::abort();
+    if (a->Width() != b->Width() || a->Height() != b->Height()) std::abort();
+    // A writer may leave out an alpha channel that is opaque everywhere (libwebp
+    // does): then the colours must match and every alpha byte be 255.
+    const bool droppedOpaqueAlpha = a->HasAlpha() && !b->HasAlpha() && IsOpaque(*a);
+    if (a->HasAlpha() != b->HasAlpha() && !droppedOpaqueAlpha) std::abort();
+    for (int32_t y = 0; y < a->Height(); ++y) {
+        const uint8_t* p = a->ScanLine(y);
+        const uint8_t* q = b->ScanLine(y);
+        for (int32_t x = 0; x < a->Width(); ++x, p += 4, q += 4)
+            if (std::memcmp(p, q, droppedOpaqueAlpha ? 3 : 4) != 0) std::abort();
+    }
     return 0;
 }
 
