@@ -1,12 +1,8 @@
 #include "CodecFixtures.h"
 
-#include <unistd.h>
-
 #include <csetjmp>
 #include <cstdio>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <cstring>
 #include <stdexcept>
 
@@ -16,6 +12,7 @@
 #include <webp/encode.h>
 
 #include "framework/graphics/Bitmap.h"
+#include "quenlix/codecs/TiffMemoryFile.h"
 
 namespace {
 
@@ -202,15 +199,13 @@ TFixture MakeLosslessWebP(int32_t Width, int32_t Height) {
 }
 
 namespace {
-// libtiff writes into a temporary file; its bytes are the fixture. Rows holds
-// each row's samples of Bits (8 or 16) bits; SetTags sets the tags beyond the
-// size, the depth and the samples per pixel.
+// libtiff writes into memory; its bytes are the fixture. Rows holds each
+// row's samples of Bits (8 or 16) bits; SetTags sets the tags beyond the size,
+// the depth and the samples per pixel.
 std::string TiffBytes(int Bits, int Samples, int32_t Width, const std::vector<std::vector<uint16_t>>& Rows,
                       const std::function<void(TIFF*)>& SetTags) {
-    char name[] = "/tmp/quenlix-fixture-XXXXXX";
-    const int fd = ::mkstemp(name);
-    ::close(fd);
-    TIFF* tiff = TIFFOpen(name, "w");
+    TTiffMemoryFile file({}, TTiffMemoryFile::TMode::Write);
+    TIFF* tiff = file.Tiff();
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(Width));
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(Rows.size()));
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, Bits);
@@ -224,11 +219,8 @@ std::string TiffBytes(int Bits, int Samples, int32_t Width, const std::vector<st
         }
         TIFFWriteScanline(tiff, line.data(), uint32_t(y), 0);
     }
-    TIFFClose(tiff);
-    std::ifstream in(name, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::remove(name);
-    return bytes;
+    file.Close();
+    return std::string(file.Bytes().begin(), file.Bytes().end());
 }
 }  // namespace
 
