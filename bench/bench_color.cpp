@@ -16,6 +16,8 @@
 #include "framework/graphics/BitmapImage.h"
 #include "quenlix/color/SrgbTransform.h"
 
+using namespace quenlix;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -26,6 +26,8 @@
 #include "quenlix/jpeg/JPEGBitmap.h"
 #include "quenlix/control/Quenlix.h"
 
+using namespace quenlix;
+
 namespace {
 
 constexpr int32_t Width = 6000;

@@ -20,6 +20,8 @@
 #include "quenlix/control/Quenlix.h"
 #include "quenlix/pixelops/PixelKernels.h"
 
+using namespace quenlix;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -19,6 +19,8 @@
 #include "framework/classes/Stream.h"
 #include "quenlix/codecs/PNGBitmap.h"
 
+using namespace quenlix;
+
 namespace {
 
 constexpr int32_t Width = 6000;

@@ -19,6 +19,8 @@
 #include "quenlix/pixelops/HistogramCounter.h"
 #include "quenlix/pixelops/SaturationPass.h"
 
+using namespace quenlix;
+
 namespace {
 
 int Failures = 0;

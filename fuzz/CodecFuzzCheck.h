@@ -14,6 +14,8 @@
 #include "framework/graphics/Bitmap.h"
 #include "quenlix/metadata/PhotoSettings.h"
 
+using namespace quenlix;
+
 enum class TFuzzRoundTrip { None, SameSize, Lossless };
 
 inline bool IsOpaque(const TBitmapImage& Image) {

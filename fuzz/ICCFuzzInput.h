@@ -13,6 +13,8 @@
 #include "quenlix/color/SrgbTransform.h"
 #include "quenlix/metadata/ICCProfileChunks.h"
 
+using namespace quenlix;
+
 // Whether a transform was made. Never fails otherwise.
 inline bool RunICCFuzzInput(const uint8_t* Data, size_t Size) {
     if (Size == 0) return false;

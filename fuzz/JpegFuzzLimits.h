@@ -9,6 +9,8 @@
 #include "framework/classes/Stream.h"
 #include "quenlix/jpeg/JpegReader.h"
 
+using namespace quenlix;
+
 inline bool DeclaresHugeJpeg(const uint8_t* Data, size_t Size) {
     TMemoryStream input;
     if (Size != 0) input.WriteBuffer(Data, static_cast<int64_t>(Size));

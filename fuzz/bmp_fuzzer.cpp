@@ -9,6 +9,8 @@
 #include "framework/classes/Stream.h"
 #include "framework/graphics/BmpCodec.h"
 
+using namespace quenlix;
+
 namespace {
 
 int64_t Magnitude(int64_t v) { return v < 0 ? -v : v; }

@@ -7,6 +7,8 @@
 
 #include "quenlix/metadata/ExifOrientation.h"
 
+using namespace quenlix;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     // A copy of exactly Size bytes, so any read past the end is caught.
     const std::vector<uint8_t> block(Data, Data + Size);

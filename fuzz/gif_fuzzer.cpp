@@ -2,6 +2,8 @@
 #include "CodecFuzzCheck.h"
 #include "quenlix/codecs/GIFBitmap.h"
 
+using namespace quenlix;
+
 namespace {
 // The logical screen, or the first image descriptor right after the global
 // colour table (the common layout), declaring more pixels than fuzzing wants.

@@ -4,6 +4,8 @@
 
 #include "ICCFuzzInput.h"
 
+using namespace quenlix;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     RunICCFuzzInput(Data, Size);
     return 0;

@@ -8,6 +8,8 @@
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/Icon.h"
 
+using namespace quenlix;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     TMemoryStream input;
     if (Size != 0) input.WriteBuffer(Data, static_cast<int64_t>(Size));

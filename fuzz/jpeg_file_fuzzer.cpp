@@ -13,6 +13,8 @@
 #include "framework/graphics/Bitmap.h"
 #include "quenlix/control/Quenlix.h"
 
+using namespace quenlix;
+
 namespace {
 
 std::string FilePath() { return "/tmp/jpeg_file_fuzzer-" + std::to_string(getpid()) + ".jpg"; }

@@ -8,6 +8,8 @@
 #include "JpegFuzzLimits.h"
 #include "quenlix/jpeg/JPEGBitmap.h"
 
+using namespace quenlix;
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     SilenceStandardOutput();
     TJPEGBitmap::SetApplyOrientation(true);

@@ -3,6 +3,8 @@
 #include "CodecFuzzCheck.h"
 #include "quenlix/codecs/PNGBitmap.h"
 
+using namespace quenlix;
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) { return ApplyPhotoMetadataWhileFuzzing(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {

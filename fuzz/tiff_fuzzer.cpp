@@ -6,6 +6,8 @@
 #include "quenlix/codecs/TIFFBitmap.h"
 #include "quenlix/codecs/TiffMemoryFile.h"
 
+using namespace quenlix;
+
 namespace {
 bool DeclaresHugePage(const uint8_t* Data, size_t Size) {
     try {

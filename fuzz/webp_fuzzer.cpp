@@ -5,6 +5,8 @@
 #include "CodecFuzzCheck.h"
 #include "quenlix/codecs/WebPBitmap.h"
 
+using namespace quenlix;
+
 namespace {
 class TLosslessWebPBitmap : public TWebPBitmap {
 public:

@@ -1,6 +1,9 @@
 // Brightens a picture by 30 per cent the way the control does, without a
 // window: brightness IN OUT.bmp
 #include <quenlix/quenlix.h>
+
+using namespace quenlix;
+
 int main(int argc, char** argv) {
     TQuenlix control(nullptr);           // no owner, no window, no backend
     if (!control.LoadFromFile(argv[1])) return 1;

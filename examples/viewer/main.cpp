@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+using namespace quenlix;
+
 namespace {
 
 struct TStyleChoice {

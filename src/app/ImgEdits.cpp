@@ -2,6 +2,8 @@
 
 #include "quenlix/control/Quenlix.h"
 
+using namespace quenlix;
+
 void TImgEdits::Reset() {
     FSliders.reset();
     FEffects.clear();

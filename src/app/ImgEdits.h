@@ -9,7 +9,11 @@
 #include <optional>
 #include <vector>
 
+namespace quenlix {
 class TQuenlix;
+}  // namespace quenlix
+
+using namespace quenlix;
 
 enum TImgEffect { efFlipHorizontal, efFlipVertical, efRotateLeft, efRotateRight, efToGray, efInvert };
 

@@ -11,6 +11,8 @@
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Picture.h"
 
+using namespace quenlix;
+
 namespace {
 std::string Upper(std::string Text) {
     std::transform(Text.begin(), Text.end(), Text.begin(),

@@ -4,7 +4,11 @@
 // failure never leaves a partly written file in place of an existing one.
 #include <string>
 
+namespace quenlix {
 class TBitmap;
+}  // namespace quenlix
+
+using namespace quenlix;
 
 // Raises EInvalidGraphic for an extension no writable format has, and the
 // writer's exception when the file cannot be written.

@@ -13,6 +13,8 @@
 #include "framework/controls/Screen.h"
 #include "quenlix/control/FittedSize.h"
 
+using namespace quenlix;
+
 TForm1* Form1 = nullptr;
 
 namespace {

@@ -26,6 +26,8 @@
 #include "framework/graphics/Bitmap.h"
 #include "quenlix/control/Quenlix.h"
 
+using namespace quenlix;
+
 class TForm1 : public TForm {
 public:
     // Builds the window and its components from the resource.

@@ -10,6 +10,8 @@
 #include "quenlix/control/QuenlixClass.h"
 #include "quenlix/metadata/PhotoSettings.h"
 
+using namespace quenlix;
+
 int main(int argc, char** argv) {
     // Qt takes its own options (-platform and the like) out of the arguments.
     TQtBackend backend(argc, argv);

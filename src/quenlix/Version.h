@@ -1,4 +1,7 @@
 #pragma once
+
+namespace quenlix {
+
 // The library's version. The three numbers below are the only place it is
 // written: the build reads them for the package files and the shared library's
 // SONAME, so a header, a library and a package can never disagree.
@@ -17,3 +20,5 @@
 /// The version of the library the program runs with, as "1.0.0". Differs from
 /// QUENLIX_VERSION_STRING when a program meets another build of the shared library.
 const char* QuenlixVersion();
+
+}  // namespace quenlix

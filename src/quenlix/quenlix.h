@@ -2,7 +2,8 @@
 /// \file
 /// Everything a program needs to show and change pictures with the control:
 /// `TQuenlix`, pictures, bitmaps, canvases, streams, `TJPEGBitmap`, the photo
-/// settings (orientation and colour profiles), the exceptions and the version.
+/// settings (orientation and colour profiles), the screen object, the
+/// exceptions and the version. Every name is in `namespace quenlix`.
 /// No Qt: a program that opens windows adds the form and application headers
 /// and the Qt backend's.
 ///
@@ -10,6 +11,7 @@
 /// must come before X11's, as Qt requires.
 #include "framework/classes/Exceptions.h"
 #include "framework/classes/Stream.h"
+#include "framework/controls/Screen.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/Color.h"
@@ -19,3 +21,8 @@
 #include "quenlix/jpeg/EJPEGError.h"
 #include "quenlix/jpeg/JPEGBitmap.h"
 #include "quenlix/metadata/PhotoSettings.h"
+
+namespace quenlix {
+
+
+}  // namespace quenlix

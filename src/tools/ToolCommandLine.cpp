@@ -8,6 +8,8 @@
 
 #include "tools/OutputFormat.h"
 
+using namespace quenlix;
+
 namespace {
 
 const std::map<std::string, TToolCommand> kCommands = {

@@ -23,6 +23,8 @@
 #include "quenlix/metadata/PhotoSettings.h"
 #include "tools/OutputFormat.h"
 
+using namespace quenlix;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -13,6 +13,8 @@
 #include "quenlix/pixelops/SimdLevel.h"
 #include "quenlix/control/QuenlixClass.h"
 
+using namespace quenlix;
+
 int main(int argc, char** argv) {
     RegisterQuenlixClasses();
     const std::vector<std::string> args(argv + 1, argv + argc);

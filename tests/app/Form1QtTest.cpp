@@ -26,6 +26,8 @@
 #include "support/QtTestSupport.h"
 #include "framework/controls/Application.h"
 
+using namespace quenlix;
+
 namespace {
 
 const std::string kResources = std::string(QUENLIX_SOURCE_DIR) + "/resources/";

@@ -20,6 +20,8 @@
 #include "quenlix/control/FittedSize.h"
 #include "quenlix/jpeg/JPEGBitmap.h"
 
+using namespace quenlix;
+
 namespace {
 
 namespace fs = std::filesystem;

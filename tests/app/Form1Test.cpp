@@ -22,6 +22,8 @@
 #include "framework/graphics/Icon.h"
 #include "quenlix/jpeg/JPEGBitmap.h"
 
+using namespace quenlix;
+
 namespace {
 
 namespace fs = std::filesystem;

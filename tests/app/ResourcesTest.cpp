@@ -11,6 +11,8 @@
 #include "framework/classes/Stream.h"
 #include "framework/graphics/Icon.h"
 
+using namespace quenlix;
+
 namespace {
 
 const std::string kResources = std::string(QUENLIX_SOURCE_DIR) + "/resources/";

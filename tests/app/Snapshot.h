@@ -8,6 +8,8 @@
 #include "framework/graphics/Bitmap.h"
 #include "quenlix/control/Quenlix.h"
 
+using namespace quenlix;
+
 // What a control's picture holds: its kind, size and pixels (0x00RRGGBB).
 struct Snapshot {
     std::string Kind;  // "none", "bitmap" or "other"

@@ -13,6 +13,8 @@
 #include "framework/classes/AtomicFile.h"
 #include "framework/classes/Exceptions.h"
 
+using namespace quenlix;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -11,6 +11,8 @@
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/PictureLimits.h"
 
+using namespace quenlix;
+
 using Picture = std::vector<std::string>;
 
 namespace {

@@ -12,6 +12,8 @@
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/BmpCodec.h"
 
+using namespace quenlix;
+
 namespace {
 
 constexpr uint32_t K = 0x000000, W = 0xFFFFFF, R = 0xFF0000, G = 0x00FF00, B = 0x0000FF;

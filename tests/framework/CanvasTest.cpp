@@ -10,6 +10,8 @@
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Canvas.h"
 
+using namespace quenlix;
+
 using Picture = std::vector<std::string>;
 
 namespace {

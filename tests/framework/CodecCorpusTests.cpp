@@ -10,6 +10,8 @@
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Icon.h"
 
+using namespace quenlix;
+
 namespace {
 
 template <typename TReader>

@@ -10,6 +10,8 @@
 #include "framework/classes/Stream.h"
 #include "framework/graphics/BitmapImage.h"
 
+using namespace quenlix;
+
 using TBytes = std::vector<uint8_t>;
 
 // What LittleEndian.h lacks: single bytes, byte runs, and a dword written in place.

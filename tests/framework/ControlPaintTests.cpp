@@ -12,6 +12,8 @@
 #include "framework/controls/Panel.h"
 #include "framework/graphics/BitmapImage.h"
 
+using namespace quenlix;
+
 using Picture = std::vector<std::string>;
 
 namespace {

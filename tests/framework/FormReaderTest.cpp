@@ -18,6 +18,8 @@
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Picture.h"
 
+using namespace quenlix;
+
 namespace {
 
 std::vector<std::string> gLog;

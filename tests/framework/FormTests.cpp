@@ -12,6 +12,8 @@
 #include "framework/controls/Menus.h"
 #include "framework/controls/Panel.h"
 
+using namespace quenlix;
+
 namespace {
 
 // Records MessageDlg calls for the test's lifetime.

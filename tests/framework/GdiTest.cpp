@@ -9,6 +9,8 @@
 #include "framework/gdi/Gdi.h"
 #include "framework/graphics/Bitmap.h"
 
+using namespace quenlix;
+
 namespace {
 
 // A header followed by room for a 256-entry colour table.

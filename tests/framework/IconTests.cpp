@@ -8,6 +8,8 @@
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/Icon.h"
 
+using namespace quenlix;
+
 namespace {
 
 constexpr uint32_t K = 0x000000, W = 0xFFFFFF, R = 0xFF0000, G = 0x00FF00, B = 0x0000FF, S = 0x123456;

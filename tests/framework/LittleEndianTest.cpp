@@ -8,6 +8,8 @@
 #include "framework/classes/Exceptions.h"
 #include "framework/classes/LittleEndian.h"
 
+using namespace quenlix;
+
 TEST(LittleEndianFields, ReadsInsideTheDataAndRefusesPastItsEnd) {
     const std::vector<uint8_t> bytes{0x34, 0x12, 0x78, 0x56};
     EXPECT_EQ(GetU16(bytes, 0), 0x1234);

@@ -4,6 +4,8 @@
 #include "framework/classes/Exceptions.h"
 #include "framework/controls/Menus.h"
 
+using namespace quenlix;
+
 namespace {
 
 class MenuTest : public ::testing::Test {

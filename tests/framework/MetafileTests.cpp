@@ -6,6 +6,8 @@
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/Metafile.h"
 
+using namespace quenlix;
+
 namespace {
 
 void PutWmfHeader(TBytes& b, uint32_t SizeInWords) {

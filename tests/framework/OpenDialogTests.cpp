@@ -3,6 +3,8 @@
 
 #include "framework/controls/OpenDialog.h"
 
+using namespace quenlix;
+
 namespace {
 
 TEST(OpenDialogFilter, ParsesDescriptionsAndPatterns) {

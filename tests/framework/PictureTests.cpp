@@ -15,6 +15,8 @@
 #include "framework/graphics/Metafile.h"
 #include "framework/graphics/Picture.h"
 
+using namespace quenlix;
+
 namespace {
 
 // Registered while static objects are initialised, as a unit of the control does.

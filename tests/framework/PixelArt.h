@@ -8,6 +8,8 @@
 #include "framework/graphics/BitmapImage.h"
 #include "framework/graphics/Color.h"
 
+using namespace quenlix;
+
 // One character per colour (0x00RRGGBB); anything else shows as '?'.
 inline const std::map<uint32_t, char>& ArtPalette() {
     static const std::map<uint32_t, char> palette = {

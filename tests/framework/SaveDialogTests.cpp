@@ -11,6 +11,8 @@
 #include "framework/controls/Dialogs.h"
 #include "framework/controls/SaveDialog.h"
 
+using namespace quenlix;
+
 namespace {
 
 namespace fs = std::filesystem;

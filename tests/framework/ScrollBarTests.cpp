@@ -8,6 +8,8 @@
 #include "framework/classes/Exceptions.h"
 #include "framework/controls/ScrollBar.h"
 
+using namespace quenlix;
+
 namespace {
 
 class ScrollBarTest : public ::testing::Test {

@@ -13,6 +13,8 @@
 
 #include <type_traits>
 
+using namespace quenlix;
+
 static_assert(std::is_same_v<BOOL, CARD8>, "BOOL stays X11's");
 static_assert(std::is_same_v<Bool, int>, "Bool stays X11's");
 
@@ -28,6 +30,9 @@ TEST(UmbrellaHeader, WorksAfterQtAndX11) {
 
     const QImage image(2, 1, QImage::Format_RGB32);
     const Bool x11Flag = True;
+    const ::Screen* x11Screen = nullptr;
+    EXPECT_EQ(x11Screen, nullptr);
+    static_assert(std::is_same_v<decltype(quenlix::Screen), quenlix::TScreen*>);
     EXPECT_EQ(image.width(), bitmap.Width());
     EXPECT_EQ(x11Flag, 1);
 }

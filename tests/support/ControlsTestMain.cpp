@@ -4,6 +4,8 @@
 
 #include "framework/controls/Application.h"
 
+using namespace quenlix;
+
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     Application->Initialize();

@@ -16,6 +16,8 @@
 
 #include "framework/backend/qt/QtBackend.h"
 
+using namespace quenlix;
+
 // One backend (and QApplication) for the whole test program, gone before the
 // program's static objects (Qt's among them) are destroyed. Register it with
 // ::testing::AddGlobalTestEnvironment.

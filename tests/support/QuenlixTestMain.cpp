@@ -6,6 +6,8 @@
 #include "framework/controls/Application.h"
 #include "quenlix/control/QuenlixClass.h"
 
+using namespace quenlix;
+
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     Application->Initialize();

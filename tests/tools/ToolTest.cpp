@@ -26,6 +26,8 @@
 
 #include <lcms2.h>
 
+using namespace quenlix;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -3,6 +3,8 @@
 #include "framework/backend/HeadlessBackend.h"
 #include "framework/graphics/Canvas.h"
 
+namespace quenlix {
+
 namespace {
 THeadlessBackend& Headless() {
     static THeadlessBackend headless;
@@ -24,3 +26,5 @@ TBackend* SetBackend(TBackend* Value) {
 }
 
 TBackend& Backend() { return *Current(); }
+
+}  // namespace quenlix

@@ -13,6 +13,8 @@
 #include "framework/graphics/Color.h"
 #include "framework/graphics/Types.h"
 
+namespace quenlix {
+
 class ITextRenderer;
 class TOpenDialog;
 class TSaveDialog;
@@ -84,3 +86,5 @@ public:
 TBackend* SetBackend(TBackend* Backend);
 // The installed backend.
 TBackend& Backend();
+
+}  // namespace quenlix

@@ -1,5 +1,7 @@
 #include "framework/backend/DialogTypes.h"
 
+namespace quenlix {
+
 std::string MessageDlgCaption(TMsgDlgType Type) {
     switch (Type) {
         case mtWarning: return "Warning";
@@ -10,3 +12,5 @@ std::string MessageDlgCaption(TMsgDlgType Type) {
     }
     return "";
 }
+
+}  // namespace quenlix

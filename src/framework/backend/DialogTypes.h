@@ -3,6 +3,8 @@
 // every backend that shows them.
 #include <string>
 
+namespace quenlix {
+
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 enum TMsgDlgBtn : unsigned { mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8, mbAbort = 16, mbRetry = 32, mbIgnore = 64 };
 using TMsgDlgButtons = unsigned;
@@ -10,3 +12,5 @@ enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRet
 
 // The caption the framework gives a box of that type ("Warning" for mtWarning).
 std::string MessageDlgCaption(TMsgDlgType Type);
+
+}  // namespace quenlix

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace quenlix {
+
 namespace {
 int FirstButtonResult(TMsgDlgButtons Buttons) {
     if (Buttons & mbYes) return mrYes;
@@ -19,3 +21,5 @@ int THeadlessBackend::MessageDlg(const std::string& Msg, TMsgDlgType Type, TMsgD
     std::fprintf(stderr, "%s: %s\n", MessageDlgCaption(Type).c_str(), Msg.c_str());
     return FirstButtonResult(Buttons);
 }
+
+}  // namespace quenlix

@@ -6,6 +6,8 @@
 // loop returns at once.
 #include "framework/backend/Backend.h"
 
+namespace quenlix {
+
 class THeadlessBackend : public TBackend {
 public:
     void CreateHandle(TWinControl*) override {}
@@ -27,3 +29,5 @@ public:
     void Quit() override {}
     void ProcessMessages() override {}
 };
+
+}  // namespace quenlix

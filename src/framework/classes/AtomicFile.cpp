@@ -10,6 +10,8 @@
 
 #include "framework/classes/Exceptions.h"
 
+namespace quenlix {
+
 void WriteFileAtomically(const std::string& FileName, const std::function<void(TStream& Stream)>& Write) {
     namespace fs = std::filesystem;
     const fs::path target(FileName);
@@ -40,3 +42,5 @@ void WriteFileAtomically(const std::string& FileName, const std::function<void(T
         throw;
     }
 }
+
+}  // namespace quenlix

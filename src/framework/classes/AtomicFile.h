@@ -8,7 +8,11 @@
 
 #include "framework/classes/Stream.h"
 
+namespace quenlix {
+
 // Raises EFCreateError when the temporary file cannot be made or renamed, and
 // lets any exception out of Write through. A replaced file keeps its
 // permissions; a new one gets those the process gives new files.
 void WriteFileAtomically(const std::string& FileName, const std::function<void(TStream& Stream)>& Write);
+
+}  // namespace quenlix

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace quenlix {
+
 class Exception : public std::exception {
 public:
     explicit Exception(std::string message) : FMessage(std::move(message)) {}
@@ -35,3 +37,5 @@ QUENLIX_DECLARE_EXCEPTION(EWriteError, EStreamError)
 QUENLIX_DECLARE_EXCEPTION(EResNotFound, Exception)
 
 #undef QUENLIX_DECLARE_EXCEPTION
+
+}  // namespace quenlix

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+namespace quenlix {
+
 namespace {
 
 bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
@@ -365,3 +367,5 @@ void TFormReader::ReadRoot(TComponent& Root, const std::string& RootClass, const
     }
     for (TComponent* c : FLoading) c->SetLoading(false);
 }
+
+}  // namespace quenlix

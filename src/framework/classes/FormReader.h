@@ -26,6 +26,8 @@
 #include "framework/classes/Exceptions.h"
 #include "framework/classes/Properties.h"
 
+namespace quenlix {
+
 using TEventBindings = std::map<std::string, TNotifyEvent, TIdentLess>;
 
 class TFormReader {
@@ -85,3 +87,5 @@ T* FindFormComponent(TComponent& Root, const std::string& Name) {
     if (component == nullptr) throw EReadError("Component " + Name + " is missing from the form resource");
     return component;
 }
+
+}  // namespace quenlix

@@ -10,6 +10,8 @@
 
 #include "framework/classes/Exceptions.h"
 
+namespace quenlix {
+
 inline uint16_t GetU16(std::span<const uint8_t> d, size_t at) {
     if (at > d.size() || d.size() - at < 2) throw EInvalidGraphic("Field past the end of the data");
     return static_cast<uint16_t>(d[at] | (d[at + 1] << 8));
@@ -27,3 +29,5 @@ inline void PutU32(std::vector<uint8_t>& d, uint32_t v) {
     PutU16(d, v & 0xFFFF);
     PutU16(d, v >> 16);
 }
+
+}  // namespace quenlix

@@ -4,6 +4,8 @@
 
 #include "framework/classes/Exceptions.h"
 
+namespace quenlix {
+
 void TPersistent::Assign(const TPersistent* Source) {
     if (Source != nullptr) {
         Source->AssignTo(this);
@@ -52,3 +54,5 @@ TComponent* TComponent::FindComponent(const std::string& Name) const {
 void TComponent::Adopt(std::unique_ptr<TComponent> Component) {
     if (Component) FComponents.push_back(std::move(Component));
 }
+
+}  // namespace quenlix

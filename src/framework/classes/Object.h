@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace quenlix {
+
 class TObject {
 public:
     TObject() = default;
@@ -68,3 +70,5 @@ private:
     std::string FName;
     std::vector<std::unique_ptr<TComponent>> FComponents;
 };
+
+}  // namespace quenlix

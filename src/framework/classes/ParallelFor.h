@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+namespace quenlix {
+
 // How many ranges (threads) ParallelFor splits Count items into.
 inline int64_t ParallelThreads(int64_t Count, int64_t MinPerThread) {
     if (Count <= 0) return 0;
@@ -59,3 +61,5 @@ template <typename Body>
 void ParallelFor(int64_t Count, int64_t MinPerThread, Body&& body) {
     ParallelForIndexed(Count, MinPerThread, [&body](int64_t begin, int64_t end, int64_t) { body(begin, end); });
 }
+
+}  // namespace quenlix

@@ -6,6 +6,8 @@
 #include <sys/mman.h>
 #endif
 
+namespace quenlix {
+
 namespace {
 
 constexpr size_t HugePage = size_t{2} << 20;
@@ -30,3 +32,5 @@ TPixelBlock NewPixels(int64_t Size) {
     if (!block) throw EOutOfMemory("Out of memory");
     return block;
 }
+
+}  // namespace quenlix

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <memory>
 
+namespace quenlix {
+
 struct TPixelMemoryFree {
     void operator()(uint8_t* Block) const noexcept { std::free(Block); }
 };
@@ -18,3 +20,5 @@ using TPixelBlock = std::unique_ptr<uint8_t[], TPixelMemoryFree>;
 TPixelBlock AllocatePixels(size_t Size);
 // The same, raising EOutOfMemory instead (also for a negative size).
 TPixelBlock NewPixels(int64_t Size);
+
+}  // namespace quenlix

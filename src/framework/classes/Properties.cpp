@@ -5,6 +5,8 @@
 #include "framework/classes/Exceptions.h"
 #include "framework/classes/Stream.h"
 
+namespace quenlix {
+
 namespace {
 
 char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
@@ -91,3 +93,5 @@ bool ColorIdentToInt(const std::string& Ident, int32_t& Value) {
     return ColorIdents() != nullptr && ColorIdents()(Ident, Value);
 }
 
+
+}  // namespace quenlix

@@ -18,6 +18,8 @@
 #include "framework/classes/Events.h"
 #include "framework/classes/Object.h"
 
+namespace quenlix {
+
 // Raises EReadError: a reference property names a component of the wrong class.
 [[noreturn]] void ThrowWrongReference(const std::string& Property, const std::string& Component);
 
@@ -218,3 +220,5 @@ using TIdentToInt = bool (*)(const std::string& Ident, int32_t& Value);
 void RegisterColorIdents(TIdentToInt Map);
 // The colour named Ident; false when it names none or no names are registered.
 bool ColorIdentToInt(const std::string& Ident, int32_t& Value);
+
+}  // namespace quenlix

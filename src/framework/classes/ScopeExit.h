@@ -3,6 +3,8 @@
 // length of a call is put back even when the call throws.
 #include <utility>
 
+namespace quenlix {
+
 template <typename Action>
 class TScopeExit {
 public:
@@ -14,3 +16,5 @@ public:
 private:
     Action FAction;
 };
+
+}  // namespace quenlix

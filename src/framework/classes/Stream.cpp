@@ -11,6 +11,8 @@
 
 #include "framework/classes/Exceptions.h"
 
+namespace quenlix {
+
 int64_t TStream::Size() {
     const int64_t pos = Seek(0, TSeekOrigin::soCurrent);
     const int64_t end = Seek(0, TSeekOrigin::soEnd);
@@ -165,3 +167,5 @@ void TMemoryStream::SaveToFile(const std::string& FileName) const {
     TFileStream file(FileName, fmCreate);
     SaveToStream(file);
 }
+
+}  // namespace quenlix

@@ -8,6 +8,8 @@
 
 #include "framework/classes/Object.h"
 
+namespace quenlix {
+
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 
 class TStream : public TObject {
@@ -75,3 +77,5 @@ private:
     std::vector<uint8_t> FData;
     int64_t FPosition = 0;
 };
+
+}  // namespace quenlix

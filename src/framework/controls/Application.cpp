@@ -6,6 +6,8 @@
 #include "framework/controls/ControlClasses.h"
 #include "framework/controls/Dialogs.h"
 
+namespace quenlix {
+
 namespace {
 TApplication TheApplication(nullptr);
 
@@ -83,3 +85,5 @@ void CallGuarded(const std::function<void()>& Handler) {
         Application->HandleException(e);
     }
 }
+
+}  // namespace quenlix

@@ -9,6 +9,8 @@
 #include "framework/classes/Object.h"
 #include "framework/controls/Form.h"
 
+namespace quenlix {
+
 class TIcon;
 
 class TApplication : public TComponent {
@@ -66,3 +68,5 @@ extern TApplication* Application;
 /// Runs Handler and sends any exception out of it to Application->HandleException:
 /// the one place where event handlers called by the backend are guarded.
 void CallGuarded(const std::function<void()>& Handler);
+
+}  // namespace quenlix

@@ -2,6 +2,8 @@
 
 #include "framework/controls/Form.h"
 
+namespace quenlix {
+
 TBitBtn::TBitBtn(TComponent* AOwner) : TWinControl(AOwner) {
     FWidth = 75;
     FHeight = 25;
@@ -22,3 +24,5 @@ void TBitBtn::Click() {
         if (TCustomForm* form = GetParentForm(this)) form->Close();
     TWinControl::Click();
 }
+
+}  // namespace quenlix

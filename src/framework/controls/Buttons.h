@@ -4,6 +4,8 @@
 // closes the form it stands on when clicked, then runs OnClick.
 #include "framework/controls/WinControl.h"
 
+namespace quenlix {
+
 enum TBitBtnKind { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll };
 
 class TBitBtn : public TWinControl {
@@ -19,3 +21,5 @@ public:
 private:
     TBitBtnKind FKind = bkCustom;
 };
+
+}  // namespace quenlix

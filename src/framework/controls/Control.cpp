@@ -4,6 +4,8 @@
 
 #include "framework/controls/WinControl.h"
 
+namespace quenlix {
+
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
 
 TControl::~TControl() {
@@ -115,3 +117,5 @@ void TControl::Click() {
 void TControl::DblClick() {
     if (OnDblClick) OnDblClick(this);
 }
+
+}  // namespace quenlix

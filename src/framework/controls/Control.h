@@ -16,6 +16,8 @@
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Types.h"
 
+namespace quenlix {
+
 class TWinControl;
 class TPopupMenu;
 
@@ -165,3 +167,5 @@ protected:
     TWinControl* FParent = nullptr;
     bool FMouseDown = false;
 };
+
+}  // namespace quenlix

@@ -16,6 +16,8 @@
 #include "framework/classes/Properties.h"
 #include "framework/graphics/GraphicsClasses.h"
 
+namespace quenlix {
+
 namespace {
 
 // A font sub-property (Font.Name, Font.Height, ...): the control gets a changed
@@ -216,3 +218,5 @@ void RegisterControlClasses() {
     RegisterControls();
     RegisterMenusAndDialogs();
 }
+
+}  // namespace quenlix

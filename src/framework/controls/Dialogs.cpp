@@ -2,6 +2,8 @@
 
 #include "framework/backend/Backend.h"
 
+namespace quenlix {
+
 namespace {
 TMessageDlgHandler& Handler() {
     static TMessageDlgHandler handler;
@@ -19,3 +21,5 @@ TMessageDlgHandler SetMessageDlgHandler(TMessageDlgHandler Handler_) {
     Handler() = std::move(Handler_);
     return previous;
 }
+
+}  // namespace quenlix

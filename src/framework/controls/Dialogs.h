@@ -7,6 +7,7 @@
 
 #include "framework/backend/DialogTypes.h"
 
+namespace quenlix {
 
 int MessageDlg(const std::string& Msg, TMsgDlgType Type, TMsgDlgButtons Buttons, int HelpCtx);
 
@@ -14,3 +15,5 @@ using TMessageDlgHandler =
     std::function<int(const std::string& Msg, TMsgDlgType Type, TMsgDlgButtons Buttons, int HelpCtx)>;
 // Installs a handler (empty: the default); returns the previous one.
 TMessageDlgHandler SetMessageDlgHandler(TMessageDlgHandler Handler);
+
+}  // namespace quenlix

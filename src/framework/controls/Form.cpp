@@ -5,6 +5,8 @@
 #include "framework/controls/Application.h"
 #include "framework/controls/Menus.h"
 
+namespace quenlix {
+
 TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), FIcon(std::make_unique<TIcon>()) {
     FVisible = false;  // shown by Show or by Application->Run
 }
@@ -83,3 +85,5 @@ TCustomForm* GetParentForm(TControl* Control) {
     while (c != nullptr && c->Parent() != nullptr) c = c->Parent();
     return dynamic_cast<TCustomForm*>(c);
 }
+
+}  // namespace quenlix

@@ -13,6 +13,8 @@
 
 #include "framework/controls/WinControl.h"
 
+namespace quenlix {
+
 class TIcon;
 class TMainMenu;
 
@@ -87,3 +89,5 @@ public:
 
 /// The form a control stands on, or nullptr.
 TCustomForm* GetParentForm(TControl* Control);
+
+}  // namespace quenlix

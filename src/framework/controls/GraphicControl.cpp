@@ -3,6 +3,8 @@
 #include "framework/controls/WinControl.h"
 #include "framework/classes/ScopeExit.h"
 
+namespace quenlix {
+
 // Draws on the parent's surface in the control's own coordinates. Outside a
 // paint, each drawing call is shown at once.
 class TGraphicControl::TControlCanvas : public TCanvas {
@@ -48,3 +50,5 @@ void TGraphicControl::PaintOn(TBitmapImage& Surface, const TRect& Clip) {
     FCanvas->SetClipRect(clip);
     Paint();
 }
+
+}  // namespace quenlix

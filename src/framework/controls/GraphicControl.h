@@ -8,6 +8,8 @@
 #include "framework/controls/Control.h"
 #include "framework/controls/WinControl.h"  // a graphic control always works through its parent
 
+namespace quenlix {
+
 // A control without a window of its own: it paints on its parent's surface.
 class TGraphicControl : public TControl {
 public:
@@ -29,3 +31,5 @@ private:
     std::unique_ptr<TControlCanvas> FCanvas;
     bool FPainting = false;
 };
+
+}  // namespace quenlix

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace quenlix {
+
 namespace {
 // The font a control draws with: its parent's while it follows the parent's.
 const TFont& EffectiveFont(const TControl& Control) {
@@ -90,3 +92,5 @@ void TLabel::Paint() {
     canvas->Brush()->SetStyle(bsClear);
     canvas->TextOut(TextLeft(canvas->TextWidth(FCaption)), 0, FCaption);
 }
+
+}  // namespace quenlix

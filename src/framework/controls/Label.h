@@ -11,6 +11,8 @@
 // It runs on past the edge the alignment points away from (PaintRect).
 #include "framework/controls/GraphicControl.h"
 
+namespace quenlix {
+
 class TLabel : public TGraphicControl {
 public:
     explicit TLabel(TComponent* AOwner);
@@ -39,3 +41,5 @@ private:
     bool FAutoSize = true;
     bool FTransparent = false;
 };
+
+}  // namespace quenlix

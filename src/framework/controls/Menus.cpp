@@ -5,6 +5,8 @@
 #include "framework/classes/Exceptions.h"
 #include "framework/controls/Form.h"
 
+namespace quenlix {
+
 // ---------------------------------------------------------------- TMenuItem
 
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
@@ -90,3 +92,5 @@ TMainMenu::~TMainMenu() {
 void TMainMenu::Changed() {
     if (FForm != nullptr) FForm->MenuChanged();
 }
+
+}  // namespace quenlix

@@ -9,6 +9,8 @@
 #include "framework/classes/Events.h"
 #include "framework/classes/Object.h"
 
+namespace quenlix {
+
 class TCustomForm;
 class TMainMenu;
 
@@ -72,3 +74,5 @@ private:
     TMenuItem* FItems;
     TCustomForm* FForm = nullptr;
 };
+
+}  // namespace quenlix

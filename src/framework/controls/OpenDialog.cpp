@@ -2,6 +2,8 @@
 
 #include "framework/backend/Backend.h"
 
+namespace quenlix {
+
 namespace {
 TOpenDialog::TAnswerHook& AnswerHook() {
     static TOpenDialog::TAnswerHook hook;
@@ -63,3 +65,5 @@ TOpenDialog::TAnswerHook TOpenDialog::SetAnswerHook(TAnswerHook Hook) {
     AnswerHook() = std::move(Hook);
     return previous;
 }
+
+}  // namespace quenlix

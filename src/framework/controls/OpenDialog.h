@@ -13,6 +13,8 @@
 
 #include "framework/classes/Object.h"
 
+namespace quenlix {
+
 enum TOpenOption : unsigned {
     ofReadOnly = 1u << 0,
     ofOverwritePrompt = 1u << 1,
@@ -87,3 +89,5 @@ private:
     std::string FTitle;
     std::string FInitialDir;
 };
+
+}  // namespace quenlix

@@ -1,5 +1,7 @@
 #include "framework/controls/PaintBox.h"
 
+namespace quenlix {
+
 TPaintBox::TPaintBox(TComponent* AOwner) : TGraphicControl(AOwner) {
     FParentColor = true;
     FWidth = 105;
@@ -12,3 +14,5 @@ void TPaintBox::Paint() {
     canvas->Brush()->SetColor(FColor);
     if (OnPaint) OnPaint(this);
 }
+
+}  // namespace quenlix

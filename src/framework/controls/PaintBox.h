@@ -4,6 +4,8 @@
 // then calls OnPaint.
 #include "framework/controls/GraphicControl.h"
 
+namespace quenlix {
+
 class TPaintBox : public TGraphicControl {
 public:
     explicit TPaintBox(TComponent* AOwner);
@@ -13,3 +15,5 @@ public:
 protected:
     void Paint() override;
 };
+
+}  // namespace quenlix

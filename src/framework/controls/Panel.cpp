@@ -1,5 +1,7 @@
 #include "framework/controls/Panel.h"
 
+namespace quenlix {
+
 namespace {
 // One ring of a bevel: the top and left edges in Top, the right and bottom edges
 // in Bottom; the bottom-left and top-right corners belong to the bottom colour.
@@ -96,3 +98,5 @@ void TPanel::PaintDecoration(TCanvas& Canvas) {
     Canvas.TextOut(x, r.Top + (r.Height() - h) / 2, FCaption);
     Canvas.SetClipRect(saved);
 }
+
+}  // namespace quenlix

@@ -4,6 +4,8 @@
 // BorderWidth + BevelWidth for each bevel that is not bvNone, on every side.
 #include "framework/controls/WinControl.h"
 
+namespace quenlix {
+
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 
 class TPanel : public TWinControl {
@@ -37,3 +39,5 @@ private:
     int FBorderWidth = 0;
     TAlignment FAlignment = taCenter;
 };
+
+}  // namespace quenlix

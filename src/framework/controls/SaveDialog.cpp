@@ -5,6 +5,8 @@
 #include "framework/backend/Backend.h"
 #include "framework/controls/Dialogs.h"
 
+namespace quenlix {
+
 namespace {
 TSaveDialog::TAnswerHook& AnswerHook() {
     static TSaveDialog::TAnswerHook hook;
@@ -57,3 +59,5 @@ TSaveDialog::TAnswerHook TSaveDialog::SetAnswerHook(TAnswerHook Hook) {
     AnswerHook() = std::move(Hook);
     return previous;
 }
+
+}  // namespace quenlix

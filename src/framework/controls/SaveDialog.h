@@ -16,6 +16,8 @@
 
 #include "framework/controls/OpenDialog.h"
 
+namespace quenlix {
+
 class TSaveDialog : public TOpenDialog {
 public:
     explicit TSaveDialog(TComponent* AOwner);
@@ -36,3 +38,5 @@ private:
     // One round of the dialog itself: the chosen name, or std::nullopt.
     std::optional<std::string> AskForName();
 };
+
+}  // namespace quenlix

@@ -2,6 +2,8 @@
 
 #include "framework/backend/Backend.h"
 
+namespace quenlix {
+
 namespace {
 TScreen TheScreen;
 }
@@ -14,3 +16,5 @@ void TScreen::SetCursor(TCursor Value) {
     Backend().SetCursor(Value);
     if (OnCursorChange) OnCursorChange(Value);
 }
+
+}  // namespace quenlix

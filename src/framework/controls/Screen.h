@@ -4,6 +4,8 @@
 
 #include "framework/controls/Control.h"
 
+namespace quenlix {
+
 class TScreen {
 public:
     TCursor Cursor() const { return FCursor; }
@@ -29,3 +31,5 @@ public:
 private:
     TCursor FSaved;
 };
+
+}  // namespace quenlix

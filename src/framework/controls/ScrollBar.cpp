@@ -4,6 +4,8 @@
 
 #include "framework/classes/Exceptions.h"
 
+namespace quenlix {
+
 TScrollBar::TScrollBar(TComponent* AOwner) : TWinControl(AOwner) {
     FWidth = 121;
     FHeight = 16;
@@ -47,3 +49,5 @@ void TScrollBar::SetParams(int APosition, int AMin, int AMax) {
 void TScrollBar::Change() {
     if (OnChange) OnChange(this);
 }
+
+}  // namespace quenlix

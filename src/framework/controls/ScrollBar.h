@@ -7,6 +7,8 @@
 // position through SetPosition.
 #include "framework/controls/WinControl.h"
 
+namespace quenlix {
+
 enum TScrollBarKind { sbHorizontal, sbVertical };
 using TScrollBarInc = int;  // 1 to 32767
 
@@ -43,3 +45,5 @@ private:
     TScrollBarInc FSmallChange = 1;
     TScrollBarInc FLargeChange = 1;
 };
+
+}  // namespace quenlix

@@ -5,6 +5,8 @@
 #include "framework/classes/ScopeExit.h"
 #include "framework/graphics/BitmapImage.h"
 
+namespace quenlix {
+
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {
     FControlStyle |= csAcceptsControls;
 }
@@ -211,3 +213,5 @@ void TWinControl::SetParent(TWinControl* Value) { TControl::SetParent(Value); }
 void TWinControl::Present(const TRect& Region) {
     if (FNative != nullptr) Backend().Present(this, Region, FPresentNowDepth > 0 ? pmNow : pmLater);
 }
+
+}  // namespace quenlix

@@ -9,6 +9,8 @@
 #include "framework/controls/Control.h"
 #include "framework/backend/Backend.h"
 
+namespace quenlix {
+
 class TWinControl : public TControl {
 public:
     explicit TWinControl(TComponent* AOwner);
@@ -80,3 +82,5 @@ private:
     bool FTabStop = false;
     int FPresentNowDepth = 0;  // > 0 while Repaint paints: present at once
 };
+
+}  // namespace quenlix

@@ -7,6 +7,8 @@
 #include "framework/gdi/GdiTypes.h"
 #include "framework/graphics/BitmapImage.h"
 
+namespace quenlix {
+
 class TCanvas;
 
 struct TPaletteObject {
@@ -17,3 +19,5 @@ struct TDeviceContext {
     TCanvas* Canvas = nullptr;  // nullptr: the screen
     HPALETTE Palette = nullptr;
 };
+
+}  // namespace quenlix

@@ -8,6 +8,8 @@
 
 #include "framework/classes/Exceptions.h"
 
+namespace quenlix {
+
 // Raises ERangeError for a width outside 0..INT32_MAX or a depth outside 1..64,
 // so the product can never overflow.
 inline int64_t DibStride(int64_t Width, int BitsPerPixel) {
@@ -16,3 +18,5 @@ inline int64_t DibStride(int64_t Width, int BitsPerPixel) {
                           " bits");
     return (Width * BitsPerPixel + 31) / 32 * 4;
 }
+
+}  // namespace quenlix

@@ -10,6 +10,8 @@
 #include "framework/graphics/BitmapImage.h"
 #include "framework/gdi/DibStride.h"
 
+namespace quenlix {
+
 namespace {
 
 HWND (*gFocusProvider)() = nullptr;
@@ -220,3 +222,5 @@ HPALETTE SelectPalette(HDC DC, HPALETTE Palette, bool) {
 }
 
 UINT RealizePalette(HDC DC) { return DC && DC->Palette ? static_cast<UINT>(DC->Palette->Entries.size()) : 0; }
+
+}  // namespace quenlix

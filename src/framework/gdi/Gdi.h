@@ -8,6 +8,8 @@
 // understand, rows outside the bitmap).
 #include "framework/gdi/GdiTypes.h"
 
+namespace quenlix {
+
 int GetObject(HBITMAP Bitmap, int Size, void* Out);  // fills a BITMAP; returns bytes written, 0 on failure
 
 int GetDIBits(HDC DC, HBITMAP Bitmap, UINT StartScan, UINT ScanLines, void* Bits, BITMAPINFO* Info, UINT Usage);
@@ -22,3 +24,5 @@ UINT RealizePalette(HDC DC);
 
 // The hook through which a backend reports the focused native window.
 void SetFocusProvider(HWND (*Provider)());
+
+}  // namespace quenlix

@@ -2,6 +2,8 @@
 // Handles and records of the device-independent-bitmap API.
 #include <cstdint>
 
+namespace quenlix {
+
 class TBitmapImage;
 struct TDeviceContext;
 struct TPaletteObject;
@@ -62,3 +64,5 @@ struct BITMAPINFO {
     RGBQUAD bmiColors[1];
 };
 #pragma pack(pop)
+
+}  // namespace quenlix

@@ -6,6 +6,8 @@
 #include <immintrin.h>
 #endif
 
+namespace quenlix {
+
 namespace {
 
 // 4 pixels B,G,R,X to 12 bytes B,G,R at a time.
@@ -141,3 +143,5 @@ TRowConverter RowConverter(int fromBits, int toBits, TFourthByte Fourth) {
     return nullptr;
 }
 
+
+}  // namespace quenlix

@@ -2,6 +2,8 @@
 
 #include "framework/graphics/BitmapImage.h"
 
+namespace quenlix {
+
 void BlendPixelOver(const uint8_t* Source, uint8_t* Dest) {
     const uint32_t sa = Source[3];
     if (sa == 255) {
@@ -30,3 +32,5 @@ void CompositeOverWhite(TBitmapImage& Image) {
     }
     Image.SetAlphaFormat(afIgnored);
 }
+
+}  // namespace quenlix

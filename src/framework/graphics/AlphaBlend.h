@@ -3,6 +3,8 @@
 // saving to formats without alpha and the pixel format conversions.
 #include <cstdint>
 
+namespace quenlix {
+
 class TBitmapImage;
 
 // One colour channel of Source over Dest with Source's alpha, rounded to nearest.
@@ -18,3 +20,5 @@ void BlendPixelOver(const uint8_t* Source, uint8_t* Dest);
 // and clears the mark: the fourth byte becomes 0, as in the device format. Other
 // images are left alone.
 void CompositeOverWhite(TBitmapImage& Image);
+
+}  // namespace quenlix

@@ -11,6 +11,9 @@
 
 #if __has_include("BmpCodec.h")
 #include "framework/graphics/BmpCodec.h"
+
+namespace quenlix {
+
 #define QFW_HAVE_BMP_CODEC 1
 #endif
 
@@ -237,3 +240,5 @@ void TBitmap::SaveToStream(TStream& Stream) {
 std::unique_ptr<TGraphic> TBitmap::NewOfSameClass() const { return std::make_unique<TBitmap>(); }
 
 void TBitmap::Changed() { TGraphic::Changed(); }
+
+}  // namespace quenlix

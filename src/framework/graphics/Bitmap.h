@@ -9,6 +9,8 @@
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/Graphic.h"
 
+namespace quenlix {
+
 class TBitmap : public TGraphic {
 public:
     TBitmap();
@@ -78,3 +80,5 @@ private:
     std::unique_ptr<TBitmapCanvas> FCanvas;
     std::unique_ptr<TPaletteObject> FPalette;
 };
+
+}  // namespace quenlix

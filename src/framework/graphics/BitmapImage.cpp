@@ -10,6 +10,8 @@
 #include "framework/graphics/PictureLimits.h"
 #include "framework/gdi/DibStride.h"
 
+namespace quenlix {
+
 namespace {
 
 inline uint32_t QuadToRgb(const TRGBQuad& q) {
@@ -309,3 +311,5 @@ void TBitmapImage::FillSpan(int32_t y, int32_t x0, int32_t x1, uint32_t rgb) {
 void TBitmapImage::Fill(uint32_t rgb) {
     for (int32_t y = 0; y < FHeight; ++y) FillSpan(y, 0, FWidth, rgb);
 }
+
+}  // namespace quenlix

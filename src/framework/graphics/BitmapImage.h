@@ -14,6 +14,8 @@
 #include "framework/classes/PixelMemory.h"
 #include "framework/graphics/PixelFormat.h"
 
+namespace quenlix {
+
 struct TRGBQuad {
     uint8_t rgbBlue = 0;
     uint8_t rgbGreen = 0;
@@ -121,3 +123,5 @@ private:
     std::vector<TRGBQuad> FColorTable;
     TAlphaFormat FAlphaFormat = afIgnored;
 };
+
+}  // namespace quenlix

@@ -12,6 +12,8 @@
 #include "framework/gdi/DibStride.h"
 #include "framework/gdi/RowConvert.h"
 
+namespace quenlix {
+
 namespace {
 
 constexpr uint32_t BiRgb = 0;
@@ -430,3 +432,5 @@ void WriteBmp(TStream& Stream, const TBitmapImage& Image, TBmpDepth Depth) {
         Stream.WriteBuffer(row.data(), static_cast<int64_t>(row.size()));
     }
 }
+
+}  // namespace quenlix

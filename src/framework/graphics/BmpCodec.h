@@ -16,6 +16,8 @@
 #include "framework/graphics/BitmapImage.h"
 #include "framework/classes/Stream.h"
 
+namespace quenlix {
+
 // Reads a BMP file from the stream's current position; afterwards the stream
 // stands after the bitmap's pixel data.
 std::shared_ptr<TBitmapImage> ReadBmp(TStream& Stream);
@@ -45,3 +47,5 @@ struct TDibImage {
 // colour table, pixels. PixelOffset is where the pixels start, counted from the
 // header's first byte; 0 means right after the colour table.
 TDibImage ReadDib(std::span<const uint8_t> Dib, size_t PixelOffset, TDibKind Kind);
+
+}  // namespace quenlix

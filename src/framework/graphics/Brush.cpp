@@ -1,5 +1,7 @@
 #include "framework/graphics/Brush.h"
 
+namespace quenlix {
+
 void TBrush::Assign(const TPersistent* Source) {
     if (const auto* brush = dynamic_cast<const TBrush*>(Source)) {
         FColor = brush->FColor;
@@ -8,3 +10,5 @@ void TBrush::Assign(const TPersistent* Source) {
     }
     TPersistent::Assign(Source);
 }
+
+}  // namespace quenlix

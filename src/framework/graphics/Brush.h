@@ -2,6 +2,8 @@
 #include "framework/graphics/Color.h"
 #include "framework/classes/Object.h"
 
+namespace quenlix {
+
 enum TBrushStyle { bsSolid, bsClear };
 
 class TBrush : public TPersistent {
@@ -20,3 +22,5 @@ private:
     TColor FColor = clWhite;
     TBrushStyle FStyle = bsSolid;
 };
+
+}  // namespace quenlix

@@ -11,6 +11,8 @@
 #include "framework/graphics/Graphic.h"
 #include "framework/gdi/DeviceContext.h"
 
+namespace quenlix {
+
 namespace {
 
 // The headless measure: a fixed cell per character and no glyphs.
@@ -463,3 +465,5 @@ HDC TCanvas::Handle() {
     FDC->Canvas = this;
     return FDC.get();
 }
+
+}  // namespace quenlix

@@ -30,6 +30,8 @@
 #include "framework/classes/Events.h"
 #include "framework/gdi/GdiTypes.h"
 
+namespace quenlix {
+
 class TBitmapImage;
 class TGraphic;
 class TBitmap;
@@ -137,3 +139,5 @@ public:
 };
 void SetTextRenderer(ITextRenderer* Renderer);
 ITextRenderer* TextRenderer();
+
+}  // namespace quenlix

@@ -5,6 +5,8 @@
 
 #include "framework/classes/Properties.h"
 
+namespace quenlix {
+
 namespace {
 
 constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return r | (g << 8) | (b << 16); }
@@ -111,3 +113,5 @@ bool IdentToColor(const std::string& Name, int32_t& Color) {
     Color = it->second;
     return true;
 }
+
+}  // namespace quenlix

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace quenlix {
+
 using TColor = int32_t;
 
 constexpr TColor clBlack = 0x000000;
@@ -82,3 +84,5 @@ constexpr TColor PixelToColor(uint32_t Pixel) { return static_cast<TColor>(Color
 
 // Colour names of the form resources (clBlack ... clInfoBk, clNone, clDefault).
 bool IdentToColor(const std::string& Name, int32_t& Color);
+
+}  // namespace quenlix

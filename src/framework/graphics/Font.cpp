@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace quenlix {
+
 namespace {
 
 constexpr int PixelsPerInch = 96;
@@ -30,3 +32,5 @@ void TFont::Assign(const TPersistent* Source) {
     }
     TPersistent::Assign(Source);
 }
+
+}  // namespace quenlix

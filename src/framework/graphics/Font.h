@@ -4,6 +4,8 @@
 #include "framework/graphics/Color.h"
 #include "framework/classes/Object.h"
 
+namespace quenlix {
+
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
 class TFont : public TPersistent {
@@ -27,3 +29,5 @@ private:
     TColor FColor = clWindowText;
     unsigned FStyle = 0;
 };
+
+}  // namespace quenlix

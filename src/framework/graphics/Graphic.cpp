@@ -1,5 +1,7 @@
 #include "framework/graphics/Graphic.h"
 
+namespace quenlix {
+
 void TGraphic::LoadFromFile(const std::string& FileName) {
     TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
     LoadFromStream(stream);
@@ -13,3 +15,5 @@ void TGraphic::SaveToFile(const std::string& FileName) {
 void TGraphic::Changed() {
     if (OnChange) OnChange(this);
 }
+
+}  // namespace quenlix

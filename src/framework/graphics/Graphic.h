@@ -3,11 +3,14 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/graphics/SaveOptions.h"
 #include "framework/graphics/Types.h"
 #include "framework/classes/Events.h"
 #include "framework/classes/Object.h"
 #include "framework/classes/Stream.h"
 #include "framework/gdi/GdiTypes.h"
+
+namespace quenlix {
 
 class TCanvas;
 
@@ -32,6 +35,10 @@ public:
     virtual void LoadFromFile(const std::string& FileName);  ///< TFileStream + LoadFromStream
     virtual void SaveToFile(const std::string& FileName);    ///< TFileStream (fmCreate) + SaveToStream
 
+    /// Takes what applies to this format from Options (quality, lossless) for
+    /// the next SaveToStream; a format without such settings ignores them.
+    virtual void ApplySaveOptions(const TSaveOptions& Options) { (void)Options; }
+
     /// A new empty graphic of the same class (the picture's class registry needs it).
     virtual std::unique_ptr<TGraphic> NewOfSameClass() const = 0;
 
@@ -43,3 +50,5 @@ protected:
 private:
     bool FTransparent = false;
 };
+
+}  // namespace quenlix

@@ -3,4 +3,8 @@
 #include "framework/graphics/Color.h"
 #include "framework/classes/Properties.h"
 
+namespace quenlix {
+
 void RegisterGraphicsClasses() { RegisterColorIdents(&IdentToColor); }
+
+}  // namespace quenlix

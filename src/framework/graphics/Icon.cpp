@@ -12,6 +12,8 @@
 #include "framework/classes/LittleEndian.h"
 #include "framework/gdi/DibStride.h"
 
+namespace quenlix {
+
 namespace {
 
 constexpr size_t DirectoryHeaderSize = 6;
@@ -224,3 +226,5 @@ void TIcon::SaveToStream(TStream& Stream) {
 }
 
 std::unique_ptr<TGraphic> TIcon::NewOfSameClass() const { return std::make_unique<TIcon>(); }
+
+}  // namespace quenlix

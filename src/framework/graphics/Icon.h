@@ -6,6 +6,8 @@
 #include "framework/graphics/BitmapImage.h"
 #include "framework/graphics/Graphic.h"
 
+namespace quenlix {
+
 class TIcon : public TGraphic {
 public:
     TIcon();
@@ -30,3 +32,5 @@ private:
     std::shared_ptr<TBitmapImage> FImage;
     std::shared_ptr<std::vector<uint8_t>> FData;
 };
+
+}  // namespace quenlix

@@ -7,6 +7,8 @@
 #include "framework/classes/Exceptions.h"
 #include "framework/classes/LittleEndian.h"
 
+namespace quenlix {
+
 namespace {
 
 constexpr uint32_t PlaceableKey = 0x9AC6CDD7;
@@ -141,3 +143,5 @@ void TMetafile::SaveToStream(TStream& Stream) {
 }
 
 std::unique_ptr<TGraphic> TMetafile::NewOfSameClass() const { return std::make_unique<TMetafile>(); }
+
+}  // namespace quenlix

@@ -6,6 +6,8 @@
 
 #include "framework/graphics/Graphic.h"
 
+namespace quenlix {
+
 class TMetafile : public TGraphic {
 public:
     bool Empty() const override { return FData.empty(); }
@@ -27,3 +29,5 @@ private:
     int32_t FHeight = 0;
     bool FEnhanced = false;
 };
+
+}  // namespace quenlix

@@ -1,5 +1,7 @@
 #include "framework/graphics/Pen.h"
 
+namespace quenlix {
+
 void TPen::Assign(const TPersistent* Source) {
     if (const auto* pen = dynamic_cast<const TPen*>(Source)) {
         FColor = pen->FColor;
@@ -9,3 +11,5 @@ void TPen::Assign(const TPersistent* Source) {
     }
     TPersistent::Assign(Source);
 }
+
+}  // namespace quenlix

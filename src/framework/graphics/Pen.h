@@ -2,6 +2,8 @@
 #include "framework/graphics/Color.h"
 #include "framework/classes/Object.h"
 
+namespace quenlix {
+
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
 
 class TPen : public TPersistent {
@@ -19,3 +21,5 @@ private:
     TPenStyle FStyle = psSolid;
     int FWidth = 1;
 };
+
+}  // namespace quenlix

@@ -13,6 +13,8 @@
 #include "framework/classes/Properties.h"
 #include "framework/classes/Stream.h"
 
+namespace quenlix {
+
 namespace {
 
 struct TFileFormat {
@@ -223,3 +225,5 @@ void LoadPictureData(TPicture& Picture, const std::vector<uint8_t>& Data) {
     graphic->LoadFromStream(stream);
     Picture.SetGraphic(graphic.get());
 }
+
+}  // namespace quenlix

@@ -11,6 +11,8 @@
 
 #include "framework/graphics/Graphic.h"
 
+namespace quenlix {
+
 class TBitmap;
 
 using TGraphicFactory = std::function<std::unique_ptr<TGraphic>()>;
@@ -94,3 +96,5 @@ private:
 /// EReadError when the data is malformed and the graphic's own error when its
 /// data is.
 void LoadPictureData(TPicture& Picture, const std::vector<uint8_t>& Data);
+
+}  // namespace quenlix

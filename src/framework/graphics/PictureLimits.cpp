@@ -4,6 +4,8 @@
 
 #include "framework/classes/Exceptions.h"
 
+namespace quenlix {
+
 namespace {
 // Read on every allocation, on any thread; set rarely.
 std::atomic<int32_t> gMaxSide{TPictureLimits::DefaultMaxSide};
@@ -35,3 +37,5 @@ std::string TPictureLimits::Describe() {
     return "at most " + std::to_string(MaxSide()) + " pixels a side and " + std::to_string(MaxPixels()) +
            " pixels in all";
 }
+
+}  // namespace quenlix

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+namespace quenlix {
+
 class TPictureLimits {
 public:
     static constexpr int32_t SideCeiling = 65535;
@@ -30,3 +32,5 @@ public:
     // "at most N pixels a side and M pixels in all", for messages.
     static std::string Describe();
 };
+
+}  // namespace quenlix

@@ -1,5 +1,7 @@
 #include "framework/graphics/PixelFormat.h"
 
+namespace quenlix {
+
 int BitsPerPixelOf(TPixelFormat Format) {
     switch (Format) {
         case pf1bit: return 1;
@@ -14,3 +16,5 @@ int BitsPerPixelOf(TPixelFormat Format) {
     }
     return 32;
 }
+
+}  // namespace quenlix

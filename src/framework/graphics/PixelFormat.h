@@ -1,5 +1,7 @@
 #pragma once
 
+namespace quenlix {
+
 // pfDevice is the device format: 32 bits per pixel, bytes B, G, R, X.
 enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
 
@@ -17,3 +19,5 @@ inline TRgb16Layout Rgb16LayoutOf(TPixelFormat Format) {
 // What the fourth byte of a 32-bit pixel means: nothing (the device format's X),
 // or straight (not premultiplied) alpha, 0 transparent to 255 opaque.
 enum TAlphaFormat { afIgnored, afDefined };
+
+}  // namespace quenlix

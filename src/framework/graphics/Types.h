@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace quenlix {
+
 struct TPoint {
     int32_t X = 0;
     int32_t Y = 0;
@@ -31,3 +33,5 @@ struct TRect {
 
 inline TPoint Point(int32_t x, int32_t y) { return {x, y}; }
 inline TRect Rect(int32_t l, int32_t t, int32_t r, int32_t b) { return {l, t, r, b}; }
+
+}  // namespace quenlix

@@ -4,6 +4,8 @@
 #include "framework/controls/Screen.h"
 #include "quenlix/codecs/GifReader.h"
 
+namespace quenlix {
+
 void TGIFBitmap::LoadFromStream(TStream& Stream) {
     TCursorGuard cursor(crHourGlass);
     TGifReader reader(Stream);
@@ -15,3 +17,5 @@ void TGIFBitmap::LoadFromStream(TStream& Stream) {
 void TGIFBitmap::SaveToStream(TStream&) { throw EInvalidGraphicOperation("Cannot save a picture as GIF"); }
 
 std::unique_ptr<TGraphic> TGIFBitmap::NewOfSameClass() const { return std::make_unique<TGIFBitmap>(); }
+
+}  // namespace quenlix

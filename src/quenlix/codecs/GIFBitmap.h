@@ -7,6 +7,8 @@
 
 #include "framework/graphics/Bitmap.h"
 
+namespace quenlix {
+
 class TGIFBitmap : public TBitmap {
 public:
     // On failure the image stays as it was and one exception (EInvalidGraphic, or
@@ -16,3 +18,5 @@ public:
     void SaveToStream(TStream& Stream) override;
     std::unique_ptr<TGraphic> NewOfSameClass() const override;
 };
+
+}  // namespace quenlix

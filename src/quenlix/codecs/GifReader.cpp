@@ -7,6 +7,8 @@
 
 #include "framework/classes/Exceptions.h"
 
+namespace quenlix {
+
 TGifReader::TGifReader(TStream& Stream) : FStream(Stream) {
     int error = 0;
     FGif = DGifOpen(this, ReadData, &error);
@@ -119,3 +121,5 @@ std::shared_ptr<TBitmapImage> TGifReader::ReadFirstImage() {
     if (alpha) image->SetAlphaFormat(afDefined);
     return image;
 }
+
+}  // namespace quenlix

@@ -13,6 +13,8 @@
 #include "framework/classes/Stream.h"
 #include "framework/graphics/BitmapImage.h"
 
+namespace quenlix {
+
 class TGifReader {
 public:
     explicit TGifReader(TStream& Stream);
@@ -32,3 +34,5 @@ private:
     GifFileType* FGif = nullptr;
     std::exception_ptr FPending;
 };
+
+}  // namespace quenlix

@@ -9,6 +9,8 @@
 #include "quenlix/codecs/SavedImage.h"
 #include "quenlix/metadata/PhotoFixes.h"
 
+namespace quenlix {
+
 void TPNGBitmap::LoadFromStream(TStream& Stream) {
     TCursorGuard cursor(crHourGlass);
     const TPhotoFixes fixes = TPhotoFixes::FromSettings();
@@ -35,3 +37,5 @@ void TPNGBitmap::SaveToStream(TStream& Stream) {
 }
 
 std::unique_ptr<TGraphic> TPNGBitmap::NewOfSameClass() const { return std::make_unique<TPNGBitmap>(); }
+
+}  // namespace quenlix

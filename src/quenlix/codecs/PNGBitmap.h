@@ -6,6 +6,8 @@
 
 #include "framework/graphics/Bitmap.h"
 
+namespace quenlix {
+
 class TPNGBitmap : public TBitmap {
 public:
     // Decodes PNG data from the stream's position. On failure the image stays as
@@ -16,3 +18,5 @@ public:
     void SaveToStream(TStream& Stream) override;
     std::unique_ptr<TGraphic> NewOfSameClass() const override;
 };
+
+}  // namespace quenlix

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+namespace quenlix {
+
 namespace {
 TPngErrorTrap& TrapOf(png_structp Png) { return *static_cast<TPngErrorTrap*>(png_get_error_ptr(Png)); }
 }  // namespace
@@ -35,3 +37,5 @@ void TPngErrorTrap::ThrowFailure() {
     }
     throw EInvalidGraphic(std::string(Prefix) + FMessage);
 }
+
+}  // namespace quenlix

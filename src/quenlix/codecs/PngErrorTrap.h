@@ -15,6 +15,8 @@
 
 #include "framework/classes/Exceptions.h"
 
+namespace quenlix {
+
 class TPngErrorTrap {
 public:
     // For png_create_read_struct / png_create_write_struct: this object as the
@@ -60,3 +62,5 @@ private:
     char FMessage[256] = {};
     std::exception_ptr FPending;
 };
+
+}  // namespace quenlix

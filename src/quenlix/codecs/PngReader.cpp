@@ -7,6 +7,8 @@
 #include "framework/graphics/PictureLimits.h"
 #include "quenlix/metadata/ExifOrientation.h"
 
+namespace quenlix {
+
 TPngReader::TPngReader(TStream& Stream) : FStream(Stream) {
     FPng = png_create_read_struct(PNG_LIBPNG_VER_STRING, &FTrap, TPngErrorTrap::Error, TPngErrorTrap::Warning);
     if (FPng) FInfo = png_create_info_struct(FPng);
@@ -97,3 +99,5 @@ TPhotoMetadata TPngReader::Metadata() const {
         metadata.Orientation = TExifOrientation::ReadTiff(exif, size);
     return metadata;
 }
+
+}  // namespace quenlix

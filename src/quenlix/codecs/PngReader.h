@@ -14,6 +14,8 @@
 #include "quenlix/color/ColorInput.h"
 #include "quenlix/metadata/PhotoMetadata.h"
 
+namespace quenlix {
+
 class TPngReader {
 public:
     explicit TPngReader(TStream& Stream);
@@ -53,3 +55,5 @@ private:
     bool FKeepMetadata = false;
     TColorInput FColorInput = TColorInput::Rgb;
 };
+
+}  // namespace quenlix

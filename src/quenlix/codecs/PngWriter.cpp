@@ -1,5 +1,7 @@
 #include "quenlix/codecs/PngWriter.h"
 
+namespace quenlix {
+
 TPngWriter::TPngWriter(TStream& Stream, int32_t Width, int32_t Height, TPngChannels Channels)
     : FStream(Stream), FWidth(Width), FHeight(Height), FChannels(Channels) {
     FTrap.Prefix = "Cannot write PNG file: ";
@@ -34,3 +36,5 @@ void TPngWriter::Write(uint8_t* const* Rows) {
         png_write_end(FPng, nullptr);
     });
 }
+
+}  // namespace quenlix

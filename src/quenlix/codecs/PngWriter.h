@@ -9,6 +9,8 @@
 #include "framework/classes/Stream.h"
 #include "quenlix/codecs/PngErrorTrap.h"
 
+namespace quenlix {
+
 enum class TPngChannels { RGB, RGBA };
 
 class TPngWriter {
@@ -33,3 +35,5 @@ private:
     int32_t FHeight;
     TPngChannels FChannels;
 };
+
+}  // namespace quenlix

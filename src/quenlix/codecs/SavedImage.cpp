@@ -4,6 +4,8 @@
 
 #include "framework/classes/Exceptions.h"
 
+namespace quenlix {
+
 TSavedImage::TSavedImage(const TBitmap& Bitmap, const char* Format) {
     const TBitmapImage* image = Bitmap.Image();
     if (image == nullptr || image->Width() <= 0 || image->Height() <= 0)
@@ -18,3 +20,5 @@ TSavedImage::TSavedImage(const TBitmap& Bitmap, const char* Format) {
     for (int32_t y = 0; y < image->Height(); ++y)
         FRows[static_cast<size_t>(y)] = const_cast<uint8_t*>(image->ScanLine(y));
 }
+
+}  // namespace quenlix

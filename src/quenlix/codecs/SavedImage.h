@@ -8,6 +8,8 @@
 
 #include "framework/graphics/Bitmap.h"
 
+namespace quenlix {
+
 class TSavedImage {
 public:
     // Raises EInvalidGraphicOperation for an empty bitmap ("Cannot save an empty
@@ -22,3 +24,5 @@ private:
     const TBitmapImage* FImage = nullptr;
     std::vector<uint8_t*> FRows;
 };
+
+}  // namespace quenlix

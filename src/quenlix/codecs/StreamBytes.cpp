@@ -1,5 +1,7 @@
 #include "quenlix/codecs/StreamBytes.h"
 
+namespace quenlix {
+
 std::vector<uint8_t> ReadRemainingBytes(TStream& Stream) {
     std::vector<uint8_t> bytes;
     const int64_t known = Stream.Size() - Stream.Position();
@@ -14,3 +16,5 @@ std::vector<uint8_t> ReadRemainingBytes(TStream& Stream) {
     }
     return bytes;
 }
+
+}  // namespace quenlix

@@ -6,4 +6,8 @@
 
 #include "framework/classes/Stream.h"
 
+namespace quenlix {
+
 std::vector<uint8_t> ReadRemainingBytes(TStream& Stream);
+
+}  // namespace quenlix

@@ -11,6 +11,8 @@
 #include "quenlix/color/SrgbTransform.h"
 #include "quenlix/metadata/PhotoFixes.h"
 
+namespace quenlix {
+
 void TTIFFBitmap::LoadFromStream(TStream& Stream) {
     TCursorGuard cursor(crHourGlass);
     const TPhotoFixes fixes = TPhotoFixes::FromSettings();
@@ -71,3 +73,5 @@ void TTIFFBitmap::SaveToStream(TStream& Stream) {
 }
 
 std::unique_ptr<TGraphic> TTIFFBitmap::NewOfSameClass() const { return std::make_unique<TTIFFBitmap>(); }
+
+}  // namespace quenlix

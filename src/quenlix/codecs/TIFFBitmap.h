@@ -8,6 +8,8 @@
 
 #include "framework/graphics/Bitmap.h"
 
+namespace quenlix {
+
 class TTIFFBitmap : public TBitmap {
 public:
     // On failure the image stays as it was and one exception (EInvalidGraphic, or
@@ -17,3 +19,5 @@ public:
     void SaveToStream(TStream& Stream) override;
     std::unique_ptr<TGraphic> NewOfSameClass() const override;
 };
+
+}  // namespace quenlix

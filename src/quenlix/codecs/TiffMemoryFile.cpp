@@ -10,6 +10,8 @@
 #include "framework/graphics/BitmapImage.h"
 #include "framework/graphics/PictureLimits.h"
 
+namespace quenlix {
+
 TTiffMemoryFile::TTiffMemoryFile(std::vector<uint8_t> Bytes, TMode Mode) : FBytes(std::move(Bytes)) {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (!options) throw EOutOfMemory("Out of memory for a TIFF file");
@@ -97,3 +99,5 @@ int TTiffMemoryFile::ErrorHandler(TIFF*, void* User, const char*, const char* Fo
 }
 
 int TTiffMemoryFile::WarningHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+}  // namespace quenlix

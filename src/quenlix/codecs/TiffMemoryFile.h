@@ -9,6 +9,8 @@
 
 #include <tiffio.h>
 
+namespace quenlix {
+
 class TTiffMemoryFile {
 public:
     enum class TMode { Read, Write };
@@ -42,3 +44,5 @@ private:
     TIFF* FTiff = nullptr;
     std::string FError;
 };
+
+}  // namespace quenlix

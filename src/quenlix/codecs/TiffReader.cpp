@@ -7,6 +7,8 @@
 #include "framework/classes/Exceptions.h"
 #include "quenlix/color/SrgbTransform.h"
 
+namespace quenlix {
+
 namespace {
 
 // 16-bit samples to 8 bits, rounded to nearest (v * 255 / 65535).
@@ -205,3 +207,5 @@ void TTiffReader::ReadRGBA(TBitmapImage& Image, bool& Alpha) {
         }
     }
 }
+
+}  // namespace quenlix

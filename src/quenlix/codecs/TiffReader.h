@@ -11,6 +11,8 @@
 #include "quenlix/color/ColorInput.h"
 #include "quenlix/metadata/PhotoMetadata.h"
 
+namespace quenlix {
+
 class TSrgbTransform;
 
 class TTiffReader {
@@ -42,3 +44,5 @@ private:
 
     TTiffMemoryFile FFile;
 };
+
+}  // namespace quenlix

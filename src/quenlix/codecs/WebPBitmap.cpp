@@ -13,6 +13,8 @@
 #include "quenlix/codecs/WebPMetadata.h"
 #include "quenlix/metadata/PhotoFixes.h"
 
+namespace quenlix {
+
 namespace {
 
 // The encoder's picture and its output in memory, freed however saving ends.
@@ -94,3 +96,5 @@ std::unique_ptr<TGraphic> TWebPBitmap::NewOfSameClass() const {
     copy->SetCompression(FCompression);
     return copy;
 }
+
+}  // namespace quenlix

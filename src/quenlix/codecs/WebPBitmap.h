@@ -6,6 +6,8 @@
 
 #include "framework/graphics/Bitmap.h"
 
+namespace quenlix {
+
 enum class TWebPCompression { Lossy, Lossless };
 
 class TWebPBitmap : public TBitmap {
@@ -26,3 +28,5 @@ public:
 private:
     TWebPCompression FCompression = TWebPCompression::Lossy;
 };
+
+}  // namespace quenlix

@@ -6,6 +6,8 @@
 
 #include "quenlix/metadata/ExifOrientation.h"
 
+namespace quenlix {
+
 namespace {
 
 struct TDemuxDeleter {
@@ -44,3 +46,5 @@ TPhotoMetadata ReadWebPMetadata(const uint8_t* Data, size_t Size) {
         metadata.Orientation = TExifOrientation::ReadEither(exif.Bytes(), exif.Size());
     return metadata;
 }
+
+}  // namespace quenlix

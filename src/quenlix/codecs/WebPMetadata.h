@@ -7,6 +7,10 @@
 
 #include "quenlix/metadata/PhotoMetadata.h"
 
+namespace quenlix {
+
 // Nothing (orientation 0, no profile) for a simple file, or one the demuxer
 // cannot parse.
 TPhotoMetadata ReadWebPMetadata(const uint8_t* Data, size_t Size);
+
+}  // namespace quenlix

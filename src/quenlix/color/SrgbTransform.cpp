@@ -6,6 +6,8 @@
 
 #include "framework/classes/ParallelFor.h"
 
+namespace quenlix {
+
 namespace {
 
 constexpr int64_t MinPixelsPerThread = 262144;
@@ -92,3 +94,5 @@ void TSrgbTransform::Apply(TBitmapImage& Image) const {
                                  static_cast<cmsUInt32Number>(end - first), stride, stride, 0, 0);
     });
 }
+
+}  // namespace quenlix

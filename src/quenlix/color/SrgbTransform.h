@@ -11,6 +11,8 @@
 #include "framework/graphics/BitmapImage.h"
 #include "quenlix/color/ColorInput.h"
 
+namespace quenlix {
+
 class TSrgbTransform {
 public:
     // The transform for samples of kind Input into pixels of PixelBytes (3 or
@@ -34,3 +36,5 @@ private:
     explicit TSrgbTransform(void* Transform) : FTransform(Transform) {}
     void* FTransform;  // cmsHTRANSFORM; made without the one-pixel cache, so threads can share it
 };
+
+}  // namespace quenlix

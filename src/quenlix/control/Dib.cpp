@@ -3,6 +3,8 @@
 #include "framework/gdi/Gdi.h"
 #include "framework/gdi/DibStride.h"
 
+namespace quenlix {
+
 int32_t BytesPerRow(int32_t Bits) { return static_cast<int32_t>(DibStride(Bits, 1)); }
 
 void FillDIBHeader(HBITMAP Bitmap, BITMAPINFOHEADER& Header) {
@@ -58,3 +60,5 @@ bool Read24BitDIB(HBITMAP Bitmap, void* BitmapInfo, void* Bits) {
     return GetDIBits(nullptr, Bitmap, 0, static_cast<UINT>(header->biHeight), Bits, static_cast<BITMAPINFO*>(BitmapInfo),
                      DIB_RGB_COLORS) != 0;
 }
+
+}  // namespace quenlix

@@ -4,6 +4,8 @@
 
 #include "framework/gdi/GdiTypes.h"
 
+namespace quenlix {
+
 // Bytes of one DIB row of Bits bits, rounded up to a multiple of 4.
 int32_t BytesPerRow(int32_t Bits);
 // Fills Header for Bitmap: its own depth, with 16 and 32 bits asked for as 24.
@@ -16,3 +18,5 @@ bool ReadDIB(HBITMAP Bitmap, HPALETTE Palette, void* BitmapInfo, void* Bits);
 // indexed bitmap's colours read through its colour table) and copies its rows in
 // that form; the areas have 40 bytes and BytesPerRow(24 x width) x height.
 bool Read24BitDIB(HBITMAP Bitmap, void* BitmapInfo, void* Bits);
+
+}  // namespace quenlix

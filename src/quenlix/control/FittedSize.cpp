@@ -4,6 +4,8 @@
 
 #include "framework/classes/Exceptions.h"
 
+namespace quenlix {
+
 long double HoldWith40Bits(long double Value) {
     if (Value == 0 || !std::isfinite(Value)) return Value;
     int exponent = 0;
@@ -28,3 +30,5 @@ TPoint FittedSize(int32_t BoxWidth, int32_t BoxHeight, int32_t PictureWidth, int
     return {static_cast<int32_t>(std::trunc(factor * PictureWidth)),
             static_cast<int32_t>(std::trunc(factor * PictureHeight))};
 }
+
+}  // namespace quenlix

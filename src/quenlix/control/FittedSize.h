@@ -7,6 +7,8 @@
 
 #include "framework/graphics/Types.h"
 
+namespace quenlix {
+
 long double HoldWith40Bits(long double Value);
 
 // Raises EZeroDivide when the picture has no width or height.
@@ -14,3 +16,5 @@ long double FitFactor(int32_t BoxWidth, int32_t BoxHeight, int32_t PictureWidth,
 
 // Width and height of the fitted picture (a side may truncate to 0).
 TPoint FittedSize(int32_t BoxWidth, int32_t BoxHeight, int32_t PictureWidth, int32_t PictureHeight);
+
+}  // namespace quenlix

@@ -4,6 +4,8 @@
 // bytes at the end). The pixel passes work on such views.
 #include <cstdint>
 
+namespace quenlix {
+
 struct TPixelView {
     uint8_t* Bits = nullptr;
     int32_t Width = 0;
@@ -13,3 +15,5 @@ struct TPixelView {
     uint8_t* Row(int32_t r) const { return Bits + static_cast<int64_t>(r) * RowBytes; }
     bool Empty() const { return Bits == nullptr || Width <= 0 || Height <= 0; }
 };
+
+}  // namespace quenlix

@@ -5,6 +5,8 @@
 
 #include "framework/classes/Exceptions.h"
 
+namespace quenlix {
+
 namespace {
 
 // Blocks below this size are cheap to map and not worth keeping.
@@ -56,3 +58,5 @@ void TPixelBufferCache::Clear() {
     kept.Block.reset();
     kept.Capacity = 0;
 }
+
+}  // namespace quenlix

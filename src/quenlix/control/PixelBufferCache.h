@@ -9,6 +9,8 @@
 
 #include "framework/classes/PixelMemory.h"
 
+namespace quenlix {
+
 class TPixelBufferCache {
 public:
     // An uninitialised block of at least Size bytes; Capacity receives its size.
@@ -19,3 +21,5 @@ public:
     // Frees the kept block.
     static void Clear();
 };
+
+}  // namespace quenlix

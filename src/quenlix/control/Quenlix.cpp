@@ -11,6 +11,8 @@
 #include "framework/graphics/Bitmap.h"
 #include "framework/gdi/DibStride.h"
 
+namespace quenlix {
+
 TQuenlix::TQuenlix(TComponent* AOwner) : TGraphicControl(AOwner) {
     IncludeStyle(csReplicatable);
     FPicture = std::make_unique<TPicture>();
@@ -280,3 +282,5 @@ void TQuenlix::RunRowPass(TPixelAccess Access, const TStripPass::TRowPass& Pass)
 }
 
 TPixelView TQuenlix::Pixels() const { return {FBits, FBitsWidth, FBitsHeight, FRowBytes}; }
+
+}  // namespace quenlix

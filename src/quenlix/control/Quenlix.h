@@ -13,6 +13,8 @@
 #include "quenlix/pixelops/StripPass.h"
 #include "quenlix/pixelops/Rotation.h"
 
+namespace quenlix {
+
 /// How the picture is laid out in the control: own size, fitted keeping its
 /// proportions, stretched both ways, across only, down only.
 enum TScaleStyle : uint8_t { ssNormal, ssScale, ssStretchXY, ssStretchX, ssStretchY };
@@ -185,3 +187,5 @@ private:
     size_t FBitsCapacity = 0;
     TPixelBlock FInfoStore;
 };
+
+}  // namespace quenlix

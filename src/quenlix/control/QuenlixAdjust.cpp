@@ -5,6 +5,8 @@
 #include "quenlix/control/Quenlix.h"
 #include "quenlix/pixelops/SaturationPass.h"
 
+namespace quenlix {
+
 void TQuenlix::ApplyBrightness(int32_t Value) {
     if (Value == 0) return;
     TBrightnessPass(Value).Apply(Pixels());
@@ -48,3 +50,5 @@ void TQuenlix::AdjustImage(int32_t SaturationValue, int32_t ContrastValue, int32
     });
     Repaint();
 }
+
+}  // namespace quenlix

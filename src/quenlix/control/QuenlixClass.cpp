@@ -17,6 +17,8 @@
 #include "quenlix/codecs/WebPBitmap.h"
 #include "quenlix/control/Quenlix.h"
 
+namespace quenlix {
+
 namespace {
 
 // Interval100 properties: a resource value outside 0..100 is an error, not clamped.
@@ -97,3 +99,5 @@ void RegisterQuenlixClasses() {
         .Integer("Smoothing", Interval(&TQuenlix::SetSmoothing, "Smoothing"))
         .Boolean("Transparent", &TQuenlix::SetTransparent);
 }
+
+}  // namespace quenlix

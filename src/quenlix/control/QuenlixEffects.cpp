@@ -12,6 +12,8 @@
 #include "framework/classes/ScopeExit.h"
 #include "quenlix/pixelops/RotatePass.h"
 
+namespace quenlix {
+
 void TQuenlix::ToGray() {
     RunRowPass(TPixelAccess::Write, [](const TPixelView& View) { TGrayPass::Apply(View); });
     Repaint();
@@ -81,3 +83,5 @@ void TQuenlix::Rotate(TRotation Turn) {
     }
     Repaint();
 }
+
+}  // namespace quenlix

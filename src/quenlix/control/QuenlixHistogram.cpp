@@ -7,6 +7,8 @@
 #include "framework/graphics/Canvas.h"
 #include "quenlix/control/Quenlix.h"
 
+namespace quenlix {
+
 void TQuenlix::DrawHistogram(int32_t Mode, bool Cumulative, TCanvas* TargetCanvas, int32_t BoxLeft, int32_t BoxTop,
                              int32_t BoxWidth, int32_t BoxHeight) {
     const THistogramGeometry geometry(BoxLeft, BoxTop, BoxWidth, BoxHeight);
@@ -35,3 +37,5 @@ void TQuenlix::DrawHistogram(int32_t Mode, bool Cumulative, TCanvas* TargetCanva
         }
     }
 }
+
+}  // namespace quenlix

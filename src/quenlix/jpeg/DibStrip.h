@@ -19,6 +19,8 @@
 #include "framework/gdi/Gdi.h"
 #include "quenlix/control/Dib.h"
 
+namespace quenlix {
+
 class TDibStrip {
 public:
     static constexpr int32_t MaxRows = 8;
@@ -53,3 +55,5 @@ private:
     size_t FRowBytes = 0;
     TPixelBlock FBits;
 };
+
+}  // namespace quenlix

@@ -3,9 +3,13 @@
 // jpeglib.h, whose INT32 clashes with X11's Xmd.h in a program that has both.
 #include "framework/classes/Exceptions.h"
 
+namespace quenlix {
+
 /// A fatal libjpeg error, or a JPEG file this library refuses; the message is the
 /// library's own text.
 class EJPEGError : public Exception {
 public:
     using Exception::Exception;
 };
+
+}  // namespace quenlix

@@ -11,6 +11,8 @@
 #include "quenlix/jpeg/JpegPhotoFixes.h"
 #include "quenlix/metadata/PhotoSettings.h"
 
+namespace quenlix {
+
 namespace {
 
 constexpr int32_t RowsPerBlock = 8;
@@ -97,3 +99,5 @@ void TJPEGBitmap::SaveToStream(TStream& Stream) {
 }
 
 std::unique_ptr<TGraphic> TJPEGBitmap::NewOfSameClass() const { return std::make_unique<TJPEGBitmap>(); }
+
+}  // namespace quenlix

@@ -7,6 +7,8 @@
 #include "framework/graphics/Bitmap.h"
 #include "quenlix/jpeg/JpegMetadata.h"
 
+namespace quenlix {
+
 class TJPEGBitmap : public TBitmap {
 public:
     /// Decodes JPEG data from the stream's position, at full size with block
@@ -39,3 +41,5 @@ private:
     TJpegMetadata FReadMetadata;
     TJpegMetadata FSaveMetadata;
 };
+
+}  // namespace quenlix

@@ -5,6 +5,8 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+namespace quenlix {
+
 namespace {
 
 unsigned read_marker_byte(j_decompress_ptr cinfo) {
@@ -32,3 +34,5 @@ boolean process_comment_marker(j_decompress_ptr cinfo) {
 }  // namespace
 
 void SkipJpegComments(jpeg_decompress_struct* cinfo) { jpeg_set_marker_processor(cinfo, JPEG_COM, process_comment_marker); }
+
+}  // namespace quenlix

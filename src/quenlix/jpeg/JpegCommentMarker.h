@@ -4,5 +4,9 @@
 
 struct jpeg_decompress_struct;
 
+namespace quenlix {
+
 // Installs it on a created decompression object, inside TJpegErrorManager::Call.
 void SkipJpegComments(jpeg_decompress_struct* cinfo);
+
+}  // namespace quenlix

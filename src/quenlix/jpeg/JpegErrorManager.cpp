@@ -7,6 +7,8 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+namespace quenlix {
+
 // The record the library sees: its standard manager first, then the way back.
 struct TJpegErrorManager::TLibraryPart {
     jpeg_error_mgr pub;  // first: the library only knows this part
@@ -109,3 +111,5 @@ void TJpegErrorManager::Abandon(j_common_ptr cinfo) {
     if (!manager.FArmed) std::abort();
     std::longjmp(manager.FJump, 1);
 }
+
+}  // namespace quenlix

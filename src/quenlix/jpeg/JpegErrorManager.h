@@ -22,6 +22,8 @@
 struct jpeg_common_struct;
 struct jpeg_error_mgr;
 
+namespace quenlix {
+
 class TJpegErrorManager {
 public:
     TJpegErrorManager();
@@ -91,3 +93,5 @@ void RunStreamOperation(jpeg_common_struct* cinfo, F&& Operation) {
     // marked as being handled.
     if (thrown) TJpegErrorManager::Abandon(cinfo);
 }
+
+}  // namespace quenlix

@@ -6,6 +6,8 @@
 #include "framework/classes/Exceptions.h"
 #include "quenlix/jpeg/JpegReader.h"
 
+namespace quenlix {
+
 namespace {
 struct TFileCloser {
     void operator()(FILE* File) const { std::fclose(File); }
@@ -24,3 +26,5 @@ TJpegMetadata ReadJpegFileMetadata(const std::string& FileName) {
         return {};
     }
 }
+
+}  // namespace quenlix

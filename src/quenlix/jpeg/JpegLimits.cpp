@@ -5,6 +5,8 @@
 
 #include "framework/classes/Exceptions.h"
 
+namespace quenlix {
+
 namespace {
 std::atomic<size_t> gMaxMemory{TJpegLimits::DefaultMaxMemory};
 std::atomic<int32_t> gMaxScans{TJpegLimits::DefaultMaxScans};
@@ -22,3 +24,5 @@ void TJpegLimits::SetMaxScans(int32_t Count) {
     if (Count < 1) throw ERangeError("The JPEG scan limit must be at least 1, not " + std::to_string(Count));
     gMaxScans.store(Count, std::memory_order_relaxed);
 }
+
+}  // namespace quenlix

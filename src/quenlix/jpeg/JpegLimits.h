@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace quenlix {
+
 class TJpegLimits {
 public:
     static constexpr size_t DefaultMaxMemory = size_t{512} << 20;
@@ -25,3 +27,5 @@ public:
     static void SetMaxMemory(size_t Bytes);
     static void SetMaxScans(int32_t Count);
 };
+
+}  // namespace quenlix

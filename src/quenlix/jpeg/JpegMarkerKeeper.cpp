@@ -11,6 +11,8 @@
 #include "quenlix/metadata/ExifOrientation.h"
 #include "quenlix/metadata/ICCProfileChunks.h"
 
+namespace quenlix {
+
 namespace {
 
 // Enough of a segment to tell EXIF and ICC segments from the others.
@@ -103,3 +105,5 @@ TJpegMetadata TJpegMarkerKeeper::Metadata() const {
     metadata.ICCProfile = chunks.Profile();
     return metadata;
 }
+
+}  // namespace quenlix

@@ -13,6 +13,8 @@
 
 struct jpeg_decompress_struct;
 
+namespace quenlix {
+
 class TJpegMarkerKeeper {
 public:
     static constexpr size_t Cap = size_t{4} << 20;
@@ -40,3 +42,5 @@ private:
     uint8_t* FBytes = nullptr;  // records: marker (1 byte), size (4 bytes, little-endian), contents
     size_t FUsed = 0;
 };
+
+}  // namespace quenlix

@@ -3,4 +3,8 @@
 // orientation and the embedded ICC profile (the APP1 and APP2 segments).
 #include "quenlix/metadata/PhotoMetadata.h"
 
+namespace quenlix {
+
 using TJpegMetadata = TPhotoMetadata;
+
+}  // namespace quenlix

@@ -3,6 +3,8 @@
 #include "quenlix/jpeg/JpegReader.h"
 #include "quenlix/color/SrgbTransform.h"
 
+namespace quenlix {
+
 TJpegPhotoFixes::TJpegPhotoFixes(const TPhotoFixes& Fixes) : FFixes(Fixes) {}
 
 TJpegPhotoFixes::TJpegPhotoFixes(TOrientationUse Orientation, TProfileUse Profile) : FFixes(Orientation, Profile) {}
@@ -28,3 +30,5 @@ std::unique_ptr<TBitmapImage> TJpegPhotoFixes::AfterRows(TBitmapImage& Image) {
     if (FTransform && FStage == TColorStage::AfterDecoding) FTransform->Apply(Image);
     return FFixes.Upright(Image, FMetadata.Orientation);
 }
+
+}  // namespace quenlix

@@ -12,6 +12,8 @@
 #include "quenlix/jpeg/JpegMetadata.h"
 #include "quenlix/metadata/PhotoFixes.h"
 
+namespace quenlix {
+
 class TJpegReader;
 class TSrgbTransform;
 
@@ -44,3 +46,5 @@ private:
     std::unique_ptr<TSrgbTransform> FTransform;
     TColorStage FStage = TColorStage::PerRow;
 };
+
+}  // namespace quenlix

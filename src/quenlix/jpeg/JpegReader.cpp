@@ -20,6 +20,8 @@
 #include "quenlix/jpeg/JpegMarkerKeeper.h"
 #include "quenlix/jpeg/JpegStreamSource.h"
 
+namespace quenlix {
+
 namespace {
 
 constexpr int32_t MaxRowsPerCall = 8;
@@ -240,3 +242,5 @@ int TJpegReader::ReductionFor(int ScaleRatio) {
     }
     return 1;
 }
+
+}  // namespace quenlix

@@ -14,6 +14,8 @@
 #include "quenlix/color/ColorInput.h"
 #include "quenlix/jpeg/JpegMetadata.h"
 
+namespace quenlix {
+
 class TSrgbTransform;
 
 class TJpegReader {
@@ -70,3 +72,5 @@ private:
     struct TState;
     std::unique_ptr<TState> F;
 };
+
+}  // namespace quenlix

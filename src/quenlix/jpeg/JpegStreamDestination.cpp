@@ -7,6 +7,8 @@
 
 #include "quenlix/jpeg/JpegErrorManager.h"
 
+namespace quenlix {
+
 namespace {
 
 constexpr int32_t OutputBufferSize = 10 * 1024;
@@ -64,3 +66,5 @@ void jpeg_stream_dest(j_compress_ptr cinfo, TStream& Stream) {
     dest->pub.term_destination = stream_term_destination;
     dest->stream = &Stream;
 }
+
+}  // namespace quenlix

@@ -7,6 +7,8 @@
 
 #include "quenlix/jpeg/JpegErrorManager.h"
 
+namespace quenlix {
+
 namespace {
 
 constexpr int32_t InputBufferSize = 10 * 1024;
@@ -72,3 +74,5 @@ void jpeg_stream_src(j_decompress_ptr cinfo, TStream& Stream) {
     src->pub.bytes_in_buffer = 0;
     src->pub.next_input_byte = nullptr;
 }
+
+}  // namespace quenlix

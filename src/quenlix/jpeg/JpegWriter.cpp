@@ -9,6 +9,8 @@
 #include "quenlix/metadata/ExifOrientation.h"
 #include "quenlix/metadata/ICCProfileChunks.h"
 
+namespace quenlix {
+
 struct TJpegWriter::TState {
     TJpegErrorManager error;
     jpeg_compress_struct info{};
@@ -70,3 +72,5 @@ void TJpegWriter::WriteRows(uint8_t* const* Rows, int32_t Count) {
 void TJpegWriter::Finish() {
     F->error.Call([&] { jpeg_finish_compress(&F->info); });
 }
+
+}  // namespace quenlix

@@ -13,6 +13,8 @@
 #include "framework/classes/Stream.h"
 #include "quenlix/jpeg/JpegMetadata.h"
 
+namespace quenlix {
+
 class TJpegWriter {
 public:
     TJpegWriter(TStream& Stream, int32_t Width, int32_t Height, int PixelBytes = 3);
@@ -39,3 +41,5 @@ private:
     struct TState;
     std::unique_ptr<TState> F;
 };
+
+}  // namespace quenlix

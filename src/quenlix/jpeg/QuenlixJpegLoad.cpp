@@ -14,6 +14,8 @@
 #include "quenlix/control/Quenlix.h"
 #include "quenlix/jpeg/JpegPhotoFixes.h"
 
+namespace quenlix {
+
 namespace {
 
 // With ShowProgress the bitmap is brought up to date whenever the buffer row just
@@ -160,3 +162,5 @@ bool TQuenlix::LoadJPEGFile(const std::string& FileName) {
     }
     return true;
 }
+
+}  // namespace quenlix

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace quenlix {
+
 namespace {
 
 constexpr uint8_t Signature[6] = {'E', 'x', 'i', 'f', 0, 0};
@@ -84,3 +86,5 @@ std::vector<uint8_t> TExifOrientation::Block(int Orientation) {
             0, o, 0, 0,                               // the value, left-aligned
             0, 0, 0, 0};                              // no next directory
 }
+
+}  // namespace quenlix

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace quenlix {
+
 class TExifOrientation {
 public:
     // The contents of an APP1 segment ("Exif", two zero bytes, then the TIFF
@@ -24,3 +26,5 @@ public:
     // Whether Data starts as an EXIF APP1 segment does.
     static bool IsExif(const uint8_t* Data, size_t Size);
 };
+
+}  // namespace quenlix

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace quenlix {
+
 namespace {
 
 constexpr uint8_t Signature[12] = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0};
@@ -58,3 +60,5 @@ std::vector<std::vector<uint8_t>> TICCProfileChunks::Split(const std::vector<uin
     }
     return segments;
 }
+
+}  // namespace quenlix

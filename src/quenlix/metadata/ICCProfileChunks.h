@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace quenlix {
+
 class TICCProfileChunks {
 public:
     // Most profile bytes one segment carries (a segment is at most 65535 bytes
@@ -34,3 +36,5 @@ private:
     std::vector<TChunk> FChunks;
     bool FDamaged = false;
 };
+
+}  // namespace quenlix

@@ -8,6 +8,8 @@
 #include "quenlix/pixelops/OrientPass.h"
 #include "quenlix/pixelops/RotatePass.h"
 
+namespace quenlix {
+
 TPhotoFixes TPhotoFixes::FromSettings() {
     return {TPhotoSettings::ApplyOrientation() ? TOrientationUse::Upright : TOrientationUse::AsStored,
             TPhotoSettings::ApplyColorProfile() ? TProfileUse::ConvertToSrgb : TProfileUse::Ignore};
@@ -34,3 +36,5 @@ std::shared_ptr<TBitmapImage> TPhotoFixes::Apply(std::shared_ptr<TBitmapImage> I
     if (std::unique_ptr<TBitmapImage> turned = Upright(*Image, Metadata.Orientation)) return turned;
     return Image;
 }
+
+}  // namespace quenlix

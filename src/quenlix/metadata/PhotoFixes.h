@@ -12,6 +12,8 @@
 #include "quenlix/color/ColorInput.h"
 #include "quenlix/metadata/PhotoMetadata.h"
 
+namespace quenlix {
+
 class TSrgbTransform;
 
 enum class TOrientationUse { AsStored, Upright };
@@ -46,3 +48,5 @@ private:
     TOrientationUse FOrientation;
     TProfileUse FProfile;
 };
+
+}  // namespace quenlix

@@ -4,7 +4,11 @@
 #include <cstdint>
 #include <vector>
 
+namespace quenlix {
+
 struct TPhotoMetadata {
     int Orientation = 0;  // 1 to 8; 0 when the file has none
     std::vector<uint8_t> ICCProfile;  // empty when the file has none (or a damaged one)
 };
+
+}  // namespace quenlix

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+namespace quenlix {
+
 namespace {
 std::atomic<bool> OrientationApplied{false};
 std::atomic<bool> ProfileApplied{false};
@@ -11,3 +13,5 @@ bool TPhotoSettings::ApplyOrientation() { return OrientationApplied; }
 void TPhotoSettings::SetApplyOrientation(bool Value) { OrientationApplied = Value; }
 bool TPhotoSettings::ApplyColorProfile() { return ProfileApplied; }
 void TPhotoSettings::SetApplyColorProfile(bool Value) { ProfileApplied = Value; }
+
+}  // namespace quenlix

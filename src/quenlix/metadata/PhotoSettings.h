@@ -1,4 +1,7 @@
 #pragma once
+
+namespace quenlix {
+
 // The class-wide choice for pictures loaded through TPicture, whatever their
 // format (JPEG, PNG, WebP, TIFF): bring the pixels upright by the file's EXIF
 // orientation, and convert them from its embedded ICC profile to sRGB. Both
@@ -11,3 +14,5 @@ public:
     static bool ApplyColorProfile();
     static void SetApplyColorProfile(bool Value);
 };
+
+}  // namespace quenlix

@@ -5,6 +5,8 @@
 
 #include "quenlix/pixelops/PixelMath.h"
 
+namespace quenlix {
+
 // Y' is held within these bounds: beyond them every channel clamps to 0 or
 // 255 whatever the colour.
 constexpr int32_t LumaLow = -300;
@@ -21,3 +23,5 @@ inline Extended ForwardV(int32_t R, int32_t G, int32_t B) {
 inline Extended BackR(Extended Y, Extended V) { return RoundExt(Y + 1.140L * V); }
 inline Extended BackG(Extended Y, Extended U, Extended V) { return RoundExt(Y - 0.396L * U - 0.581L * V); }
 inline Extended BackB(Extended Y, Extended U) { return RoundExt(Y + 2.029L * U); }
+
+}  // namespace quenlix

@@ -2,6 +2,8 @@
 
 #include "quenlix/pixelops/BrightnessFormulas.h"
 
+namespace quenlix {
+
 void TBrightnessPass::ReferencePixel(uint8_t* Pixel, int32_t Value) {
     const int32_t B = Pixel[0], G = Pixel[1], R = Pixel[2];
     const Extended Y = RoundExt(0.299L * R + 0.587L * G + 0.114L * B);
@@ -13,3 +15,5 @@ void TBrightnessPass::ReferencePixel(uint8_t* Pixel, int32_t Value) {
     Pixel[1] = ClampLevel(BackG(Y2, U, V));
     Pixel[2] = ClampLevel(BackR(Y2, V));
 }
+
+}  // namespace quenlix

@@ -8,6 +8,8 @@
 #include "quenlix/pixelops/BrightnessRow.h"
 #include "quenlix/pixelops/TablePass.h"
 
+namespace quenlix {
+
 class TBrightnessPass
     : public TTablePass<TBrightnessPass, TBrightnessTables, &TPixelKernels::BrightnessRow, BrightnessRow> {
 public:
@@ -17,3 +19,5 @@ public:
     // green, red).
     static void ReferencePixel(uint8_t* Pixel, int32_t Value);
 };
+
+}  // namespace quenlix

@@ -6,6 +6,8 @@
 #include "quenlix/pixelops/BrightnessFormulas.h"
 #include "quenlix/pixelops/Luma.h"
 
+namespace quenlix {
+
 namespace {
 
 // Nearest integer to N/1000 for |N| < 500000, or Tie when N/1000 lies
@@ -118,3 +120,5 @@ void BrightnessPixel(const TBrightnessTables& Tables, uint8_t* P) {
 [[gnu::flatten]] void BrightnessRow(const TBrightnessTables& Tables, uint8_t* Pixels, int32_t Width) {
     for (int32_t x = 0; x < Width; ++x, Pixels += 3) BrightnessPixel(Tables, Pixels);
 }
+
+}  // namespace quenlix

@@ -3,6 +3,8 @@
 // pixel and one row. The vector rows take the same tables.
 #include <cstdint>
 
+namespace quenlix {
+
 struct TBrightnessTables {
     explicit TBrightnessTables(int32_t Value);
 
@@ -17,3 +19,5 @@ struct TBrightnessTables {
 // One pixel (bytes blue, green, red); the vector rows use it for their rare ties.
 void BrightnessPixel(const TBrightnessTables& Tables, uint8_t* P);
 void BrightnessRow(const TBrightnessTables& Tables, uint8_t* Pixels, int32_t Width);
+
+}  // namespace quenlix

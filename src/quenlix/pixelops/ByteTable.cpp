@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace quenlix {
+
 void MapBytes(uint8_t* Bytes, size_t Count, const uint8_t* Table) {
     // Eight independent lookups per step keep the loads in flight.
     size_t i = 0;
@@ -24,3 +26,5 @@ void InvertBytes(uint8_t* Bytes, size_t Count) {
     }
     for (; i < Count; ++i) Bytes[i] = static_cast<uint8_t>(~Bytes[i]);
 }
+
+}  // namespace quenlix

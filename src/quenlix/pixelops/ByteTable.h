@@ -5,7 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace quenlix {
+
 void MapBytes(uint8_t* Bytes, size_t Count, const uint8_t* Table);
 
 // Every byte becomes 255 minus itself.
 void InvertBytes(uint8_t* Bytes, size_t Count);
+
+}  // namespace quenlix

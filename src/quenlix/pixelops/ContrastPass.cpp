@@ -7,6 +7,8 @@
 #include "quenlix/pixelops/PixelKernels.h"
 #include "quenlix/pixelops/PixelMath.h"
 
+namespace quenlix {
+
 TContrastPass::TContrastPass(int32_t Value) : FValue(Value), FTable(ReferenceTable(Value)) {}
 
 int32_t TContrastPass::Step(int32_t Value) {
@@ -40,3 +42,5 @@ void TContrastPass::Apply(const TPixelView& View) const {
         map(View.Bits + first, static_cast<size_t>(end - first), FTable.data());
     });
 }
+
+}  // namespace quenlix

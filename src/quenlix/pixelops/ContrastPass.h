@@ -7,6 +7,8 @@
 
 #include "quenlix/control/PixelBuffer.h"
 
+namespace quenlix {
+
 class TContrastPass {
 public:
     using TTable = std::array<uint8_t, 256>;
@@ -30,3 +32,5 @@ private:
     int32_t FValue;
     TTable FTable;
 };
+
+}  // namespace quenlix

@@ -10,6 +10,8 @@
 #include "quenlix/pixelops/RowLoop.h"
 #include "quenlix/pixelops/PixelMath.h"
 
+namespace quenlix {
+
 namespace {
 
 TPixelBlock ScratchRow(int32_t RowBytes) { return NewPixels(RowBytes); }
@@ -36,3 +38,5 @@ void TFlipPass::Vertical(const TPixelView& View) {
 void TFlipPass::Horizontal(const TPixelView& View) {
     ForEachRowOnAllCores(View, PixelKernels().MirrorRow);
 }
+
+}  // namespace quenlix

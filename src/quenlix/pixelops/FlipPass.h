@@ -3,6 +3,8 @@
 // scratch row of RowBytes bytes per thread.
 #include "quenlix/control/PixelBuffer.h"
 
+namespace quenlix {
+
 class TFlipPass {
 public:
     // Exchanges the rows top for bottom, whole rows with their filler bytes.
@@ -10,3 +12,5 @@ public:
     // Exchanges the pixels of every row left for right; filler bytes stay.
     static void Horizontal(const TPixelView& View);
 };
+
+}  // namespace quenlix

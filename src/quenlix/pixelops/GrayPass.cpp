@@ -5,6 +5,8 @@
 #include "quenlix/pixelops/PixelKernels.h"
 #include "quenlix/pixelops/RowLoop.h"
 
+namespace quenlix {
+
 void TGrayPass::ApplyReference(const TPixelView& View) {
     if (View.Empty()) return;
     for (int32_t r = 0; r < View.Height; ++r) {
@@ -19,3 +21,5 @@ void TGrayPass::ApplyReference(const TPixelView& View) {
 void TGrayPass::Apply(const TPixelView& View) {
     ForEachRowOnAllCores(View, PixelKernels().GrayRow);
 }
+
+}  // namespace quenlix

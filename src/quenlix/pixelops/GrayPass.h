@@ -5,9 +5,13 @@
 
 #include "quenlix/control/PixelBuffer.h"
 
+namespace quenlix {
+
 class TGrayPass {
 public:
     // All cores; the same bytes as ApplyReference.
     static void Apply(const TPixelView& View);
     static void ApplyReference(const TPixelView& View);
 };
+
+}  // namespace quenlix

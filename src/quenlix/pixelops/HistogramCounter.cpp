@@ -8,6 +8,8 @@
 #include "quenlix/pixelops/PixelKernels.h"
 #include "quenlix/pixelops/PixelMath.h"
 
+namespace quenlix {
+
 namespace {
 
 // Pixels whose levels are found in one go.
@@ -81,3 +83,5 @@ THistogramCounter::TBins THistogramCounter::Count(const TPixelView& View, int32_
     });
     return bins;
 }
+
+}  // namespace quenlix

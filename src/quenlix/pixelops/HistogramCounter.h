@@ -6,6 +6,8 @@
 
 #include "quenlix/control/PixelBuffer.h"
 
+namespace quenlix {
+
 class THistogramCounter {
 public:
     using TBins = std::array<int32_t, 256>;
@@ -18,3 +20,5 @@ public:
     // Saturation level: 0 for black, else Round((Max - Min) / Max * 255).
     static int32_t SaturationLevel(int32_t Max, int32_t Min);
 };
+
+}  // namespace quenlix

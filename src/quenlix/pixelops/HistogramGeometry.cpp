@@ -2,6 +2,8 @@
 
 #include "quenlix/pixelops/PixelMath.h"
 
+namespace quenlix {
+
 namespace {
 // Canvas coordinates are 32-bit; sums of extreme boxes wrap like the
 // platform's integers do.
@@ -41,3 +43,5 @@ std::array<TPoint, 258> THistogramGeometry::Curve(const THistogramCounter::TBins
     points[257] = {FLeft, FBase};
     return points;
 }
+
+}  // namespace quenlix

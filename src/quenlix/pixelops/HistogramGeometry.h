@@ -8,6 +8,8 @@
 #include "framework/graphics/Types.h"
 #include "quenlix/pixelops/HistogramCounter.h"
 
+namespace quenlix {
+
 class THistogramGeometry {
 public:
     THistogramGeometry(int32_t BoxLeft, int32_t BoxTop, int32_t BoxWidth, int32_t BoxHeight);
@@ -30,3 +32,5 @@ private:
     int32_t FLeft, FTop, FWd, FHt, FBase;
     std::array<int32_t, 256> FColumns;
 };
+
+}  // namespace quenlix

@@ -6,6 +6,8 @@
 #include "quenlix/pixelops/PixelKernels.h"
 #include "quenlix/pixelops/PixelMath.h"
 
+namespace quenlix {
+
 void TInvertPass::Apply(const TPixelView& View) {
     if (View.Bits == nullptr) return;
     // The byte count is the unsigned 32-bit product of the row size and height.
@@ -15,3 +17,5 @@ void TInvertPass::Apply(const TPixelView& View) {
         invert(View.Bits + first, static_cast<size_t>(end - first));
     });
 }
+
+}  // namespace quenlix

@@ -6,6 +6,8 @@
 
 #include "quenlix/pixelops/PixelMath.h"
 
+namespace quenlix {
+
 // The plain formula.
 inline int32_t LumaReference(int32_t R, int32_t G, int32_t B) {
     return static_cast<int32_t>(WholeToInt(RoundExt(0.299L * R + 0.587L * G + 0.114L * B)));
@@ -27,3 +29,5 @@ inline int32_t LumaFast(int32_t R, int32_t G, int32_t B) {
         return LumaTie(R, G, B);
     return static_cast<int32_t>(q + (rem > 500));
 }
+
+}  // namespace quenlix

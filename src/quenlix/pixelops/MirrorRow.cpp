@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace quenlix {
+
 void MirrorRow(uint8_t* Bgr, int32_t Count) {
     for (uint8_t *low = Bgr, *high = Bgr + 3 * (Count - 1); low < high; low += 3, high -= 3) {
         std::swap(low[0], high[0]);
@@ -9,3 +11,5 @@ void MirrorRow(uint8_t* Bgr, int32_t Count) {
         std::swap(low[2], high[2]);
     }
 }
+
+}  // namespace quenlix

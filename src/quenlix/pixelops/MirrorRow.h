@@ -3,4 +3,8 @@
 // scalar kernel.
 #include <cstdint>
 
+namespace quenlix {
+
 void MirrorRow(uint8_t* Bgr, int32_t Count);
+
+}  // namespace quenlix

@@ -6,6 +6,8 @@
 #include "framework/classes/ParallelFor.h"
 #include "quenlix/pixelops/RotatePass.h"
 
+namespace quenlix {
+
 namespace {
 
 constexpr int64_t MinPixelsPerThread = 262144;
@@ -66,3 +68,5 @@ std::unique_ptr<TBitmapImage> TOrientPass::Upright(TBitmapImage& Image, int Orie
     if (Orientation == 2 || Orientation == 4 || Orientation == 5 || Orientation == 7) MirrorRows(turned ? *turned : Image);
     return turned;
 }
+
+}  // namespace quenlix

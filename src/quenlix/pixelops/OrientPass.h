@@ -6,6 +6,8 @@
 
 #include "framework/graphics/BitmapImage.h"
 
+namespace quenlix {
+
 class TOrientPass {
 public:
     // For images of 16, 24 or 32 bits per pixel (TRotatePass::Supports).
@@ -15,3 +17,5 @@ public:
     // Whether the orientation exchanges width and height.
     static bool Turns(int Orientation) { return Orientation >= 5 && Orientation <= 8; }
 };
+
+}  // namespace quenlix

@@ -18,6 +18,8 @@
 #include "quenlix/pixelops/simd/SaturationLevelsAvx2.h"
 #include "quenlix/pixelops/simd/SaturationRowAvx2.h"
 
+namespace quenlix {
+
 namespace {
 
 constexpr TPixelKernels ScalarKernels{TSimdLevel::Scalar, MapBytes,  InvertBytes,      MirrorRow,     LumaRow,
@@ -65,3 +67,5 @@ const TPixelKernels& PixelKernels() {
     static const TPixelKernels& kernels = PixelKernelsAt(ChosenLevel());
     return kernels;
 }
+
+}  // namespace quenlix

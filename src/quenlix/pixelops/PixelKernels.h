@@ -7,6 +7,8 @@
 
 #include "quenlix/pixelops/SimdLevel.h"
 
+namespace quenlix {
+
 struct TBrightnessTables;
 struct TSaturationTables;
 
@@ -32,3 +34,5 @@ const TPixelKernels& PixelKernelsAt(TSimdLevel Level);
 // or the lower one that QUENLIX_SIMD names. An unknown name gets one warning
 // line on standard error and the processor's level.
 const TPixelKernels& PixelKernels();
+
+}  // namespace quenlix

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace quenlix {
+
 using Extended = long double;
 
 // rint is nearbyint in the default rounding mode (ties to even), without the
@@ -46,3 +48,5 @@ inline int64_t RowsPerThread(int32_t Width) {
     const int64_t w = Width > 0 ? Width : 1;
     return (PassPixelsPerThread + w - 1) / w;
 }
+
+}  // namespace quenlix

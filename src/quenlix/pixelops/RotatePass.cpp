@@ -10,6 +10,8 @@
 #include <emmintrin.h>
 #endif
 
+namespace quenlix {
+
 namespace {
 
 // Tiles of 32 x 32 pixels: 32 source rows of at most 128 bytes each, read
@@ -166,3 +168,5 @@ std::unique_ptr<TBitmapImage> TRotatePass::TurnedReference(const TBitmapImage& I
     ClearFiller(*target, 0, target->Height());
     return target;
 }
+
+}  // namespace quenlix

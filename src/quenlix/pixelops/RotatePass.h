@@ -8,6 +8,8 @@
 #include "framework/graphics/BitmapImage.h"
 #include "quenlix/pixelops/Rotation.h"
 
+namespace quenlix {
+
 class TRotatePass {
 public:
     static bool Supports(const TBitmapImage& Image);
@@ -18,3 +20,5 @@ public:
     // The same, one pixel at a time in target order: the reference for tests.
     static std::unique_ptr<TBitmapImage> TurnedReference(const TBitmapImage& Image, TRotation Turn);
 };
+
+}  // namespace quenlix

@@ -8,6 +8,8 @@
 #include "quenlix/control/PixelBuffer.h"
 #include "quenlix/pixelops/PixelMath.h"
 
+namespace quenlix {
+
 template <typename TRow>
 void ForEachRow(const TPixelView& View, int64_t FirstRow, int64_t EndRow, const TRow& Row) {
     for (int64_t r = FirstRow; r < EndRow; ++r) Row(View.Row(static_cast<int32_t>(r)), View.Width);
@@ -20,3 +22,5 @@ void ForEachRowOnAllCores(const TPixelView& View, const TRow& Row) {
     ParallelFor(View.Height, RowsPerThread(View.Width),
                 [&](int64_t first, int64_t end) { ForEachRow(View, first, end, Row); });
 }
+
+}  // namespace quenlix

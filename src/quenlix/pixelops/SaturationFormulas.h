@@ -5,6 +5,8 @@
 
 #include "quenlix/pixelops/PixelMath.h"
 
+namespace quenlix {
+
 inline float FactorOf(int32_t Value) { return static_cast<float>(1 + static_cast<Extended>(Value) * 0.01L); }
 
 inline float HsvValue(int32_t Max) { return static_cast<float>(static_cast<Extended>(Max) * 1 / 255); }
@@ -17,3 +19,5 @@ inline float ValueQ(float S2, float F, float V) { return static_cast<float>((1 -
 inline float ValueT(float S2, float F, float V) {
     return static_cast<float>((1 - (1 - static_cast<Extended>(F)) * S2) * V);
 }
+
+}  // namespace quenlix

@@ -5,6 +5,8 @@
 
 #include "quenlix/pixelops/HistogramCounter.h"
 
+namespace quenlix {
+
 namespace {
 
 // The saturation level of every (Max, Min) pair at 256 Max + Min, from the
@@ -33,3 +35,5 @@ void SaturationLevels(const uint8_t* Bgr, int32_t Count, uint8_t* Level) {
     }
 }
 
+
+}  // namespace quenlix

@@ -3,5 +3,9 @@
 // values of THistogramCounter::SaturationLevel.
 #include <cstdint>
 
+namespace quenlix {
+
 // Writes the saturation level of Count pixels to Level[0..Count).
 void SaturationLevels(const uint8_t* Bgr, int32_t Count, uint8_t* Level);
+
+}  // namespace quenlix

@@ -4,6 +4,8 @@
 
 #include "quenlix/pixelops/SaturationFormulas.h"
 
+namespace quenlix {
+
 void TSaturationPass::ReferencePixel(uint8_t* Pixel, int32_t Value) {
     const int32_t B = Pixel[0], G = Pixel[1], R = Pixel[2];
     const float k = FactorOf(Value);
@@ -46,3 +48,5 @@ void TSaturationPass::ReferencePixel(uint8_t* Pixel, int32_t Value) {
     Pixel[1] = static_cast<uint8_t>(ng);
     Pixel[2] = static_cast<uint8_t>(nr);
 }
+
+}  // namespace quenlix

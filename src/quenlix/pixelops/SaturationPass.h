@@ -7,6 +7,8 @@
 #include "quenlix/pixelops/SaturationRow.h"
 #include "quenlix/pixelops/TablePass.h"
 
+namespace quenlix {
+
 class TSaturationPass
     : public TTablePass<TSaturationPass, TSaturationTables, &TPixelKernels::SaturationRow, SaturationRow> {
 public:
@@ -16,3 +18,5 @@ public:
     // one pixel (bytes blue, green, red).
     static void ReferencePixel(uint8_t* Pixel, int32_t Value);
 };
+
+}  // namespace quenlix

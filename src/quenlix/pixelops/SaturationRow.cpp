@@ -4,6 +4,8 @@
 
 #include "quenlix/pixelops/SaturationFormulas.h"
 
+namespace quenlix {
+
 namespace {
 
 // The extended formulas for the rare levels that LevelNear leaves open
@@ -102,3 +104,5 @@ void SaturationPixel(const TSaturationTables& Tables, uint8_t* P) {
 [[gnu::flatten]] void SaturationRow(const TSaturationTables& Tables, uint8_t* Pixels, int32_t Width) {
     for (int32_t x = 0; x < Width; ++x, Pixels += 3) SaturationPixel(Tables, Pixels);
 }
+
+}  // namespace quenlix

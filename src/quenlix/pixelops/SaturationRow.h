@@ -3,6 +3,8 @@
 // one row. The vector rows take the same tables.
 #include <cstdint>
 
+namespace quenlix {
+
 struct TSaturationTables {
     explicit TSaturationTables(int32_t Value);
 
@@ -17,3 +19,5 @@ struct TSaturationTables {
 // uncertain levels.
 void SaturationPixel(const TSaturationTables& Tables, uint8_t* P);
 void SaturationRow(const TSaturationTables& Tables, uint8_t* Pixels, int32_t Width);
+
+}  // namespace quenlix

@@ -1,5 +1,7 @@
 #include "quenlix/pixelops/SimdLevel.h"
 
+namespace quenlix {
+
 const char* SimdLevelName(TSimdLevel Level) {
     switch (Level) {
         case TSimdLevel::Avx2: return "avx2";
@@ -30,3 +32,5 @@ TSimdLevel ProcessorSimdLevel() {
     return TSimdLevel::Scalar;
 #endif
 }
+
+}  // namespace quenlix

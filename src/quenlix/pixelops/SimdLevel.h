@@ -3,6 +3,8 @@
 #include <optional>
 #include <string_view>
 
+namespace quenlix {
+
 enum class TSimdLevel { Scalar, Avx2, Avx512Vbmi };
 
 // "scalar", "avx2" or "avx512", as the QUENLIX_SIMD environment variable names them.
@@ -12,3 +14,5 @@ std::optional<TSimdLevel> ParseSimdLevel(std::string_view Name);
 // The highest level the running processor offers (AVX-512 counts only with
 // its byte permutes and byte masks, VBMI and BW).
 TSimdLevel ProcessorSimdLevel();
+
+}  // namespace quenlix

@@ -10,6 +10,8 @@
 #include "framework/gdi/RowConvert.h"
 #include "quenlix/pixelops/PixelMath.h"
 
+namespace quenlix {
+
 namespace {
 
 // About 32 K pixels a strip: 96 KB of buffer beside 128 KB of 32-bit rows, well
@@ -126,3 +128,5 @@ void TStripPass::FlipVertical(TBitmapImage& Image) {
         }
     });
 }
+
+}  // namespace quenlix

@@ -16,6 +16,8 @@
 #include "quenlix/control/PixelBuffer.h"
 #include "framework/gdi/DibStride.h"
 
+namespace quenlix {
+
 class TStripPass {
 public:
     using TRowPass = std::function<void(const TPixelView& Strip)>;
@@ -34,3 +36,5 @@ public:
     // write-back do.
     static void FlipVertical(TBitmapImage& Image);
 };
+
+}  // namespace quenlix

@@ -13,6 +13,8 @@
 #include "quenlix/pixelops/PixelKernels.h"
 #include "quenlix/pixelops/RowLoop.h"
 
+namespace quenlix {
+
 template <typename TTables>
 using TTableRow = void (*)(const TTables& Tables, uint8_t* Pixels, int32_t Width);
 
@@ -53,3 +55,5 @@ private:
     int32_t FValue;
     TTables FTables;
 };
+
+}  // namespace quenlix

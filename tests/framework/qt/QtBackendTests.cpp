@@ -42,6 +42,8 @@
 #include "framework/controls/ScrollBar.h"
 #include "framework/graphics/BitmapImage.h"
 
+using namespace quenlix;
+
 namespace {
 
 [[maybe_unused]] auto* const Environment =

@@ -21,6 +21,8 @@
 #include "quenlix/codecs/WebPBitmap.h"
 #include "quenlix/metadata/PhotoSettings.h"
 
+using namespace quenlix;
+
 namespace {
 
 struct TCorpus {

@@ -14,6 +14,8 @@
 #include "framework/graphics/Bitmap.h"
 #include "quenlix/codecs/TiffMemoryFile.h"
 
+using namespace quenlix;
+
 namespace {
 
 void Put(std::vector<uint8_t>& Pixels, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {

@@ -33,7 +33,11 @@ TFixture MakeTiff(int BitsPerSample, bool Alpha, int32_t Width = 12, int32_t Hei
 TFixture MakeGrayTiff(int BitsPerSample, int32_t Width = 12, int32_t Height = 5);
 
 // The image's pixels as B, G, R, A (A 255 for a bitmap without alpha).
+namespace quenlix {
 class TBitmap;
+}  // namespace quenlix
+
+using namespace quenlix;
 std::vector<uint8_t> PixelsOf(const TBitmap& Bitmap);
 // A bitmap with straight alpha, every pixel's colour and alpha varying.
 void FillWithAlpha(TBitmap& Bitmap, int32_t Width, int32_t Height);

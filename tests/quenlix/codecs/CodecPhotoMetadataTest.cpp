@@ -17,6 +17,8 @@
 #include "quenlix/metadata/ExifOrientation.h"
 #include "quenlix/metadata/PhotoSettings.h"
 
+using namespace quenlix;
+
 // Failures name the size only: the bytes would fill the screen.
 void PrintTo(const TPhotoPixels& Pixels, std::ostream* Out) { *Out << Pixels.Width << " x " << Pixels.Height << " pixels"; }
 

@@ -14,6 +14,8 @@
 #include "quenlix/codecs/TIFFBitmap.h"
 #include "quenlix/codecs/WebPBitmap.h"
 
+using namespace quenlix;
+
 namespace {
 
 void Load(TBitmap& Bitmap, const std::string& Bytes) {

@@ -13,6 +13,8 @@
 #include "quenlix/codecs/TiffMemoryFile.h"
 #include "quenlix/metadata/ExifOrientation.h"
 
+using namespace quenlix;
+
 namespace {
 
 constexpr size_t ExifSignatureBytes = 6;

@@ -17,6 +17,8 @@
 #include "quenlix/codecs/TIFFBitmap.h"
 #include "quenlix/codecs/WebPBitmap.h"
 
+using namespace quenlix;
+
 namespace fs = std::filesystem;
 
 namespace {

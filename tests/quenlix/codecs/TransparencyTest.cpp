@@ -12,6 +12,8 @@
 #include "quenlix/control/Quenlix.h"
 #include "quenlix/codecs/PNGBitmap.h"
 
+using namespace quenlix;
+
 namespace {
 
 // A 2 x 1 picture: left pixel red at alpha 0 (invisible), right pixel blue at alpha 128.

@@ -6,6 +6,8 @@
 #include "framework/classes/Exceptions.h"
 #include "quenlix/control/FittedSize.h"
 
+using namespace quenlix;
+
 namespace {
 
 TEST(FittedSize, PicturesFitTheBoxAndAreNeverEnlarged) {

@@ -9,6 +9,8 @@
 #include "quenlix/control/Dib.h"
 #include "quenlix/control/Quenlix.h"
 
+using namespace quenlix;
+
 namespace {
 
 TEST(Dib, BytesPerRowRoundsUpToFourBytes) {

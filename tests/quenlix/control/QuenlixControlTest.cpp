@@ -10,6 +10,8 @@
 #include "framework/graphics/Icon.h"
 #include "quenlix/control/Quenlix.h"
 
+using namespace quenlix;
+
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+using namespace quenlix;
+
 namespace {
 
 std::vector<uint8_t> Saved(cmsHPROFILE Profile) {

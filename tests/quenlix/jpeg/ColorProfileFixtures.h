@@ -6,6 +6,8 @@
 
 #include "JpegTestSupport.h"
 
+using namespace quenlix;
+
 // RGB with the ProPhoto primaries, D50 white and a 1.8 gamma (a wide gamut).
 std::vector<uint8_t> ProPhotoLikeProfile();
 // RGB with the Adobe RGB (1998) primaries, D65 white and a 2.2 gamma.

@@ -14,6 +14,8 @@
 #include "quenlix/jpeg/JPEGBitmap.h"
 #include "quenlix/control/Quenlix.h"
 
+using namespace quenlix;
+
 namespace {
 
 // Every channel sweeps its whole range: strong colours, where profiles differ most.

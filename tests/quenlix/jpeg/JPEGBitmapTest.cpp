@@ -18,6 +18,8 @@
 #include "quenlix/jpeg/EJPEGError.h"
 #include "quenlix/control/Quenlix.h"
 
+using namespace quenlix;
+
 namespace {
 
 void PaintInto(TBitmap& Bitmap, const TRgbImage& Image) {

@@ -18,6 +18,8 @@
 #include "quenlix/jpeg/JpegLimits.h"
 #include "framework/graphics/PictureLimits.h"
 
+using namespace quenlix;
+
 namespace {
 
 TRgbImage DecodeBytes(const std::vector<uint8_t>& Jpeg, int Denominator = 1, bool BlockSmoothing = true) {

@@ -15,6 +15,8 @@
 #include "quenlix/jpeg/JPEGBitmap.h"
 #include "quenlix/control/Quenlix.h"
 
+using namespace quenlix;
+
 namespace {
 
 std::vector<std::filesystem::path> CorpusFiles() {

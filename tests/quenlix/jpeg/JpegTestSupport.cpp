@@ -19,6 +19,8 @@
 #include "quenlix/jpeg/JpegReader.h"
 #include "quenlix/metadata/ICCProfileChunks.h"
 
+using namespace quenlix;
+
 namespace {
 
 // Plain libjpeg with its own error routine (which ends the process): the fixtures

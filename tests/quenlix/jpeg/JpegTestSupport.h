@@ -11,8 +11,12 @@
 #include "framework/classes/Stream.h"
 #include "framework/graphics/BitmapImage.h"
 
-class TBitmap;
 struct jpeg_decompress_struct;
+namespace quenlix {
+class TBitmap;
+}
+
+using namespace quenlix;
 
 // Pixels top-down, 3 bytes each: red, green, blue.
 struct TRgbImage {

@@ -11,6 +11,8 @@
 #include "JpegTestSupport.h"
 #include "quenlix/metadata/ExifOrientation.h"
 
+using namespace quenlix;
+
 namespace {
 
 std::vector<std::filesystem::path> CorpusFiles(const char* Folder) {

@@ -10,6 +10,8 @@
 #include "quenlix/metadata/ExifOrientation.h"
 #include "quenlix/metadata/ICCProfileChunks.h"
 
+using namespace quenlix;
+
 namespace {
 
 using TBytes = std::vector<uint8_t>;

@@ -16,6 +16,8 @@
 #include "quenlix/metadata/ExifOrientation.h"
 #include "quenlix/metadata/ICCProfileChunks.h"
 
+using namespace quenlix;
+
 namespace {
 
 constexpr int32_t UprightWidth = 48;

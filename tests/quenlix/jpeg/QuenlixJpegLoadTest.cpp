@@ -26,6 +26,8 @@
 #include "quenlix/jpeg/JpegReader.h"
 #include "quenlix/control/Quenlix.h"
 
+using namespace quenlix;
+
 namespace {
 
 // A control on a white parent that records, at each of its paints, how many rows
@@ -62,6 +64,7 @@ struct TSceneOf {
 };
 using Scene = TSceneOf<TRecordingQuenlix>;
 
+using ::RgbOf;
 TRgbImage RgbOf(TPicture& Picture) { return RgbOf(*dynamic_cast<const TBitmap*>(Picture.Graphic())); }
 
 void SetPicture(TQuenlix& Control, const TRgbImage& Image) {

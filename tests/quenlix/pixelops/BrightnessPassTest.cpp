@@ -6,6 +6,8 @@
 #include "PixelTestImage.h"
 #include "quenlix/pixelops/BrightnessPass.h"
 
+using namespace quenlix;
+
 namespace {
 
 using TBrightnessCase = TPixelCase;

@@ -8,6 +8,8 @@
 #include "quenlix/pixelops/ContrastPass.h"
 #include "quenlix/pixelops/PixelKernels.h"
 
+using namespace quenlix;
+
 namespace {
 
 TEST(ContrastPass, SmallValuesGiveTheIdentity) {

@@ -8,6 +8,8 @@
 #include "quenlix/pixelops/InvertPass.h"
 #include "quenlix/pixelops/Luma.h"
 
+using namespace quenlix;
+
 namespace {
 
 // A picture whose every pixel is different, with distinct filler bytes.

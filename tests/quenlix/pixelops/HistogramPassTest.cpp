@@ -6,6 +6,8 @@
 #include "quenlix/pixelops/HistogramCounter.h"
 #include "quenlix/pixelops/HistogramGeometry.h"
 
+using namespace quenlix;
+
 namespace {
 
 int BinOf(TRgb Colour, int32_t Mode) {

@@ -2,6 +2,8 @@
 
 #include "quenlix/pixelops/PixelKernels.h"
 
+using namespace quenlix;
+
 namespace {
 
 TEST(SimdLevel, NamesReadBackAndUnknownNamesAreRefused) {

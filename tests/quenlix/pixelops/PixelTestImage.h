@@ -17,6 +17,8 @@
 #include "framework/classes/ParallelFor.h"
 #include "quenlix/control/PixelBuffer.h"
 
+using namespace quenlix;
+
 struct TRgb {
     int R, G, B;
     friend bool operator==(const TRgb&, const TRgb&) = default;

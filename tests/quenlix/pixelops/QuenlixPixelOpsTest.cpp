@@ -24,6 +24,8 @@
 #include "quenlix/control/Quenlix.h"
 #include "quenlix/pixelops/SaturationPass.h"
 
+using namespace quenlix;
+
 namespace {
 // While set, array allocations of this many bytes or more fail, as on a machine
 // out of memory: the strip passes' per-thread buffers are such arrays.

@@ -5,6 +5,8 @@
 #include "framework/graphics/Bitmap.h"
 #include "quenlix/control/Quenlix.h"
 
+using namespace quenlix;
+
 class TCountingQuenlix : public TQuenlix {
 public:
     using TQuenlix::TQuenlix;

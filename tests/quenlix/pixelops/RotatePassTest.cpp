@@ -11,6 +11,8 @@
 #include "quenlix/control/Quenlix.h"
 #include "quenlix/pixelops/RotatePass.h"
 
+using namespace quenlix;
+
 namespace {
 
 TBitmapImage RandomImage(int32_t Width, int32_t Height, TPixelFormat Format, uint32_t Seed) {

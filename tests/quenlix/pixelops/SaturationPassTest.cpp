@@ -6,6 +6,8 @@
 #include "PixelTestImage.h"
 #include "quenlix/pixelops/SaturationPass.h"
 
+using namespace quenlix;
+
 namespace {
 
 using TSaturationCase = TPixelCase;

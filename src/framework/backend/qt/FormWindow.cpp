@@ -21,6 +21,8 @@
 #include "framework/backend/qt/QtIcon.h"
 #include "framework/backend/qt/SurfaceWidget.h"
 
+namespace quenlix {
+
 TFormWindow::TFormWindow(TCustomForm* Form)
     : QWidget(nullptr), FForm(Form), FLayout(new QVBoxLayout(this)), FClient(new TSurfaceWidget(Form, this)) {
     FLayout->setContentsMargins(0, 0, 0, 0);
@@ -181,3 +183,5 @@ void TFormWindow::dropEvent(QDropEvent* Event) {
         },
         Qt::QueuedConnection);
 }
+
+}  // namespace quenlix

@@ -10,6 +10,9 @@ class QMenu;
 class QMimeData;
 class QMenuBar;
 class QVBoxLayout;
+
+namespace quenlix {
+
 class TCustomForm;
 class TMenuItem;
 class TSurfaceWidget;
@@ -44,3 +47,5 @@ private:
     TSurfaceWidget* FClient;
     QMenuBar* FMenuBar = nullptr;
 };
+
+}  // namespace quenlix

@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+namespace quenlix {
+
 void TNativeScrollBar::keyPressEvent(QKeyEvent* Event) {
     SliderAction action = SliderNoAction;
     switch (Event->key()) {
@@ -18,3 +20,5 @@ void TNativeScrollBar::keyPressEvent(QKeyEvent* Event) {
     triggerAction(action);
     Event->accept();
 }
+
+}  // namespace quenlix

@@ -5,6 +5,8 @@
 // Down by the large change, Home and End go to the ends.
 #include <QScrollBar>
 
+namespace quenlix {
+
 class TNativeScrollBar : public QScrollBar {
 public:
     using QScrollBar::QScrollBar;
@@ -12,3 +14,5 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
 };
+
+}  // namespace quenlix

@@ -22,6 +22,8 @@
 #include "framework/backend/qt/QtTextRenderer.h"
 #include "framework/backend/qt/SurfaceWidget.h"
 
+namespace quenlix {
+
 namespace {
 QColor ClassicColor(TColor Color) {
     const uint32_t rgb = ColorToRGB(Color);
@@ -343,3 +345,5 @@ void TQtBackend::Quit() {
 }
 
 void TQtBackend::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+}  // namespace quenlix

@@ -18,6 +18,9 @@
 class QApplication;
 class QEventLoop;
 class QWidget;
+
+namespace quenlix {
+
 class TCustomForm;
 class TQtTextRenderer;
 class TSurfaceWidget;
@@ -68,3 +71,5 @@ private:
     QEventLoop* FLoop = nullptr;
     bool FOverrideCursor = false;
 };
+
+}  // namespace quenlix

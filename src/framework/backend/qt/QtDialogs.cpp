@@ -10,6 +10,8 @@
 #include "framework/controls/SaveDialog.h"
 #include "framework/backend/qt/QtConvert.h"
 
+namespace quenlix {
+
 namespace {
 struct TButtonMap {
     TMsgDlgBtn Button;
@@ -103,3 +105,5 @@ bool RunFileDialog(TOpenDialog& Dialog, TFileDialogKind Kind) {
 bool RunOpenDialog(TOpenDialog& Dialog) { return RunFileDialog(Dialog, fdOpen); }
 
 bool RunSaveDialog(TSaveDialog& Dialog) { return RunFileDialog(Dialog, fdSave); }
+
+}  // namespace quenlix

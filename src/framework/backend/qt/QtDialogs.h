@@ -7,6 +7,8 @@
 
 #include "framework/controls/Dialogs.h"
 
+namespace quenlix {
+
 class TOpenDialog;
 class TSaveDialog;
 
@@ -18,3 +20,5 @@ bool RunSaveDialog(TSaveDialog& Dialog);
 // The dialog's filter as Qt name filters: "JPEG files (*.JPG)", "Graphic files (*.JPG *.BMP)";
 // "*.*" becomes "*", which matches names without a dot too.
 QStringList NameFilters(const TOpenDialog& Dialog);
+
+}  // namespace quenlix

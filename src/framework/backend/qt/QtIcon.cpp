@@ -5,6 +5,8 @@
 
 #include "framework/graphics/Icon.h"
 
+namespace quenlix {
+
 QIcon ToQIcon(const TIcon& Icon) {
     const TBitmapImage* image = Icon.Image();
     if (image == nullptr || image->Width() <= 0 || image->Height() <= 0) return {};
@@ -13,3 +15,5 @@ QIcon ToQIcon(const TIcon& Icon) {
     const QImage wrapped(image->Bits(), image->Width(), image->Height(), image->Stride(), QImage::Format_ARGB32);
     return QIcon(QPixmap::fromImage(wrapped.copy()));
 }
+
+}  // namespace quenlix

@@ -9,6 +9,8 @@
 #include "framework/graphics/BitmapImage.h"
 #include "framework/backend/qt/QtConvert.h"
 
+namespace quenlix {
+
 QFont TQtTextRenderer::ToQFont(const TFont& Font) {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     if (Font.Name() != "MS Sans Serif" && !Font.Name().empty()) font.setFamily(ToQString(Font.Name()));
@@ -78,3 +80,5 @@ void TQtTextRenderer::TextOut(TBitmapImage& Target, const TRect& Clip, int32_t X
         if (changed) Target.SetRow(y, box.Left, box.Width(), row.data());
     }
 }
+
+}  // namespace quenlix

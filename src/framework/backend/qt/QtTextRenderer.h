@@ -11,6 +11,8 @@
 
 #include "framework/graphics/Canvas.h"
 
+namespace quenlix {
+
 class TQtTextRenderer : public ITextRenderer {
 public:
     int32_t TextWidth(const TFont& Font, const std::string& Text) override;
@@ -20,3 +22,5 @@ public:
 
     static QFont ToQFont(const TFont& Font);
 };
+
+}  // namespace quenlix

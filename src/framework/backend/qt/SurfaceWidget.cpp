@@ -10,6 +10,8 @@
 #include "framework/graphics/BitmapImage.h"
 #include "framework/backend/qt/QtConvert.h"
 
+namespace quenlix {
+
 int TSurfaceWidget::PaintDepth = 0;
 
 namespace {
@@ -138,3 +140,5 @@ void TSurfaceWidget::mouseDoubleClickEvent(QMouseEvent* Event) {
         target->DblClick();
     });
 }
+
+}  // namespace quenlix

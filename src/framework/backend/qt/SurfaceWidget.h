@@ -12,6 +12,8 @@
 
 #include "framework/backend/Backend.h"
 
+namespace quenlix {
+
 class TControl;
 class TWinControl;
 
@@ -47,3 +49,5 @@ private:
     TControl* FCaptured = nullptr;  // receives the mouse from a press to its release
     static int PaintDepth;
 };
+
+}  // namespace quenlix

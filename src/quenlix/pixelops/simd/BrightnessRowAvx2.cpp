@@ -5,6 +5,8 @@
 #if defined(__x86_64__)
 #include "quenlix/pixelops/simd/PixelRewriteAvx2.h"
 
+namespace quenlix {
+
 namespace {
 
 // floor(M / 1000) for whole 0 <= M < 2^20. 0.001f lies above 1/1000 by a
@@ -90,3 +92,5 @@ QX_AVX2 void BrightnessRowAvx2(const TBrightnessTables& Tables, uint8_t* Pixels,
 }
 
 #endif
+
+}  // namespace quenlix

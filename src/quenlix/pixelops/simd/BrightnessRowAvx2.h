@@ -3,6 +3,8 @@
 // with AVX2.
 #include <cstdint>
 
+namespace quenlix {
+
 struct TBrightnessTables;
 
 #if defined(__x86_64__)
@@ -10,3 +12,5 @@ struct TBrightnessTables;
 // whose luma shift is not by parity go to the scalar row.
 void BrightnessRowAvx2(const TBrightnessTables& Tables, uint8_t* Pixels, int32_t Width);
 #endif
+
+}  // namespace quenlix

@@ -3,6 +3,8 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
+namespace quenlix {
+
 #define QX_AVX2 __attribute__((target("avx2")))
 
 QX_AVX2 void MapBytesAvx2(uint8_t* Bytes, size_t Count, const uint8_t* Table) {
@@ -44,3 +46,5 @@ QX_AVX2 void InvertBytesAvx2(uint8_t* Bytes, size_t Count) {
 }
 
 #endif
+
+}  // namespace quenlix

@@ -3,6 +3,8 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
+namespace quenlix {
+
 #define QX_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
 
 QX_VBMI void MapBytesAvx512Vbmi(uint8_t* Bytes, size_t Count, const uint8_t* Table) {
@@ -24,3 +26,5 @@ QX_VBMI void MapBytesAvx512Vbmi(uint8_t* Bytes, size_t Count, const uint8_t* Tab
 }
 
 #endif
+
+}  // namespace quenlix

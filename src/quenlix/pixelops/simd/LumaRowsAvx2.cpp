@@ -8,6 +8,7 @@
 #include "quenlix/pixelops/Luma.h"
 #include "quenlix/pixelops/simd/PixelReduceAvx2.h"
 
+namespace quenlix {
 
 namespace {
 
@@ -127,3 +128,5 @@ QX_AVX2 void GrayRowAvx2(uint8_t* Bgr, int32_t Count) {
 }
 
 #endif
+
+}  // namespace quenlix

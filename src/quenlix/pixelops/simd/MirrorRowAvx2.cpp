@@ -5,6 +5,8 @@
 
 #include <utility>
 
+namespace quenlix {
+
 #define QX_AVX2 __attribute__((target("avx2")))
 #define QX_INLINE_AVX2 __attribute__((target("avx2"), always_inline)) inline
 
@@ -68,3 +70,5 @@ QX_AVX2 void MirrorRowAvx2(uint8_t* Bgr, int32_t Count) {
 }
 
 #endif
+
+}  // namespace quenlix

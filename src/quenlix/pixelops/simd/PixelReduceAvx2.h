@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace quenlix {
+
 #ifndef QX_AVX2
 #define QX_AVX2 __attribute__((target("avx2")))
 #endif
@@ -49,3 +51,5 @@ QX_INLINE_AVX2 __m256i ReduceBlock(const uint8_t* P, __m256i& Below) {
 }  // namespace PixelReduce
 
 #endif
+
+}  // namespace quenlix

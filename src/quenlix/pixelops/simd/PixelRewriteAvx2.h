@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace quenlix {
+
 #ifndef QX_AVX2
 #define QX_AVX2 __attribute__((target("avx2")))
 #endif
@@ -73,3 +75,5 @@ template <typename TGroup>
 }  // namespace PixelRewrite
 
 #endif
+
+}  // namespace quenlix

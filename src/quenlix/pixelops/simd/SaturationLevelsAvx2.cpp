@@ -7,6 +7,7 @@
 
 #include "quenlix/pixelops/simd/PixelReduceAvx2.h"
 
+namespace quenlix {
 
 namespace {
 
@@ -75,3 +76,5 @@ QX_AVX2 void SaturationLevelsAvx2(const uint8_t* Bgr, int32_t Count, uint8_t* Le
 }
 
 #endif
+
+}  // namespace quenlix

@@ -5,6 +5,8 @@
 #if defined(__x86_64__)
 #include "quenlix/pixelops/simd/PixelRewriteAvx2.h"
 
+namespace quenlix {
+
 // The steps are those of SaturationPixel, lane by lane, in the same
 // order and precision; nothing here may fuse a multiply and an add, which
 // the AVX2 target alone does not.
@@ -133,3 +135,5 @@ QX_AVX2 void SaturationRowAvx2(const TSaturationTables& Tables, uint8_t* Pixels,
 }
 
 #endif
+
+}  // namespace quenlix

@@ -3,6 +3,8 @@
 // with AVX2.
 #include <cstdint>
 
+namespace quenlix {
+
 struct TSaturationTables;
 
 #if defined(__x86_64__)
@@ -10,3 +12,5 @@ struct TSaturationTables;
 // that are not the float quotients go to the scalar row.
 void SaturationRowAvx2(const TSaturationTables& Tables, uint8_t* Pixels, int32_t Width);
 #endif
+
+}  // namespace quenlix
