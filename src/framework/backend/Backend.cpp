@@ -1,5 +1,7 @@
 #include "framework/backend/Backend.h"
 
+#include <atomic>
+
 #include "framework/backend/HeadlessBackend.h"
 #include "framework/graphics/Canvas.h"
 
@@ -26,5 +28,10 @@ TBackend* SetBackend(TBackend* Value) {
 }
 
 TBackend& Backend() { return *Current(); }
+
+TTimerId TBackend::NewTimerId() {
+    static std::atomic<TTimerId> last{0};
+    return ++last;
+}
 
 }  // namespace quenlix

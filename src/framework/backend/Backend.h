@@ -7,6 +7,8 @@
 // Every call tolerates a control whose native widget does not exist yet: the
 // backend creates widgets when a form is first shown and keeps them in step
 // through ControlChanged afterwards.
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "framework/backend/DialogTypes.h"
@@ -38,6 +40,9 @@ enum TPresentMode {
     pmLater,  // at the next turn of the event loop (drawing outside a paint)
     pmNow,    // before the call returns (Repaint inside a long loop)
 };
+
+// A one-shot timer started by TBackend::StartTimer; never 0.
+using TTimerId = uint64_t;
 
 class TBackend {
 public:
@@ -78,6 +83,17 @@ public:
     virtual void Run() = 0;
     virtual void Quit() = 0;
     virtual void ProcessMessages() = 0;
+
+    // One-shot timers, on the event-loop thread: OnTimeout runs once, from the
+    // event loop, Milliseconds (0 or more) from now, unless StopTimer comes
+    // first. Stopping a timer that has fired, or an unknown one, does nothing.
+    virtual TTimerId StartTimer(int32_t Milliseconds, std::function<void()> OnTimeout) = 0;
+    virtual void StopTimer(TTimerId Timer) = 0;
+
+protected:
+    // A new timer id, unique across backends, so a control that outlives one
+    // backend never stops another's timer.
+    static TTimerId NewTimerId();
 };
 
 // Installs the backend (nullptr: the headless one again) together with its

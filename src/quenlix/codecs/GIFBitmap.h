@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "framework/graphics/Bitmap.h"
+#include "quenlix/animation/FrameSequence.h"
 
 namespace quenlix {
 
@@ -17,6 +18,21 @@ public:
     // GIF is read only: raises EInvalidGraphicOperation.
     void SaveToStream(TStream& Stream) override;
     std::unique_ptr<TGraphic> NewOfSameClass() const override;
+
+    // An animated file's frames (see FrameSequence.h); the bitmap itself is the
+    // frame shown, the first one after loading. A still picture has one frame,
+    // no delay, and plays once.
+    int32_t FrameCount() const { return FFrames ? FFrames->FrameCount() : 1; }
+    int32_t FrameDelay(int32_t Index) const;  ///< milliseconds
+    int32_t LoopCount() const { return FFrames ? FFrames->LoopCount() : 1; }
+    const std::shared_ptr<const TFrameSequence>& Frames() const { return FFrames; }
+    /// Makes the bitmap a still picture of the frame it shows.
+    void DropFrames() { FFrames.reset(); }
+    /// Copies the pixels, and the frames of another bitmap of this class.
+    void Assign(const TPersistent* Source) override;
+
+private:
+    std::shared_ptr<const TFrameSequence> FFrames;
 };
 
 }  // namespace quenlix

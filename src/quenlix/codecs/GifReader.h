@@ -25,10 +25,15 @@ public:
     // Decodes the first image onto the logical screen.
     std::shared_ptr<TBitmapImage> ReadFirstImage();
 
+    // giflib's handle, for readers of the later records (the animation's frames).
+    GifFileType* Handle() const { return FGif; }
+    // Raises EInvalidGraphic (or the stream's pending exception) when giflib
+    // returned GIF_ERROR; What names the step.
+    void Check(int Result, const char* What);
+
 private:
     static int ReadData(GifFileType* Gif, GifByteType* Data, int Length);
     [[noreturn]] void Fail(const char* What, int Error);
-    void Check(int Result, const char* What);
 
     TStream& FStream;
     GifFileType* FGif = nullptr;

@@ -8,6 +8,7 @@
 
 #include "framework/classes/Exceptions.h"
 #include "framework/controls/Screen.h"
+#include "quenlix/animation/WebPFrames.h"
 #include "quenlix/codecs/SavedImage.h"
 #include "quenlix/codecs/StreamBytes.h"
 #include "quenlix/codecs/WebPMetadata.h"
@@ -38,11 +39,15 @@ struct TWebPEncoding {
 void TWebPBitmap::LoadFromStream(TStream& Stream) {
     TCursorGuard cursor(crHourGlass);
     const TPhotoFixes fixes = TPhotoFixes::FromSettings();
-    const std::vector<uint8_t> data = ReadRemainingBytes(Stream);
+    auto bytes = std::make_shared<const std::vector<uint8_t>>(ReadRemainingBytes(Stream));
+    const std::vector<uint8_t>& data = *bytes;
     WebPBitstreamFeatures features;
     if (WebPGetFeatures(data.data(), data.size(), &features) != VP8_STATUS_OK)
         throw EInvalidGraphic("Invalid WebP file: its header cannot be read");
-    if (features.has_animation) throw EInvalidGraphic("Animated WebP files are not supported");
+    if (features.has_animation) {
+        LoadAnimation(std::move(bytes), fixes);
+        return;
+    }
     TBitmapImage::CheckSize(features.width, features.height);
     auto image = std::make_shared<TBitmapImage>(features.width, features.height, pfDevice);
     if (!WebPDecodeBGRAInto(data.data(), data.size(), image->Bits(), image->SizeInBytes(), image->Stride()))
@@ -59,7 +64,19 @@ void TWebPBitmap::LoadFromStream(TStream& Stream) {
     const TPhotoMetadata metadata = fixes.Active() ? ReadWebPMetadata(data.data(), data.size()) : TPhotoMetadata{};
     TBitmap decoded;
     decoded.SetImage(fixes.Apply(std::move(image), metadata, TColorInput::Rgb));
-    Assign(&decoded);
+    FFrames.reset();
+    TBitmap::Assign(&decoded);
+}
+
+void TWebPBitmap::LoadAnimation(std::shared_ptr<const std::vector<uint8_t>> Data, const TPhotoFixes& Fixes) {
+    TPhotoMetadata metadata = Fixes.Active() ? ReadWebPMetadata(Data->data(), Data->size()) : TPhotoMetadata{};
+    auto frames = TWebPFrames::Read(std::move(Data), Fixes, std::move(metadata));
+    TBitmap decoded;
+    decoded.SetImage(ComposeWebPFrame(*frames, 0));
+    // The frames first: the change event's listeners (a playing control) look at them.
+    if (frames->FrameCount() > 1) FFrames = std::move(frames);
+    else FFrames.reset();
+    TBitmap::Assign(&decoded);
 }
 
 void TWebPBitmap::SaveToStream(TStream& Stream) {
@@ -89,6 +106,14 @@ void TWebPBitmap::SaveToStream(TStream& Stream) {
     if (!WebPEncode(&config, &picture))
         throw EInvalidGraphicOperation("Cannot save as WebP (encoder error " + std::to_string(picture.error_code) + ")");
     Stream.WriteBuffer(encoding.Output.mem, static_cast<int64_t>(encoding.Output.size));
+}
+
+int32_t TWebPBitmap::FrameDelay(int32_t Index) const { return TFrameSequence::DelayOf(FFrames.get(), Index); }
+
+void TWebPBitmap::Assign(const TPersistent* Source) {
+    TBitmap::Assign(Source);
+    const auto* webp = dynamic_cast<const TWebPBitmap*>(Source);
+    FFrames = webp ? webp->FFrames : nullptr;
 }
 
 std::unique_ptr<TGraphic> TWebPBitmap::NewOfSameClass() const {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <new>
 
+#include "quenlix/animation/AnimatedGraphic.h"
+#include "quenlix/control/AnimationPlayer.h"
 #include "quenlix/control/Dib.h"
 #include "quenlix/control/PixelBufferCache.h"
 #include "framework/classes/Exceptions.h"
@@ -16,7 +18,14 @@ namespace quenlix {
 TQuenlix::TQuenlix(TComponent* AOwner) : TGraphicControl(AOwner) {
     IncludeStyle(csReplicatable);
     FPicture = std::make_unique<TPicture>();
-    FPicture->OnChange = [this](TObject* Sender) { PictureChanged(Sender); };
+    FPlayer = std::make_unique<TAnimationPlayer>([this](std::shared_ptr<TBitmapImage> Frame) {
+        ShowFrame(std::move(Frame));
+        if (FAnimate && OnFrame) OnFrame(this);
+    });
+    FPicture->OnChange = [this](TObject* Sender) {
+        if (!FShowingFrame) PictureReplaced();
+        PictureChanged(Sender);
+    };
     SetHeight(105);
     SetWidth(105);
     SetScaleStyle(ssNormal);
@@ -32,6 +41,7 @@ TQuenlix::TQuenlix(TComponent* AOwner) : TGraphicControl(AOwner) {
 }
 
 TQuenlix::~TQuenlix() {
+    FPlayer.reset();
     ReleaseBits();
     FPicture.reset();
 }
@@ -81,6 +91,64 @@ void TQuenlix::SetTransparent(bool Value) {
     PictureChanged(this);
 }
 
+// ---------------------------------------------------------------- animation
+
+void TQuenlix::SetAnimate(bool Value) {
+    if (FAnimate == Value) return;
+    FAnimate = Value;
+    if (Value) StartAnimation();
+    else FPlayer->Rewind();
+}
+
+int32_t TQuenlix::CurrentFrame() const { return FPlayer->Frames() ? FPlayer->CurrentFrame() : 0; }
+
+bool TQuenlix::Animating() const { return FPlayer->Running(); }
+
+std::string TQuenlix::AnimationNote() const {
+    const auto frames = FramesOf(FPicture->Graphic());
+    return frames ? frames->Refusal() : std::string{};
+}
+
+void TQuenlix::PictureReplaced() {
+    const TGraphic* graphic = FPicture->Graphic();
+    if (FPlayer->Frames() != nullptr && graphic == FPlayedGraphic && FramesOf(graphic).get() == FPlayer->Frames()) {
+        // The animated picture itself was drawn on or changed: it is a still now.
+        FreezeFrame();
+        return;
+    }
+    FPlayer->Stop();
+    FPlayedGraphic = nullptr;
+    if (FAnimate) StartAnimation();
+}
+
+void TQuenlix::StartAnimation() {
+    const TGraphic* graphic = FPicture->Graphic();
+    auto frames = FramesOf(graphic);
+    if (!frames || frames->FrameCount() < 2 || !frames->CanPlay()) return;
+    try {
+        FPlayer->Start(std::move(frames));
+        FPlayedGraphic = graphic;
+    } catch (const Exception&) {
+        // Frames that cannot be composed: the first stays, as for a still picture.
+        FPlayer->Stop();
+    }
+}
+
+void TQuenlix::FreezeFrame() {
+    FPlayer->Stop();
+    FPlayedGraphic = nullptr;
+    DropFrames(FPicture->Graphic());
+}
+
+void TQuenlix::ShowFrame(std::shared_ptr<TBitmapImage> Frame) {
+    auto* bitmap = dynamic_cast<TBitmap*>(FPicture->Graphic());
+    if (bitmap == nullptr) return;
+    FShowingFrame = true;
+    const TScopeExit done([this] { FShowingFrame = false; });
+    // The change event lays out and invalidates: the normal paint shows the frame.
+    bitmap->SetImage(std::move(Frame));
+}
+
 // ---------------------------------------------------------------- layout and painting
 
 void TQuenlix::PictureChanged(TObject* /*Sender*/) {
@@ -101,6 +169,7 @@ HPALETTE TQuenlix::GetPalette() {
 }
 
 TCanvas* TQuenlix::GetCanvas() {
+    FreezeFrame();
     if (FPicture->Graphic() == nullptr) {
         TBitmap blank;
         blank.SetWidth(Width());
@@ -189,6 +258,7 @@ bool IsIndexed(const TBitmapImage* Image) { return Image != nullptr && Image->Bi
 }  // namespace
 
 void TQuenlix::LockBits() {
+    FreezeFrame();
     TBitmap* bitmap = FPicture->Bitmap();
     FBitsWidth = bitmap->Width();
     FBitsHeight = bitmap->Height();
@@ -256,6 +326,7 @@ void TQuenlix::ReleaseBits() {
 }
 
 TBitmapImage* TQuenlix::StripImage(TPixelAccess Access) {
+    FreezeFrame();
     TBitmap* bitmap = FPicture->Bitmap();
     if (!TStripPass::Supports(bitmap->Image())) return nullptr;
     TBitmapImage* image = Access == TPixelAccess::Write ? bitmap->MutableImage() : const_cast<TBitmapImage*>(bitmap->Image());

@@ -8,12 +8,15 @@
 
 #include "framework/controls/GraphicControl.h"
 #include "framework/gdi/GdiTypes.h"
+#include "framework/classes/Events.h"
 #include "framework/graphics/Picture.h"
 #include "quenlix/control/PixelBuffer.h"
 #include "quenlix/pixelops/StripPass.h"
 #include "quenlix/pixelops/Rotation.h"
 
 namespace quenlix {
+
+class TAnimationPlayer;
 
 /// How the picture is laid out in the control: own size, fitted keeping its
 /// proportions, stretched both ways, across only, down only.
@@ -80,6 +83,19 @@ public:
     void SetApplyOrientation(bool Value) { FApplyOrientation = Value; }
     bool ApplyColorProfile() const { return FApplyColorProfile; }
     void SetApplyColorProfile(bool Value) { FApplyColorProfile = Value; }
+
+    // Animation.
+    /// Plays an animated picture (GIF, WebP) at its frame delays, looping as
+    /// its file says. Off shows the first frame again. Default false.
+    bool Animate() const { return FAnimate; }
+    void SetAnimate(bool Value);
+    /// Runs after each frame of a playing animation is shown.
+    TNotifyEvent OnFrame;
+    /// The frame shown (0 for a still picture), and whether the next one is due.
+    int32_t CurrentFrame() const;
+    bool Animating() const;
+    /// Why the picture's animation shows only its first frame, or empty.
+    std::string AnimationNote() const;
 
     // Layout and painting.
     /// Applies AutoSize and the opaque style, then invalidates (the picture's OnChange).
@@ -165,6 +181,13 @@ private:
     /// fields set and any held buffer released), else nullptr.
     TBitmapImage* StripImage(TPixelAccess Access);
     void Rotate(TRotation Turn);
+    // The picture holds a new graphic, or its graphic changed.
+    void PictureReplaced();
+    void StartAnimation();
+    // Before a pixel operation: the animation stops and the frame shown
+    // becomes the still picture it works on.
+    void FreezeFrame();
+    void ShowFrame(std::shared_ptr<TBitmapImage> Frame);
 
     std::unique_ptr<TPicture> FPicture;
     bool FAutoSize = false;
@@ -186,6 +209,10 @@ private:
     TPixelBlock FBitsStore;
     size_t FBitsCapacity = 0;
     TPixelBlock FInfoStore;
+    bool FAnimate = false;
+    bool FShowingFrame = false;  // the picture changes to the next frame, not to a new picture
+    std::unique_ptr<TAnimationPlayer> FPlayer;
+    const TGraphic* FPlayedGraphic = nullptr;
 };
 
 }  // namespace quenlix

@@ -68,6 +68,7 @@ void RegisterQuenlixClasses() {
     RegisterPictureFormats();
     TClassRegistry::Register<TQuenlix>("TQuenlix", "TGraphicControl")
         .Creatable()
+        .Boolean("Animate", &TQuenlix::SetAnimate)
         .Boolean("ApplyColorProfile", &TQuenlix::SetApplyColorProfile)
         .Boolean("ApplyOrientation", &TQuenlix::SetApplyOrientation)
         .Boolean("AutoSize", &TQuenlix::SetAutoSize)

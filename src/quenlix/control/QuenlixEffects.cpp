@@ -61,6 +61,7 @@ void TQuenlix::Rotate(TRotation Turn) {
     // a new image anyway. The result is what the buffer's round trip would
     // give: indexed pictures become 24-bit (as LockBits makes them), other
     // depths keep theirs.
+    FreezeFrame();
     TBitmap* bitmap = Picture()->Bitmap();
     const TBitmapImage* image = bitmap->Image();
     ReleaseBits();

@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTimer>
 #include <algorithm>
 
 #include "framework/controls/Application.h"
@@ -128,6 +129,8 @@ TQtBackend::TQtBackend(int& Argc, char** Argv) {
 }
 
 TQtBackend::~TQtBackend() {
+    for (auto& [id, timer] : FTimers) delete timer;
+    FTimers.clear();
     while (!FForms.empty()) DestroyHandle(FForms.back());
     if (FOverrideCursor) QApplication::restoreOverrideCursor();
     if (&Backend() == this) SetBackend(FPrevious);
@@ -345,5 +348,28 @@ void TQtBackend::Quit() {
 }
 
 void TQtBackend::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+TTimerId TQtBackend::StartTimer(int32_t Milliseconds, std::function<void()> OnTimeout) {
+    const TTimerId id = NewTimerId();
+    auto* timer = new QTimer();
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, timer, [this, id, timer, run = std::move(OnTimeout)] {
+        // Forgotten before the callback runs, which may start the next timer;
+        // deleted later, as the callback still runs inside it.
+        FTimers.erase(id);
+        timer->deleteLater();
+        run();
+    });
+    FTimers.emplace(id, timer);
+    timer->start(std::max(0, Milliseconds));
+    return id;
+}
+
+void TQtBackend::StopTimer(TTimerId Timer) {
+    const auto it = FTimers.find(Timer);
+    if (it == FTimers.end()) return;
+    delete it->second;
+    FTimers.erase(it);
+}
 
 }  // namespace quenlix

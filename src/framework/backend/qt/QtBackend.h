@@ -11,12 +11,14 @@
 // match the painted surfaces; the style is Fusion on every desktop and the
 // application font is the framework's default font.
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/backend/Backend.h"
 
 class QApplication;
 class QEventLoop;
+class QTimer;
 class QWidget;
 
 namespace quenlix {
@@ -52,6 +54,10 @@ public:
     void Quit() override;
     void ProcessMessages() override;
 
+    /// A single-shot QTimer each.
+    TTimerId StartTimer(int32_t Milliseconds, std::function<void()> OnTimeout) override;
+    void StopTimer(TTimerId Timer) override;
+
     /// The widget that shows Control (a form: its top-level window), or nullptr.
     static QWidget* WidgetOf(const TWinControl* Control);
     /// The widget that shows Control's surface (a form: its client area), or nullptr.
@@ -70,6 +76,7 @@ private:
     std::vector<TCustomForm*> FForms;  ///< forms whose windows this backend made
     QEventLoop* FLoop = nullptr;
     bool FOverrideCursor = false;
+    std::unordered_map<TTimerId, QTimer*> FTimers;  ///< started, not yet fired or stopped
 };
 
 }  // namespace quenlix

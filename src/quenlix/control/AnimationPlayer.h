@@ -1,0 +1,53 @@
+#pragma once
+// TAnimationPlayer: plays a picture's frames for a control. It composes each
+// frame as its time comes (a one-shot timer of the backend per frame), hands
+// it to the control to show, and stops after the file's loop count. It holds
+// the composer (the canvas) and nothing of the frames already shown.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "framework/backend/Backend.h"
+#include "framework/graphics/BitmapImage.h"
+#include "quenlix/animation/FrameSequence.h"
+
+namespace quenlix {
+
+class TAnimationPlayer {
+public:
+    // Shows one composed frame (the control puts it in its picture and paints).
+    using TShowFrame = std::function<void(std::shared_ptr<TBitmapImage> Frame)>;
+
+    explicit TAnimationPlayer(TShowFrame Show) : FShow(std::move(Show)) {}
+    ~TAnimationPlayer() { Stop(); }
+    TAnimationPlayer(const TAnimationPlayer&) = delete;
+    TAnimationPlayer& operator=(const TAnimationPlayer&) = delete;
+
+    // Plays Frames from its first frame, which is shown already: the next frame
+    // comes after the first's delay. Raises what the composer raises (a
+    // sequence that may not play: EInvalidGraphic).
+    void Start(std::shared_ptr<const TFrameSequence> Frames);
+    // Stops the timer and forgets the frames; the frame shown stays.
+    void Stop();
+    // Stops the timer and shows frame 0 again, keeping the frames.
+    void Rewind();
+
+    const TFrameSequence* Frames() const { return FFrames.get(); }
+    // The frame shown, and whether its timer runs.
+    int32_t CurrentFrame() const { return FCurrent; }
+    bool Running() const { return FTimer != 0; }
+
+private:
+    void Schedule();
+    void Advance();
+    void CancelTimer();
+
+    TShowFrame FShow;
+    std::shared_ptr<const TFrameSequence> FFrames;
+    std::unique_ptr<TFrameComposer> FComposer;
+    int32_t FCurrent = 0;
+    int32_t FPlays = 0;  // whole runs through the frames completed
+    TTimerId FTimer = 0;
+};
+
+}  // namespace quenlix
