@@ -15,6 +15,7 @@ namespace {
 const std::map<std::string, TToolCommand> kCommands = {
     {"convert", TToolCommand::Convert}, {"adjust", TToolCommand::Adjust}, {"effect", TToolCommand::Effect},
     {"fit", TToolCommand::Fit},         {"bins", TToolCommand::Bins},     {"histogram", TToolCommand::Histogram},
+    {"frames", TToolCommand::Frames},
 };
 
 const char* const kEffects[] = {"gray", "invert", "flip-horizontal", "flip-vertical", "rotate-right", "rotate-left"};
@@ -53,6 +54,8 @@ std::string ToolUsage() {
            "                                          rotate-right, rotate-left (quarter turns)\n"
            "  fit IN OUT                              fit into 220 x 165, never enlarged\n"
            "  bins brightness|saturation IN           the 256 histogram counts, level 0 first\n"
+           "  frames IN                               an animation's frame count, size, loop count\n"
+           "                                          (0: for ever) and each frame's delay in ms\n"
            "  histogram brightness|saturation [--plain] [--size WxH] IN OUT.bmp\n"
            "                                          draw the histogram box (default 177x61)\n"
            "\n"
@@ -65,6 +68,10 @@ std::string ToolUsage() {
            "                      profile to sRGB (a .jpg OUT gets the profile back)\n"
            "output options:\n"
            "  --lossless          lossless WebP output\n"
+           "animated input (GIF, WebP): .webp OUT keeps every frame and delay, other\n"
+           "  outputs take the first frame; the operations apply to every frame kept\n"
+           "  --frame N           write frame N (from 0), composed\n"
+           "  --first-frame       write only the first frame, to WebP too\n"
            "options for any input:\n"
            "  --max-pixels N      refuse pictures of more than N pixels (default 268435456),\n"
            "                      before memory is taken for them\n"
@@ -81,8 +88,13 @@ std::string ToolUsage() {
 std::string CommandUsage(const std::string& Command) {
     if (Command == "convert")
         return "usage: quenlix convert [--scale-ratio N] [--block-smoothing] [--keep-orientation] [--keep-colors]\n"
-               "                       [--lossless] IN OUT\n"
-               "OUT's extension chooses the format: bmp, jpg, jpeg, png, webp, tif, tiff.\n";
+               "                       [--lossless] [--frame N | --first-frame] IN OUT\n"
+               "OUT's extension chooses the format: bmp, jpg, jpeg, png, webp, tif, tiff.\n"
+               "An animation stays one in a .webp OUT; --frame N writes frame N alone.\n";
+    if (Command == "frames")
+        return "usage: quenlix frames IN\n"
+               "Prints the frame count, the size, the loop count (0: for ever) and each\n"
+               "frame's delay in milliseconds; a still picture has one frame.\n";
     if (Command == "adjust")
         return "usage: quenlix adjust [--saturation S] [--contrast C] [--brightness B] IN OUT\n"
                "Applies saturation, then contrast, then brightness, each -100..100 per cent.\n";
@@ -137,6 +149,8 @@ TToolRequest ParseToolCommandLine(const std::vector<std::string>& Args) {
             if (!OutputFormatNamed(request.Format))
                 throw TUsageError(std::string("--format takes one of ") + OutputFormatNames());
         } else if (arg == "--lossless") request.Lossless = true;
+        else if (arg == "--frame") request.Frame = ParseInt(arg, value(), 0, 1 << 30);
+        else if (arg == "--first-frame") request.FirstFrame = true;
         else if (request.Command == TToolCommand::Adjust && arg == "--saturation")
             request.SaturationValue = ParseInt(arg, value(), -100, 100);
         else if (request.Command == TToolCommand::Adjust && arg == "--contrast")
@@ -170,6 +184,12 @@ TToolRequest ParseToolCommandLine(const std::vector<std::string>& Args) {
     }
     positional.erase(positional.begin(), positional.begin() + static_cast<std::ptrdiff_t>(first));
 
+    if (request.Frame >= 0 && request.FirstFrame) throw TUsageError("--frame and --first-frame exclude each other");
+    if (request.Command == TToolCommand::Frames) {
+        if (positional.size() != 1 || !request.OutDir.empty()) throw TUsageError("frames takes one input file");
+        request.Inputs = positional;
+        return request;
+    }
     if (request.Command == TToolCommand::Bins) {
         if (positional.size() != 1 || !request.OutDir.empty()) throw TUsageError("bins takes one input file");
         request.Inputs = positional;

@@ -11,7 +11,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-enum class TToolCommand { Help, Version, Convert, Adjust, Effect, Fit, Bins, Histogram };
+enum class TToolCommand { Help, Version, Convert, Adjust, Effect, Fit, Bins, Histogram, Frames };
 
 struct TToolRequest {
     TToolCommand Command = TToolCommand::Help;
@@ -44,6 +44,10 @@ struct TToolRequest {
     std::string OutDir;  // several inputs
     std::string Format;  // with --out-dir: an output format's name, as given
     bool Lossless = false;  // WebP output
+    // Animated input: the frame written (-1: all where the output keeps them,
+    // else the first); FirstFrame writes only the first to WebP too.
+    int Frame = -1;
+    bool FirstFrame = false;
 };
 
 TToolRequest ParseToolCommandLine(const std::vector<std::string>& Args);

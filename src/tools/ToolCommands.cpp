@@ -21,6 +21,7 @@
 #include "quenlix/codecs/WebPBitmap.h"
 #include "quenlix/jpeg/JpegFileMetadata.h"
 #include "quenlix/metadata/PhotoSettings.h"
+#include "tools/AnimationCommands.h"
 #include "tools/OutputFormat.h"
 
 using namespace quenlix;
@@ -183,16 +184,38 @@ std::string OutputFor(const TToolRequest& Request, const std::string& Input) {
     return (fs::path(Request.OutDir) / (fs::path(Input).stem().string() + "." + format)).string();
 }
 
-void ProcessFile(const TToolRequest& Request, const std::string& Input, std::ostream& Out) {
-    std::unique_ptr<TQuenlix> control = LoadPicture(Input, Request);
+// The request's pixel operation (adjust, effect, fit) on the control's picture.
+void ApplyOperation(const TToolRequest& Request, TQuenlix& Control, const std::string& Input) {
     switch (Request.Command) {
         case TToolCommand::Adjust:
-            control->AdjustImage(Request.SaturationValue, Request.ContrastValue, Request.BrightnessValue);
+            Control.AdjustImage(Request.SaturationValue, Request.ContrastValue, Request.BrightnessValue);
             break;
         case TToolCommand::Effect:
-            for (const std::string& name : Request.Effects) ApplyEffect(*control, name);
+            for (const std::string& name : Request.Effects) ApplyEffect(Control, name);
             break;
-        case TToolCommand::Fit: Fit(*control, Input); break;
+        case TToolCommand::Fit: Fit(Control, Input); break;
+        default: break;
+    }
+}
+
+void ProcessFile(const TToolRequest& Request, const std::string& Input, std::ostream& Out, std::ostream& Err) {
+    if (Request.Command == TToolCommand::Frames) {
+        PrintFrames(Input, Out, Err);
+        return;
+    }
+    std::unique_ptr<TQuenlix> control = LoadPicture(Input, Request);
+    const bool writesPicture = Request.Command != TToolCommand::Bins && Request.Command != TToolCommand::Histogram;
+    if (writesPicture && KeepsAnimation(Request, *control, OutputFor(Request, Input), Err)) {
+        WriteAnimatedWebP(
+            Request, *control, [&](TQuenlix& Control) { ApplyOperation(Request, Control, Input); },
+            OutputFor(Request, Input));
+        return;
+    }
+    ChooseFrame(Request, *control);
+    switch (Request.Command) {
+        case TToolCommand::Adjust:
+        case TToolCommand::Effect:
+        case TToolCommand::Fit: ApplyOperation(Request, *control, Input); break;
         case TToolCommand::Bins: {
             control->LockBits();
             const THistogramCounter::TBins bins = THistogramCounter::Count(control->Pixels(), Request.Mode);
@@ -209,7 +232,9 @@ void ProcessFile(const TToolRequest& Request, const std::string& Input, std::ost
             return;
         }
         case TToolCommand::Convert:
-        case TToolCommand::Help: break;
+        case TToolCommand::Frames:
+        case TToolCommand::Help:
+        case TToolCommand::Version: break;
     }
     WritePicture(*control->Picture()->Bitmap(), OutputFor(Request, Input), Request, KeptMetadata(Request, Input));
 }
@@ -265,7 +290,7 @@ int RunToolRequest(const TToolRequest& Request, std::ostream& Out, std::ostream&
         const std::string& input = Request.Inputs[i];
         if (ShowProgress && count > 1) Err << "[" << i + 1 << "/" << count << "] " << input << '\n';
         try {
-            ProcessFile(Request, input, Out);
+            ProcessFile(Request, input, Out, Err);
         } catch (const TToolFailure& e) {
             Err << "quenlix: " << e.what() << '\n';
             status = 1;
