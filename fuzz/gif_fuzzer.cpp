@@ -1,4 +1,5 @@
-// Arbitrary bytes through TGIFBitmap (read only).
+// Arbitrary bytes through TGIFBitmap (read only), every frame of an animation composed.
+#include "AnimationFuzzCheck.h"
 #include "CodecFuzzCheck.h"
 #include "quenlix/codecs/GIFBitmap.h"
 
@@ -23,5 +24,6 @@ bool DeclaresHugePicture(const uint8_t* Data, size_t Size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (DeclaresHugePicture(Data, Size)) return 0;
+    FuzzEveryFrame<TGIFBitmap>(Data, Size);
     return FuzzBitmapClass<TGIFBitmap>(Data, Size, TFuzzRoundTrip::None);
 }

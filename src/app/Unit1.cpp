@@ -1,6 +1,7 @@
 #include "app/Unit1.h"
 
 #include <cmath>
+#include <cstdio>
 #include <exception>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "framework/controls/Application.h"
 #include "framework/controls/Dialogs.h"
 #include "framework/controls/Screen.h"
+#include "quenlix/animation/AnimatedGraphic.h"
 #include "quenlix/control/FittedSize.h"
 
 using namespace quenlix;
@@ -125,6 +127,18 @@ void TForm1::PrepareImages(TBitmap* Source) {
     FLastContrast = -1000;
     FLastLightness = -1000;
 
+    FitIntoOriginal(Source);
+    // An animation plays in `img` at full size (its scale style fits every
+    // frame in), until a slider or an effect stops it on the frame shown.
+    if (const auto frames = FramesOf(Source)) {
+        if (frames->CanPlay()) img->Picture()->SetGraphic(Source);
+        else std::fprintf(stderr, "%s\n", frames->Refusal().c_str());
+    }
+    FEdits.Reset();
+    UpdateHistograms();
+}
+
+void TForm1::FitIntoOriginal(TBitmap* Source) {
     // Fails (division by zero) before any picture changes when the source is empty.
     const long double factor = FitFactor(original->Width(), original->Height(), Source->Width(), Source->Height());
 
@@ -135,8 +149,14 @@ void TForm1::PrepareImages(TBitmap* Source) {
 
     img->Picture()->Bitmap()->Assign(original->Picture()->Bitmap());
     FFullSize->Assign(Source);
-    FEdits.Reset();
-    UpdateHistograms();
+}
+
+void TForm1::StopAnimation() {
+    if (!FramesOf(img->Picture()->Graphic())) return;
+    // The frame shown becomes the picture the sliders and effects work on.
+    TBitmap frame;
+    frame.Assign(img->Picture()->Bitmap());
+    FitIntoOriginal(&frame);
 }
 
 // The three change handlers share one test: nothing happens unless a slider
@@ -152,6 +172,7 @@ bool TForm1::TakeSliderPositions() {
     FLastSaturation = saturation->Position();
     FLastContrast = contrast->Position();
     FLastLightness = lightness->Position();
+    StopAnimation();
     return true;
 }
 
@@ -205,6 +226,7 @@ void TForm1::FormCreate(TObject* Sender) {
     FLastSaturation = -1000;
     FLastContrast = -1000;
     FLastLightness = -1000;
+    img->SetAnimate(true);
     PrepareImages(temp->Picture()->Bitmap());
 }
 
@@ -259,18 +281,21 @@ void TForm1::FormDropFiles(TObject* Sender, const std::vector<std::string>& File
 
 void TForm1::invertClick(TObject* Sender) {
     (void)Sender;
+    StopAnimation();
     img->Invert();
     FEdits.EffectApplied(efInvert);
 }
 
 void TForm1::FlipHorizontalClick(TObject* Sender) {
     (void)Sender;
+    StopAnimation();
     img->FlipHorizontal();
     FEdits.EffectApplied(efFlipHorizontal);
 }
 
 void TForm1::FlipVerticalClick(TObject* Sender) {
     (void)Sender;
+    StopAnimation();
     img->FlipVertical();
     FEdits.EffectApplied(efFlipVertical);
 }
@@ -278,18 +303,21 @@ void TForm1::FlipVerticalClick(TObject* Sender) {
 // The turned picture keeps `img`'s box: the control fits it in anew.
 void TForm1::RotateLeftClick(TObject* Sender) {
     (void)Sender;
+    StopAnimation();
     img->RotateCounterClockwise();
     FEdits.EffectApplied(efRotateLeft);
 }
 
 void TForm1::RotateRightClick(TObject* Sender) {
     (void)Sender;
+    StopAnimation();
     img->RotateClockwise();
     FEdits.EffectApplied(efRotateRight);
 }
 
 void TForm1::ToGrayClick(TObject* Sender) {
     (void)Sender;
+    StopAnimation();
     img->ToGray();
     FEdits.EffectApplied(efToGray);
 }

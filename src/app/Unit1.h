@@ -74,6 +74,12 @@ public:
 
     // Redraws both histogram boxes from `img`.
     void UpdateHistograms();
+    // Fits Source into `original` and copies that into `img`; Source is also
+    // the full-size picture File, Save picture as writes.
+    void FitIntoOriginal(TBitmap* Source);
+    // An animation playing in `img` stops on the frame shown, which becomes the
+    // picture (fitted into `original`) that sliders and effects work on.
+    void StopAnimation();
     // Fits a newly arrived picture into `original`, copies it into `img`, resets
     // the slider state and redraws the histograms. A source of zero width or
     // height raises EZeroDivide after the reset and before any picture changes.

@@ -3,8 +3,8 @@
 # picture named on the command line and drives it as a person would, with keys
 # and clicks (xdotool), checking the screen after each step: each slider moved
 # by keys, an Effects command, a picture loaded by typing its name into the
-# open dialog, a turn, File, Save picture as (and a refused replacement), and
-# the Close button, which must end the program with exit code 0.
+# open dialog, a turn, File, Save picture as (and a refused replacement), an
+# animated GIF that plays until a slider stops it, and the Close button, which must end the program with exit code 0.
 #   smoke_test.sh <quenlix-demo> <resources dir> <quenlix tool>
 set -uo pipefail
 usage="usage: smoke_test.sh <quenlix-demo> <resources dir> <quenlix tool>"
@@ -222,6 +222,34 @@ xdotool key Escape  # cancel
 wait_window "Save picture as" gone || fail "the save dialog did not close on Escape"
 [[ "$(md5sum <"$saved")" == "$saved_sum" ]] || fail "the refused replacement changed the file"
 refocus
+
+step "File, Load picture: an animated GIF plays until a slider stops it"
+# Three one-colour frames of 300 ms each, looping for ever.
+convert -size 60x40 xc:red xc:lime xc:blue -set delay 30 -loop 0 "$work/anim.gif" ||
+  fail "ImageMagick could not make the animation"
+xdotool key alt+f
+sleep 0.5
+xdotool key l
+dialog=$(timeout 10 xdotool search --sync --onlyvisible --name "^Open\$" | head -n 1)
+[[ -n "$dialog" ]] || fail "the open dialog did not appear for the animation"
+sleep 0.3
+xdotool type --delay 10 "$work/anim.gif"
+xdotool key Return
+wait_window "Open" gone || fail "the open dialog did not close after the animation"
+refocus
+first=$(shot 4 4 220 165)
+played=""
+for _ in $(seq 25); do
+  sleep 0.2
+  [[ "$(shot 4 4 220 165)" != "$first" ]] && { played=1; break; }
+done
+[[ -n "$played" ]] || fail "the animated GIF did not play (two screenshots 5 s apart are the same)"
+# The contrast slider still has the focus: one step stops the animation there.
+xdotool key Left
+sleep 0.5
+stopped=$(shot 4 4 220 165)
+sleep 1
+[[ "$(shot 4 4 220 165)" == "$stopped" ]] || fail "the animation went on after a slider moved"
 
 step "click Close"
 xdotool mousemove --window "$window" $((400 + 37)) $((menu + 292 + 12)) click 1

@@ -5,9 +5,10 @@
 
 namespace quenlix {
 
-TFrameSequence::TFrameSequence(int32_t Width, int32_t Height, std::vector<int32_t> Delays, int32_t LoopCount)
+TFrameSequence::TFrameSequence(int32_t Width, int32_t Height, std::vector<int32_t> Delays, int32_t LoopCount,
+                               int64_t DecodedPixels)
     : FWidth(Width), FHeight(Height), FDelays(std::move(Delays)), FLoopCount(LoopCount) {
-    FRefusal = CostRefusal(FWidth, FHeight, static_cast<int64_t>(FDelays.size()));
+    FRefusal = CostRefusal(FWidth, FHeight, static_cast<int64_t>(FDelays.size()), DecodedPixels);
 }
 
 int32_t TFrameSequence::FrameDelay(int32_t Index) const {
@@ -31,7 +32,7 @@ int32_t TFrameSequence::EffectiveDelay(int64_t Milliseconds) {
     return Milliseconds > INT32_MAX ? INT32_MAX : static_cast<int32_t>(Milliseconds);
 }
 
-std::string TFrameSequence::CostRefusal(int32_t Width, int32_t Height, int64_t Count) {
+std::string TFrameSequence::CostRefusal(int32_t Width, int32_t Height, int64_t Count, int64_t Decoded) {
     const int64_t frame = int64_t{Width} * Height;
     const int64_t limit = TPictureLimits::MaxPixels();
     const std::string size = std::to_string(Width) + " x " + std::to_string(Height);
@@ -39,7 +40,7 @@ std::string TFrameSequence::CostRefusal(int32_t Width, int32_t Height, int64_t C
         return "Animation not played: three frames of " + size + " exceed the largest picture (" +
                std::to_string(limit) + " pixels)";
     // frame <= limit / 3, so the product stays far below overflow for any count an int holds.
-    if (frame * Count > limit * CostFactor)
+    if (frame * Count > limit * CostFactor || Decoded > limit * CostFactor)
         return "Animation not played: " + std::to_string(Count) + " frames of " + size + " exceed " +
                std::to_string(CostFactor) + " times the largest picture (" + std::to_string(limit) + " pixels)";
     return {};

@@ -55,11 +55,13 @@ public:
     static int32_t EffectiveDelay(int64_t Milliseconds);
     // Why frames of Width x Height, Count of them, may not play (empty: they
     // may): three frames must fit in the largest picture, all of them in
-    // CostFactor times that.
-    static std::string CostRefusal(int32_t Width, int32_t Height, int64_t Count);
+    // CostFactor times that. Decoded, when more, counts the pixels decoding
+    // them all takes (a GIF's frame may be larger than its screen).
+    static std::string CostRefusal(int32_t Width, int32_t Height, int64_t Count, int64_t Decoded = 0);
 
 protected:
-    TFrameSequence(int32_t Width, int32_t Height, std::vector<int32_t> Delays, int32_t LoopCount);
+    TFrameSequence(int32_t Width, int32_t Height, std::vector<int32_t> Delays, int32_t LoopCount,
+                   int64_t DecodedPixels = 0);
     virtual std::unique_ptr<TFrameComposer> MakeComposer() const = 0;
 
 private:

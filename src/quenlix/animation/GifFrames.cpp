@@ -9,14 +9,15 @@
 namespace quenlix {
 
 TGifFrames::TGifFrames(std::shared_ptr<const std::vector<uint8_t>> Data, int32_t Width, int32_t Height,
-                       std::vector<int32_t> Delays, int32_t LoopCount, bool HasAlpha)
-    : TFrameSequence(Width, Height, std::move(Delays), LoopCount), FData(std::move(Data)), FHasAlpha(HasAlpha) {}
+                       std::vector<int32_t> Delays, int32_t LoopCount, bool HasAlpha, int64_t DecodedPixels)
+    : TFrameSequence(Width, Height, std::move(Delays), LoopCount, DecodedPixels), FData(std::move(Data)), FHasAlpha(HasAlpha) {}
 
 std::shared_ptr<const TGifFrames> TGifFrames::Read(std::shared_ptr<const std::vector<uint8_t>> Data, int32_t Width,
                                                    int32_t Height) {
     std::vector<int32_t> delays;
     bool hasAlpha = false;
     int32_t loops = -1;
+    int64_t decoded = 0;  // every frame's own rectangle, which is decoded whole
     try {
         TByteSpanStream stream(*Data);
         TGifReader reader(stream);
@@ -29,6 +30,7 @@ std::shared_ptr<const TGifFrames> TGifFrames::Read(std::shared_ptr<const std::ve
             records.SkipPixels();
             records.ForgetImages();
             hasAlpha = hasAlpha || control.Transparent >= 0 || !covers;
+            decoded += int64_t{desc.Width > 0 ? desc.Width : 0} * (desc.Height > 0 ? desc.Height : 0);
             delays.push_back(control.DelayMs);
             loops = records.LoopCount();
         }
@@ -39,7 +41,7 @@ std::shared_ptr<const TGifFrames> TGifFrames::Read(std::shared_ptr<const std::ve
     if (delays.size() < 2) return nullptr;
     // The count in the file is how often the animation repeats after playing once.
     const int32_t plays = loops < 0 ? 1 : loops == 0 ? 0 : loops + 1;
-    return std::make_shared<TGifFrames>(std::move(Data), Width, Height, std::move(delays), plays, hasAlpha);
+    return std::make_shared<TGifFrames>(std::move(Data), Width, Height, std::move(delays), plays, hasAlpha, decoded);
 }
 
 std::unique_ptr<TFrameComposer> TGifFrames::MakeComposer() const {

@@ -27,7 +27,7 @@ public:
     bool HasAlpha() const { return FHasAlpha; }
 
     TGifFrames(std::shared_ptr<const std::vector<uint8_t>> Data, int32_t Width, int32_t Height,
-               std::vector<int32_t> Delays, int32_t LoopCount, bool HasAlpha);
+               std::vector<int32_t> Delays, int32_t LoopCount, bool HasAlpha, int64_t DecodedPixels);
 
 protected:
     std::unique_ptr<TFrameComposer> MakeComposer() const override;

@@ -259,6 +259,10 @@ bool IsIndexed(const TBitmapImage* Image) { return Image != nullptr && Image->Bi
 
 void TQuenlix::LockBits() {
     FreezeFrame();
+    LockPixels();
+}
+
+void TQuenlix::LockPixels() {
     TBitmap* bitmap = FPicture->Bitmap();
     FBitsWidth = bitmap->Width();
     FBitsHeight = bitmap->Height();
@@ -326,7 +330,8 @@ void TQuenlix::ReleaseBits() {
 }
 
 TBitmapImage* TQuenlix::StripImage(TPixelAccess Access) {
-    FreezeFrame();
+    // Reading (a histogram) leaves an animation playing.
+    if (Access == TPixelAccess::Write) FreezeFrame();
     TBitmap* bitmap = FPicture->Bitmap();
     if (!TStripPass::Supports(bitmap->Image())) return nullptr;
     TBitmapImage* image = Access == TPixelAccess::Write ? bitmap->MutableImage() : const_cast<TBitmapImage*>(bitmap->Image());
@@ -346,7 +351,8 @@ void TQuenlix::RunRowPass(TPixelAccess Access, const TStripPass::TRowPass& Pass)
         else TStripPass::Read(*image, Pass);
         return;
     }
-    LockBits();
+    if (writeBack) FreezeFrame();
+    LockPixels();
     const TScopeExit release([this] { ReleaseBits(); });
     Pass(Pixels());
     if (writeBack) UnlockBits(FPicture->Bitmap()->Handle());

@@ -181,6 +181,8 @@ private:
     /// fields set and any held buffer released), else nullptr.
     TBitmapImage* StripImage(TPixelAccess Access);
     void Rotate(TRotation Turn);
+    // LockBits without stopping an animation, for passes that only read.
+    void LockPixels();
     // The picture holds a new graphic, or its graphic changed.
     void PictureReplaced();
     void StartAnimation();

@@ -114,6 +114,18 @@ TEST_F(QuenlixAnimate, APixelOperationKeepsTheFrameShownAsTheStillPicture) {
     ExpectSameFrame(*FControl->Picture()->Bitmap()->Image(), inverted, "inverted frame 2 later");
 }
 
+TEST_F(QuenlixAnimate, DrawingAHistogramOnlyReadsAndLetsItPlay) {
+    Load(FourFrames(0));
+    FControl->SetAnimate(true);
+    FClock.AdvanceTimers(100);
+    TBitmap box;
+    box.SetSize(40, 20);
+    FControl->DrawHistogram(1, true, box.Canvas(), 0, 0, 40, 20);
+    EXPECT_TRUE(FControl->Animating());
+    FClock.AdvanceTimers(200);
+    ExpectShows(2);
+}
+
 TEST_F(QuenlixAnimate, ANewPictureStopsTheOldAndPlaysFromItsStart) {
     Load(FourFrames(0));
     FControl->SetAnimate(true);
