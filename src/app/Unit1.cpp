@@ -126,11 +126,11 @@ void TForm1::PrepareImages(TBitmap* Source) {
     FLastLightness = -1000;
 
     // Fails (division by zero) before any picture changes when the source is empty.
-    const long double factor = FitFactor(original->Width(), original->Height(), Source->Width(), Source->Height());
+    const TPoint size = FittedSize(original->Width(), original->Height(), Source->Width(), Source->Height());
 
     TBitmap* fitted = original->Picture()->Bitmap();
-    fitted->SetWidth(static_cast<int32_t>(std::trunc(factor * Source->Width())));
-    fitted->SetHeight(static_cast<int32_t>(std::trunc(factor * Source->Height())));
+    fitted->SetWidth(size.X);
+    fitted->SetHeight(size.Y);
     fitted->Canvas()->StretchDraw(Rect(0, 0, original->Picture()->Width(), original->Picture()->Height()), Source);
 
     img->Picture()->Bitmap()->Assign(original->Picture()->Bitmap());

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "quenlix/control/Dib.h"
+#include "quenlix/control/FittedSize.h"
 #include "quenlix/control/PixelBufferCache.h"
 #include "framework/classes/Exceptions.h"
 #include "framework/classes/ScopeExit.h"
@@ -118,8 +119,8 @@ TRect LayoutRect(TScaleStyle Style, bool OverSize, int32_t W, int32_t H, int32_t
         case ssNormal: return {0, 0, PW, PH};
         case ssScale: {
             // The factors are held as 32-bit floats; the products are exact in double.
-            const float sx = static_cast<float>(static_cast<long double>(W) / PW);
-            const float sy = static_cast<float>(static_cast<long double>(H) / PH);
+            const float sx = SingleScale(W, PW);
+            const float sy = SingleScale(H, PH);
             float s = sy < sx ? sy : sx;
             if (s > 1.0f && !OverSize) s = 1.0f;
             return {0, 0, static_cast<int32_t>(std::trunc(static_cast<double>(PW) * s)),
