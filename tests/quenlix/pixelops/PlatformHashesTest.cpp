@@ -1,6 +1,6 @@
 // The same bytes on every processor: each pass on all 2^24 colours, at a few
-// values, gives its plain formula's bytes, and those bytes hash to what they
-// hash to on x86-64, where long double is the 80-bit format the arithmetic is
+// values, gives its plain formula's bytes (checked on a fifth of them), and
+// those bytes hash to what they hash to on x86-64, where long double is the 80-bit format the arithmetic is
 // defined in. Built for ARM64 and run under qemu by scripts/ci-arm64; the
 // fitting rule and the layout's factors are hashed over a grid of sizes too.
 #include <gtest/gtest.h>
@@ -43,8 +43,13 @@ struct TAllColours {
     uint64_t Hash = 0;
 };
 
-// Fast and Reference on all colours, one red level per 256 x 256 block; the
-// hash of the fast bytes in red order.
+// Every fifth red level also runs the plain formula: on x86-64 the pass tests
+// compare the two over all colours already, and under an emulator the
+// formula is what takes the time.
+constexpr int64_t ReferenceStride = 5;
+
+// Fast on all colours, one red level per 256 x 256 block, and Reference on
+// every ReferenceStride-th block; the hash of the fast bytes in red order.
 TAllColours RunAllColours(const TViewPass& Fast, const TViewPass& Reference) {
     std::array<uint64_t, 256> blockHash{};
     std::atomic<int64_t> mismatches{0};
@@ -58,10 +63,12 @@ TAllColours RunAllColours(const TViewPass& Fast, const TViewPass& Reference) {
             }
             b = a;
             Fast(TPixelView{a.data(), 256, 256, 768});
-            Reference(TPixelView{b.data(), 256, 256, 768});
-            int64_t differ = 0;
-            for (size_t i = 0; i < a.size(); i += 3) differ += std::memcmp(&a[i], &b[i], 3) != 0;
-            mismatches += differ;
+            if (red % ReferenceStride == 0) {
+                Reference(TPixelView{b.data(), 256, 256, 768});
+                int64_t differ = 0;
+                for (size_t i = 0; i < a.size(); i += 3) differ += std::memcmp(&a[i], &b[i], 3) != 0;
+                mismatches += differ;
+            }
             THash hash;
             hash.Add(a.data(), a.size());
             blockHash[static_cast<size_t>(red)] = hash.Value();
@@ -108,14 +115,22 @@ TEST_P(AllColoursEverywhere, FastPathGivesTheFormulasBytesHashedAsOnX86) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, AllColoursEverywhere,
-    testing::Values(TPassHash{"brightness", -57, 0x0}, TPassHash{"brightness", 30, 0x0},
-                    TPassHash{"brightness", 100, 0x0}, TPassHash{"saturation", -100, 0x0},
-                    TPassHash{"saturation", 13, 0x0}, TPassHash{"saturation", 77, 0x0},
-                    TPassHash{"contrast", -60, 0x0}, TPassHash{"contrast", 45, 0x0}, TPassHash{"gray", 0, 0x0}),
+    testing::Values(TPassHash{"brightness", -57, 0xee8855111dd6f899}, TPassHash{"brightness", 30, 0x3d8dcaee618dbf30},
+                    TPassHash{"brightness", 100, 0x497eaac8fb4f9136}, TPassHash{"saturation", -100, 0x48beac40028234c9},
+                    TPassHash{"saturation", 13, 0xce43146714565041}, TPassHash{"saturation", 77, 0x4546810afb750499},
+                    TPassHash{"contrast", -60, 0xedde3c93d643060d}, TPassHash{"contrast", 45, 0x29e8ffd56fc3fd34}, TPassHash{"gray", 0, 0x8da45044d535d18a}),
     [](const testing::TestParamInfo<TPassHash>& info) {
         return std::string(info.param.Pass) + (info.param.Value < 0 ? "Minus" : "") +
                std::to_string(info.param.Value < 0 ? -info.param.Value : info.param.Value);
     });
+
+// The colour that comes out one level off when long double is IEEE quad.
+TEST(EverywhereHashes, BrightnessPlus30OfADarkGreen) {
+    const TBrightnessPass pass(30);
+    EXPECT_EQ(OnOnePixel({0, 20, 12}, [&](const TPixelView& v) { pass.Apply(v); }), (TRgb{38, 58, 49}));
+    EXPECT_EQ(OnOnePixel({0, 20, 12}, [](const TPixelView& v) { TBrightnessPass::ApplyReference(v, 30); }),
+              (TRgb{38, 58, 49}));
+}
 
 // The histogram's saturation level of every (Max, Min) pair and its luma
 // counts of all colours.
@@ -123,7 +138,7 @@ TEST(EverywhereHashes, HistogramLevels) {
     THash levels;
     for (int32_t mx = 0; mx < 256; ++mx)
         for (int32_t mn = 0; mn <= mx; ++mn) levels.Add(THistogramCounter::SaturationLevel(mx, mn));
-    EXPECT_EQ(levels.Value(), 0x0u) << std::hex << "0x" << levels.Value();
+    EXPECT_EQ(levels.Value(), 0xd89c24b21610242fu) << std::hex << "0x" << levels.Value();
 }
 
 // Fitted sizes and the layout's single factors for pictures of every size up
@@ -148,7 +163,7 @@ TEST(EverywhereHashes, FittingRuleAndLayoutFactors) {
         hash.Add(size.X);
         hash.Add(size.Y);
     }
-    EXPECT_EQ(hash.Value(), 0x0u) << std::hex << "0x" << hash.Value();
+    EXPECT_EQ(hash.Value(), 0x4b40c16ca5df407eu) << std::hex << "0x" << hash.Value();
 }
 
 }  // namespace
