@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <memory>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "framework/classes/AtomicFile.h"
 #include "framework/classes/Exceptions.h"
@@ -36,12 +38,26 @@ void SavePictureFile(const TBitmap& Bitmap, const std::string& FileName) {
     });
 }
 
-std::string SavePictureFilter() {
-    std::string filter;
+std::string SavePictureFilter(const std::string& Preferred) {
+    // Formats registered under several extensions (JPEG, TIFF) share their
+    // description: one entry each, in the order their first extension comes.
+    std::vector<std::pair<std::string, std::vector<std::string>>> groups;
     for (const TFileFormatInfo& format : TPicture::WritableFileFormats()) {
+        auto group = std::find_if(groups.begin(), groups.end(),
+                                  [&](const auto& g) { return g.first == format.Description; });
+        if (group == groups.end()) group = groups.insert(groups.end(), {format.Description, {}});
+        std::vector<std::string>& extensions = group->second;
+        if (format.Extension == Preferred) extensions.insert(extensions.begin(), format.Extension);
+        else extensions.push_back(format.Extension);
+    }
+    std::string filter;
+    for (const auto& [description, extensions] : groups) {
         if (!filter.empty()) filter += '|';
-        filter += format.Description + "|*." + format.Extension;
-        if (Upper(format.Extension) != format.Extension) filter += ";*." + Upper(format.Extension);
+        filter += description + '|';
+        for (size_t i = 0; i < extensions.size(); ++i) {
+            filter += (i == 0 ? "*." : ";*.") + extensions[i];
+            if (Upper(extensions[i]) != extensions[i]) filter += ";*." + Upper(extensions[i]);
+        }
     }
     return filter;
 }

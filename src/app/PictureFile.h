@@ -14,6 +14,7 @@ using namespace quenlix;
 // writer's exception when the file cannot be written.
 void SavePictureFile(const TBitmap& Bitmap, const std::string& FileName);
 
-// The save dialog's filter: one entry per writable format ("JPEG|*.jpg;*.JPG"),
-// in the picture class's order.
-std::string SavePictureFilter();
+// The save dialog's filter: one entry per writable format with all its
+// extensions in both cases ("JPEG|*.jpg;*.JPG;*.jfif;*.JFIF;..."), in the
+// picture class's order; Preferred (lower case) comes first in its entry.
+std::string SavePictureFilter(const std::string& Preferred = "");

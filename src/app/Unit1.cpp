@@ -106,7 +106,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner), FFullSize(std::make_unique<T
 
     // Every format the picture class can write, known only once the program's
     // formats are registered; the default extension's entry comes selected.
-    SaveDlg->SetFilter(SavePictureFilter());
+    SaveDlg->SetFilter(SavePictureFilter(SaveDlg->DefaultExtension()));
     const std::vector<TFilterEntry> entries = SaveDlg->FilterEntries();
     for (size_t i = 0; i < entries.size(); ++i)
         if (!entries[i].Patterns.empty() && entries[i].Patterns.front() == "*." + SaveDlg->DefaultExtension())

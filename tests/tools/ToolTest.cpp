@@ -236,6 +236,63 @@ TEST_F(PhotoToolTest, OtherFormatsAreShownUprightAndInSrgbUnlessKept) {
     }
 }
 
+// The tool's standard output is data: the library's notes (a profile it cannot
+// use, libjpeg's warnings) go to standard error, and bins prints its counts alone.
+TEST_F(PhotoToolTest, DiagnosticsGoToStandardErrorNotAmongTheCounts) {
+    TBitmap pixels;
+    pixels.LoadFromFile(Path("in.bmp"));
+    TJPEGBitmap photo;
+    photo.Assign(&pixels);
+    photo.SetSaveMetadata({0, WithoutRedColorant(profile)});
+    photo.SaveToFile(Path("unusable.jpg"));
+    TPhotoChunks chunks;
+    chunks.Profile = WithoutRedColorant(profile);
+    std::ofstream(Path("unusable.png"), std::ios::binary)
+        << PhotoPng({pixels.Width(), pixels.Height(), PixelsOf(pixels)}, chunks);
+    const std::string jpeg = ReadFile(Path("photo.jpg"));
+    std::ofstream(Path("cut.jpg"), std::ios::binary) << jpeg.substr(0, jpeg.size() * 2 / 3);
+
+    const struct {
+        const char* File;
+        const char* Note;
+    } cases[] = {{"unusable.jpg", "Embedded ICC profile ignored"},
+                 {"unusable.png", "Embedded ICC profile ignored"},
+                 {"cut.jpg", "Premature end of JPEG file"}};
+    for (const auto& c : cases) {
+        const RunResult r = Run("bins saturation " + Path(c.File));
+        EXPECT_EQ(r.exitCode, 0) << c.File << ": " << r.err;
+        EXPECT_NE(r.err.find(c.Note), std::string::npos) << c.File << ": " << r.err;
+        std::istringstream lines(r.out);
+        int count = 0;
+        for (std::string line; std::getline(lines, line); ++count)
+            EXPECT_EQ(line.find_first_not_of("0123456789"), std::string::npos) << c.File << ": " << line;
+        EXPECT_EQ(count, 256) << c.File;
+    }
+}
+
+// A file whose size decides an allocation that cannot be had is one failure
+// like any other: one line and exit code 1, not the end of the process.
+TEST_F(ToolTest, AnAllocationAFileCannotHaveIsOneLineAndExitCodeOne) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer ends the process on a failed operator new";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer ends the process on a failed operator new";
+#endif
+#endif
+    // A sparse file of 8 TiB: TIFF and WebP are read into memory whole.
+    std::ofstream(Path("huge.tif"), std::ios::binary) << "II*";
+    std::error_code error;
+    fs::resize_file(Path("huge.tif"), uintmax_t{1} << 43, error);
+    if (error) GTEST_SKIP() << "no sparse file of 8 TiB here: " << error.message();
+    const RunResult r = Run("convert " + Path("huge.tif") + " " + Path("x.bmp"));
+    fs::remove(Path("huge.tif"));
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("Out of memory"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(Path("x.bmp")));
+}
+
 TEST_F(ToolTest, FitUsesTheDemosFitting) {
     MakePhoto(Path("big.bmp"), 200, 200);
     ASSERT_EQ(Run("fit " + Path("big.bmp") + " " + Path("f.bmp")).exitCode, 0);
@@ -402,6 +459,11 @@ TEST_F(ToolTest, QuenlixSimdChoosesTheKernelsNotTheResult) {
         EXPECT_EQ(ReadFile(Path(level + "e.bmp")), ReadFile(Path("e.bmp"))) << level;
         EXPECT_EQ(Run("bins saturation " + Path("in.bmp"), env).out, bins) << level;
     }
+    // Set but empty means unset.
+    const RunResult empty = Run(adjust + Path("n.bmp"), "QUENLIX_SIMD= ");
+    EXPECT_EQ(empty.exitCode, 0);
+    EXPECT_EQ(empty.err, "");
+    EXPECT_EQ(ReadFile(Path("n.bmp")), ReadFile(Path("a.bmp")));
     const RunResult bogus = Run(adjust + Path("b.bmp"), "QUENLIX_SIMD=bogus ");
     EXPECT_EQ(bogus.exitCode, 2);
     EXPECT_EQ(std::count(bogus.err.begin(), bogus.err.end(), '\n'), 1) << bogus.err;

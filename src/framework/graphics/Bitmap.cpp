@@ -206,6 +206,12 @@ void TBitmap::Draw(TCanvas& Canvas, const TRect& Rect) {
                  {0, 0, source->Width(), source->Height()});
 }
 
+void TBitmap::LoadFromFile(const std::string& FileName) {
+    TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
+    if (stream.Size() == 0) throw EInvalidGraphic("Picture file is empty: " + FileName);
+    LoadFromStream(stream);
+}
+
 void TBitmap::LoadFromStream(TStream& Stream) {
     if (Stream.Size() - Stream.Position() <= 0) {  // an empty bitmap saves as nothing
         SetImage(nullptr);

@@ -56,6 +56,9 @@ public:
     void Assign(const TPersistent* Source) override;
     void Draw(TCanvas& Canvas, const TRect& Rect) override;
     void LoadFromStream(TStream& Stream) override;  ///< BMP
+    // As TGraphic's, but an empty file is refused: only an empty stream stands
+    // for an empty bitmap.
+    void LoadFromFile(const std::string& FileName) override;
     void SaveToStream(TStream& Stream) override;    ///< BMP, in the bitmap's format, alpha over white
     std::unique_ptr<TGraphic> NewOfSameClass() const override;
 

@@ -43,11 +43,18 @@ void TPngReader::KeepMetadata() { FKeepMetadata = true; }
 void TPngReader::ReadHeader() {
     png_uint_32 width = 0, height = 0;
     bool alpha = false, color = true;
-    // Unless kept, the profile is not even decompressed. No transform set
-    // here depends on what libpng learns from it.
+    // Every chunk but the image's own (IHDR, PLTE, tRNS, IDAT, IEND) is skipped
+    // unread: libpng would otherwise inflate each text chunk, however many. The
+    // profile and EXIF chunks are read only when kept. No transform set here
+    // depends on what libpng learns from a skipped chunk.
     static constexpr png_byte MetadataChunks[] = "iCCP\0eXIf";
     FTrap.Call(FPng, [&] {
-        if (!FKeepMetadata) png_set_keep_unknown_chunks(FPng, PNG_HANDLE_CHUNK_NEVER, MetadataChunks, 2);
+        png_set_keep_unknown_chunks(FPng, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+        if (FKeepMetadata) png_set_keep_unknown_chunks(FPng, PNG_HANDLE_CHUNK_AS_DEFAULT, MetadataChunks, 2);
+        // A kept chunk inflates to at most this; none of the chunks libpng
+        // counts against its cache (text, sPLT, unknown) is stored.
+        png_set_chunk_malloc_max(FPng, MaxChunkBytes);
+        png_set_chunk_cache_max(FPng, 1);
         png_read_info(FPng, FInfo);
         width = png_get_image_width(FPng, FInfo);
         height = png_get_image_height(FPng, FInfo);

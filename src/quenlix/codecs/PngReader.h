@@ -23,8 +23,11 @@ public:
     TPngReader(const TPngReader&) = delete;
     TPngReader& operator=(const TPngReader&) = delete;
 
+    // The most a kept chunk (a profile, an EXIF block) may take once inflated.
+    static constexpr size_t MaxChunkBytes = size_t{4} << 20;
+
     // Before ReadHeader: keep the iCCP and eXIf chunks, which are otherwise
-    // skipped unread.
+    // skipped unread like every chunk the picture does not need.
     void KeepMetadata();
     // Reads the signature and the chunks before the image data; sets the transforms.
     void ReadHeader();

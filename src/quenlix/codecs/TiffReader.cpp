@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "framework/classes/Exceptions.h"
+#include "quenlix/codecs/TiffBlockLimit.h"
 #include "quenlix/color/SrgbTransform.h"
 
 namespace quenlix {
@@ -71,6 +72,7 @@ std::shared_ptr<TBitmapImage> TTiffReader::ReadFirstPage(const TSrgbTransform* C
     const auto side = [](uint32_t v) { return static_cast<int32_t>(std::min<uint32_t>(v, INT32_MAX)); };
     TBitmapImage::CheckSize(side(width), side(height));
     if (width == 0 || height == 0) throw EInvalidGraphic("Invalid TIFF file: the page is empty");
+    CheckTiffBlocks(tiff, width, height);
 
     const TLayout layout = Layout();
     auto image = std::make_shared<TBitmapImage>(static_cast<int32_t>(width), static_cast<int32_t>(height), pfDevice);
@@ -180,7 +182,9 @@ void TTiffReader::ReadRGBA(TBitmapImage& Image, bool& Alpha) {
     char message[1024] = {};
     if (!TIFFRGBAImageOK(tiff, message)) throw EInvalidGraphic(std::string("Unsupported TIFF file: ") + message);
     TIFFRGBAImage reader;
-    if (!TIFFRGBAImageBegin(&reader, tiff, 0, message))
+    // Stop on the first error: otherwise libtiff reports a damaged strip or
+    // tile and goes on, leaving its rows as whatever the last good one held.
+    if (!TIFFRGBAImageBegin(&reader, tiff, 1, message))
         throw EInvalidGraphic(std::string("Unsupported TIFF file: ") + message);
     // The stored order: what the orientation asks for is done, when asked,
     // for every kind of page alike.
