@@ -13,12 +13,10 @@
 #include "quenlix/Version.h"
 #include "quenlix/jpeg/JpegErrorManager.h"
 #include "quenlix/pixelops/SimdLevel.h"
-#include "quenlix/control/QuenlixClass.h"
 
 using namespace quenlix;
 
 int main(int argc, char** argv) {
-    RegisterQuenlixClasses();
     const std::vector<std::string> args(argv + 1, argv + argc);
     TToolRequest request;
     try {

@@ -65,7 +65,9 @@ build_pkgconfig() {  # NAME OUTPUT PKG...: the example built with pkg-config's f
     $(pkg-config --cflags --libs "$@")
 }
 
-# The brightness example, three ways, against the tool on a palette BMP and a JPEG.
+# The brightness example, three ways, against the tool on a palette BMP, a JPEG
+# and a PNG. The example calls nothing before it loads: the static build finds
+# the PNG format too.
 build_cmake brightness
 build_pkgconfig brightness "$work/brightness-pc" quenlix
 # shellcheck disable=SC2046
@@ -78,7 +80,8 @@ if ! grep -qF "$prefix/$libdir/libquenlix.so.1" <<<"$(ldd "$work/brightness-pc")
   fail "the pkg-config build does not link the installed libquenlix.so.1"
 fi
 
-for input in "$source_dir/resources/startup.bmp" "$source_dir/fuzz/corpus/jpeg/baseline_odd_13x7.jpg"; do
+for input in "$source_dir/resources/startup.bmp" "$source_dir/fuzz/corpus/jpeg/baseline_odd_13x7.jpg" \
+             "$source_dir/fuzz/corpus/png/gray1_8x2.png"; do
   name=$(basename "$input")
   bounded 60 "$prefix/bin/quenlix" adjust --brightness 30 "$input" "$work/tool-$name.bmp"
   for program in "$work/cmake-brightness/brightness" "$work/brightness-pc" "$work/brightness-static"; do

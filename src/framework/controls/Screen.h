@@ -1,6 +1,7 @@
 #pragma once
 // The screen object: the process-wide cursor. The backend shows it.
 #include <functional>
+#include <thread>
 
 #include "framework/controls/Control.h"
 
@@ -12,24 +13,37 @@ public:
     void SetCursor(TCursor Value);
     // The backend listens here to show the cursor.
     std::function<void(TCursor)> OnCursorChange;
+    /// Whether the calling thread is the cursor's: the thread the program started
+    /// on, which runs the event loop. The cursor is set and read only there.
+    bool IsCursorThread() const { return std::this_thread::get_id() == FCursorThread; }
 
 private:
     TCursor FCursor = crDefault;
+    // The screen object is made while the program starts, on its first thread.
+    std::thread::id FCursorThread = std::this_thread::get_id();
 };
 
 extern TScreen* Screen;
 
 // Shows the hourglass for its lifetime and puts the previous cursor back however
-// the scope ends.
+// the scope ends. On any thread but the cursor's it does nothing: a picture
+// loaded on a worker thread leaves the cursor alone.
 class TCursorGuard {
 public:
-    explicit TCursorGuard(TCursor Cursor) : FSaved(Screen->Cursor()) { Screen->SetCursor(Cursor); }
-    ~TCursorGuard() { Screen->SetCursor(FSaved); }
+    explicit TCursorGuard(TCursor Cursor) : FActive(Screen->IsCursorThread()) {
+        if (!FActive) return;
+        FSaved = Screen->Cursor();
+        Screen->SetCursor(Cursor);
+    }
+    ~TCursorGuard() {
+        if (FActive) Screen->SetCursor(FSaved);
+    }
     TCursorGuard(const TCursorGuard&) = delete;
     TCursorGuard& operator=(const TCursorGuard&) = delete;
 
 private:
-    TCursor FSaved;
+    bool FActive;
+    TCursor FSaved = crDefault;
 };
 
 }  // namespace quenlix

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "framework/classes/Exceptions.h"
+#include "framework/classes/LibraryRegistration.h"
 #include "framework/classes/Properties.h"
 #include "framework/controls/ControlClasses.h"
 #include "framework/graphics/Picture.h"
@@ -58,14 +59,8 @@ void RegisterPictureFormats() {
         TPicture::RegisterFileFormat(extension, "TIFF", [] { return std::make_unique<TTIFFBitmap>(); }, tiff);
 }
 
-}  // namespace
-
-void RegisterQuenlixClasses() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    RegisterControlClasses();
-    RegisterPictureFormats();
+// TQuenlix with the form reader, under TGraphicControl.
+void RegisterControl() {
     TClassRegistry::Register<TQuenlix>("TQuenlix", "TGraphicControl")
         .Creatable()
         .Boolean("ApplyColorProfile", &TQuenlix::SetApplyColorProfile)
@@ -99,5 +94,16 @@ void RegisterQuenlixClasses() {
         .Integer("Smoothing", Interval(&TQuenlix::SetSmoothing, "Smoothing"))
         .Boolean("Transparent", &TQuenlix::SetTransparent);
 }
+
+}  // namespace
+
+// The library's registration, which the registries run on their first use.
+void RegisterLibraryClasses() {
+    RegisterControlClasses();
+    RegisterPictureFormats();
+    RegisterControl();
+}
+
+void RegisterQuenlixClasses() { EnsureLibraryRegistered(); }
 
 }  // namespace quenlix

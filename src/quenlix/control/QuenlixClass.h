@@ -2,10 +2,11 @@
 
 namespace quenlix {
 
-// The control library's start: registers TJPEGBitmap with the picture class for
-// "jpg" and TQuenlix with the form reader (after the framework's classes, its
-// parent among them). Programs call it once at their start, after
-// Application->Initialize() where they have one; later calls do nothing.
+// The control library's registration: the framework's classes, the picture
+// formats the library was built with (JPEG, PNG, GIF, WebP, TIFF) with
+// TPicture, and TQuenlix with the form reader. A program need not call it: the
+// registries run it on their first use. Calling it runs it now if it has not
+// run yet; any number of calls, from any thread, register once.
 void RegisterQuenlixClasses();
 
 }  // namespace quenlix
