@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 
 #include "framework/graphics/BitmapImage.h"
 #include "framework/graphics/PictureLimits.h"
 #include "quenlix/metadata/ExifOrientation.h"
+#include "quenlix/metadata/XmpPacket.h"
 
 namespace quenlix {
 
@@ -45,9 +47,9 @@ void TPngReader::ReadHeader() {
     bool alpha = false, color = true;
     // Unless kept, the profile is not even decompressed. No transform set
     // here depends on what libpng learns from it.
-    static constexpr png_byte MetadataChunks[] = "iCCP\0eXIf";
+    static constexpr png_byte ProfileChunk[] = "iCCP";
     FTrap.Call(FPng, [&] {
-        if (!FKeepMetadata) png_set_keep_unknown_chunks(FPng, PNG_HANDLE_CHUNK_NEVER, MetadataChunks, 2);
+        if (!FKeepMetadata) png_set_keep_unknown_chunks(FPng, PNG_HANDLE_CHUNK_NEVER, ProfileChunk, 1);
         png_read_info(FPng, FInfo);
         width = png_get_image_width(FPng, FInfo);
         height = png_get_image_height(FPng, FInfo);
@@ -80,12 +82,26 @@ void TPngReader::ReadHeader() {
 void TPngReader::ReadImage(uint8_t* const* Rows) {
     FTrap.Call(FPng, [&] {
         png_read_image(FPng, const_cast<png_bytepp>(Rows));
-        png_read_end(FPng, FKeepMetadata ? FInfo : nullptr);
+        png_read_end(FPng, FInfo);
     });
 }
 
 TPhotoMetadata TPngReader::Metadata() const {
     TPhotoMetadata metadata;
+    png_uint_32 size = 0;
+    png_bytep exif = nullptr;
+    if (png_get_eXIf_1(FPng, FInfo, &size, &exif) != 0 && exif != nullptr) {
+        metadata.Exif.assign(exif, exif + size);
+        if (FKeepMetadata) metadata.Orientation = TExifOrientation::ReadTiff(exif, size);
+    }
+    png_textp texts = nullptr;
+    const int count = png_get_text(FPng, FInfo, &texts, nullptr);
+    for (int i = 0; i < count && metadata.Xmp.empty(); ++i) {
+        const png_text& text = texts[i];
+        if (text.compression >= PNG_ITXT_COMPRESSION_NONE && text.key != nullptr && text.text != nullptr &&
+            std::string_view(text.key) == TXmpPacket::PngKeyword)
+            metadata.Xmp.assign(text.text, text.text + text.itxt_length);
+    }
     if (!FKeepMetadata) return metadata;
     png_charp name = nullptr;
     int compression = 0;
@@ -93,10 +109,6 @@ TPhotoMetadata TPngReader::Metadata() const {
     png_uint_32 length = 0;
     if (png_get_iCCP(FPng, FInfo, &name, &compression, &profile, &length) != 0 && profile != nullptr)
         metadata.ICCProfile.assign(profile, profile + length);
-    png_uint_32 size = 0;
-    png_bytep exif = nullptr;
-    if (png_get_eXIf_1(FPng, FInfo, &size, &exif) != 0 && exif != nullptr)
-        metadata.Orientation = TExifOrientation::ReadTiff(exif, size);
     return metadata;
 }
 
