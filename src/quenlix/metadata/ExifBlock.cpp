@@ -233,8 +233,9 @@ std::optional<double> TExifBlock::Rational(TExifDirectory Directory, uint16_t Ta
 
 void TExifBlock::SetOrientation(int Value) {
     const auto v = static_cast<uint16_t>(Value);
-    const std::vector<uint8_t> bytes = FBigEndian ? std::vector<uint8_t>{static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)}
-                                                  : std::vector<uint8_t>{static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+    std::vector<uint8_t> bytes(2);
+    bytes[FBigEndian ? 0 : 1] = static_cast<uint8_t>(v >> 8);
+    bytes[FBigEndian ? 1 : 0] = static_cast<uint8_t>(v);
     for (TExifEntry& e : FMain) {
         if (e.Tag != OrientationTag) continue;
         e = {OrientationTag, ShortType, 1, bytes};

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <tiffio.h>
@@ -120,13 +121,26 @@ public:
     ~TSettingsGuard() { TPhotoSettings::SetApplyOrientation(false); }
 };
 
-std::string ExtensionOfContent(const std::string& Path) { return TPicture::ExtensionOfFileContent(Path); }
+// The format a file's first bytes say, by its usual extension.
+std::string FormatOf(const std::string& Path) {
+    const std::vector<uint8_t> bytes = ReadFile(Path);
+    const auto starts = [&](std::string_view Magic) {
+        return bytes.size() >= Magic.size() && std::equal(Magic.begin(), Magic.end(), bytes.begin(),
+                                                          [](char m, uint8_t b) { return static_cast<uint8_t>(m) == b; });
+    };
+    if (starts("\xFF\xD8\xFF")) return "jpg";
+    if (starts("\x89PNG")) return "png";
+    if (starts("RIFF")) return "webp";
+    if (starts(std::string_view("II*\0", 4)) || starts(std::string_view("MM\0*", 4))) return "tif";
+    if (starts("BM")) return "bmp";
+    return "?";
+}
 
 // --- the extension chooses the format -------------------------------------
 
 struct TWritten {
     const char* Extension;
-    const char* Content;  // the registered extension its bytes are recognised as
+    const char* Content;  // the format its first bytes say
 };
 
 class SaveByExtension : public testing::TestWithParam<TWritten> {};
@@ -137,7 +151,7 @@ TEST_P(SaveByExtension, WritesTheNamedFormatThatLoadsBack) {
     FillWithAlpha(*picture.Bitmap(), 9, 7);
     const std::string path = dir.Path(std::string("out.") + GetParam().Extension);
     picture.SaveToFile(path);
-    EXPECT_EQ(ExtensionOfContent(path), GetParam().Content);
+    EXPECT_EQ(FormatOf(path), GetParam().Content);
     TPicture loaded;
     loaded.LoadFromFile(path);
     EXPECT_EQ(loaded.Width(), 9);
@@ -177,7 +191,7 @@ TEST(SaveByExtensionRules, NoOrUnknownExtensionKeepsTheGraphicsOwnFormat) {
     for (const char* name : {"photo", "photo.unknown", "dir.d/photo"}) {
         std::filesystem::create_directories(dir.Path("dir.d"));
         picture.SaveToFile(dir.Path(name));
-        EXPECT_EQ(ExtensionOfContent(dir.Path(name)), "jpg") << name;
+        EXPECT_EQ(FormatOf(dir.Path(name)), "jpg") << name;
     }
     // A plain bitmap stays in its own 32-bit format, as TGraphic::SaveToFile writes it.
     TPicture bitmap;
@@ -245,7 +259,7 @@ class SavedPhotoMetadata : public testing::TestWithParam<TMetadataCase> {};
 // The EXIF block the output carries: through the formats' own readers for
 // JPEG, PNG and WebP; a TIFF file's own directories are read as one.
 std::optional<TExifBlock> ExifOf(const std::string& Path, const std::vector<uint8_t>& Bytes) {
-    if (ExtensionOfContent(Path) == "tif") return TExifBlock::Parse(Bytes);
+    if (FormatOf(Path) == "tif") return TExifBlock::Parse(Bytes);
     TPicture loaded;
     loaded.LoadFromFile(Path);
     return TExifBlock::Parse(loaded.Bitmap()->Metadata().Exif);
@@ -335,6 +349,7 @@ TEST(SavedPhotoMetadataOptions, AnEditedPhotoFromTheControlKeepsItsDateAndPlace)
     TTempDir dir;
     WriteFile(dir.Path("phone.jpg"), PhonePhoto());
     TQuenlix control(nullptr);
+    control.SetApplyOrientation(true);
     ASSERT_TRUE(control.LoadFromFile(dir.Path("phone.jpg")));
     control.Brightness(30);
     control.Picture()->SaveToFile(dir.Path("edited.png"));
@@ -342,7 +357,7 @@ TEST(SavedPhotoMetadataOptions, AnEditedPhotoFromTheControlKeepsItsDateAndPlace)
     ASSERT_TRUE(exif.has_value());
     EXPECT_EQ(exif->Text(TExifDirectory::Exif, DateTimeOriginal), Taken);
     EXPECT_EQ(exif->Rational(TExifDirectory::Gps, GpsLatitude, 0), 48.0);
-    // The control turns JPEGs upright by default.
+    // The control turned the pixels upright.
     EXPECT_EQ(exif->Find(TExifDirectory::Main, TExifBlock::OrientationTag)->Value[0], 1);
 }
 
