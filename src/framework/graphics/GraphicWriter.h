@@ -10,14 +10,14 @@
 
 namespace quenlix {
 
-// Writes Graphic as a new graphic made by Writer would: converted by Assign
-// (an icon or a metafile first drawn on white), then ApplySaveOptions(Options)
-// and SaveToStream. A plain bitmap writer makes a 24-bit BMP file, a picture
-// with alpha composited over white. Graphic itself is not changed.
+/// Writes Graphic as a new graphic made by Writer would: converted by Assign
+/// (an icon or a metafile first drawn on white), then ApplySaveOptions(Options)
+/// and SaveToStream. A plain bitmap writer makes a 24-bit BMP file, a picture
+/// with alpha composited over white. Graphic itself is not changed.
 void WriteGraphicAs(TStream& Stream, const TGraphic& Graphic, const std::unique_ptr<TGraphic>& Writer,
                     const TSaveOptions& Options);
-// Writes Graphic in its own format, as its SaveToStream does, through a copy
-// that takes Options.
+/// Writes Graphic in its own format, as its SaveToStream does, through a copy
+/// that takes Options.
 void WriteGraphic(TStream& Stream, const TGraphic& Graphic, const TSaveOptions& Options);
 
 }  // namespace quenlix

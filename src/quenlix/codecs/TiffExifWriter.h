@@ -15,12 +15,13 @@
 
 namespace quenlix {
 
+/// Writes a photo's metadata into one TIFF page that libtiff writes.
 class TTiffExifWriter {
 public:
-    // Sets the tags on the page being written, before its directory is.
+    /// Sets the tags on the page being written, before its directory is.
     TTiffExifWriter(TIFF* Tiff, const TPictureMetadata& Metadata);
-    // The complete file with the directories appended; Written is the file as
-    // libtiff closed it (one classic TIFF page).
+    /// The complete file with the directories appended; Written is the file as
+    /// libtiff closed it (one classic TIFF page).
     std::vector<uint8_t> Finish(const std::vector<uint8_t>& Written) const;
 
 private:

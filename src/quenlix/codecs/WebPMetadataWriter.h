@@ -10,9 +10,9 @@
 
 namespace quenlix {
 
-// Writes the encoded file Data with Metadata's EXIF block (no thumbnail, the
-// orientation 1 when the pixels were turned upright) and XMP packet. Raises
-// EInvalidGraphicOperation when the muxer fails.
+/// Writes the encoded file Data with Metadata's EXIF block (no thumbnail, the
+/// orientation 1 when the pixels were turned upright) and XMP packet. Raises
+/// EInvalidGraphicOperation when the muxer fails.
 void WriteWebPWithMetadata(TStream& Stream, const uint8_t* Data, size_t Size, const TPictureMetadata& Metadata);
 
 }  // namespace quenlix

@@ -32,14 +32,16 @@ public:
 
     // Class-wide, off by default: loads bring the pixels upright by the file's
     // EXIF orientation, and convert them from its embedded ICC profile to sRGB.
-    // Only while one is on are the file's EXIF and profile segments read. These
+    // Only while one is on are the orientation and profile used (the EXIF and
+    // XMP segments are always kept, for a save). These
     // are TPhotoSettings', shared by every picture format's loads.
     static bool ApplyOrientation();
     static void SetApplyOrientation(bool Value);
     static bool ApplyColorProfile();
     static void SetApplyColorProfile(bool Value);
 
-    // The orientation and profile the last load read (empty unless a setting was on).
+    // The orientation and profile the last load read (empty unless a setting was
+    // on), with its EXIF block and XMP packet (always).
     const TJpegMetadata& ReadMetadata() const { return FReadMetadata; }
     // Written by SaveToStream beside the pixels: an orientation tag and an ICC
     // profile; none by default.
