@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 namespace quenlix {
 
@@ -172,15 +173,19 @@ std::optional<TExifBlock> TExifBlock::Parse(const uint8_t* Data, size_t Size) {
 
     std::vector<std::pair<uint16_t, uint32_t>> mainPointers;
     if (!ReadDirectory(bytes, bytes.U32(4), block.FMain, mainPointers)) return std::nullopt;
+    // A directory pointed at twice is read once.
+    bool exifRead = false, gpsRead = false, interopRead = false;
     for (const auto& [tag, offset] : mainPointers) {
         std::vector<std::pair<uint16_t, uint32_t>> pointers;
-        if (tag == ExifPointer) {
+        if (tag == ExifPointer && !std::exchange(exifRead, true)) {
             if (!ReadDirectory(bytes, offset, block.FExif, pointers)) return std::nullopt;
             for (const auto& [inner, at] : pointers) {
                 std::vector<std::pair<uint16_t, uint32_t>> none;
-                if (inner == InteropPointer && !ReadDirectory(bytes, at, block.FInterop, none)) return std::nullopt;
+                if (inner == InteropPointer && !std::exchange(interopRead, true) &&
+                    !ReadDirectory(bytes, at, block.FInterop, none))
+                    return std::nullopt;
             }
-        } else if (tag == GpsPointer) {
+        } else if (tag == GpsPointer && !std::exchange(gpsRead, true)) {
             if (!ReadDirectory(bytes, offset, block.FGps, pointers)) return std::nullopt;
         }
     }
