@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <memory>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
-#include "framework/classes/AtomicFile.h"
 #include "framework/classes/Exceptions.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Picture.h"
@@ -25,17 +22,13 @@ std::string Upper(std::string Text) {
 
 void SavePictureFile(const TBitmap& Bitmap, const std::string& FileName) {
     const std::string extension = std::filesystem::path(FileName).extension().string();
-    const TGraphicFactory* factory = TPicture::FindWritableFileFormat(extension);
-    if (factory == nullptr)
+    // The picture class would write an unknown extension in the bitmap's own
+    // format; here the name must say one of the formats the dialog offers.
+    if (TPicture::FindWritableFileFormat(extension) == nullptr)
         throw EInvalidGraphic("Cannot save a picture as " + (extension.empty() ? "a file without extension" : extension));
-    WriteFileAtomically(FileName, [&](TStream& Stream) {
-        std::unique_ptr<TGraphic> graphic = (*factory)();
-        graphic->Assign(&Bitmap);
-        // A plain bitmap file in 24 bits, as every reader takes it (the fourth
-        // byte of the device format carries nothing).
-        if (typeid(*graphic) == typeid(TBitmap)) static_cast<TBitmap&>(*graphic).SetPixelFormat(pf24bit);
-        graphic->SaveToStream(Stream);
-    });
+    TPicture picture;
+    picture.SetGraphic(const_cast<TBitmap*>(&Bitmap));  // a copy sharing the pixels
+    picture.SaveToFile(FileName);
 }
 
 std::string SavePictureFilter(const std::string& Preferred) {

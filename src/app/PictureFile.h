@@ -1,7 +1,8 @@
 #pragma once
 // Saving the demo's picture: in the format its file name's extension names,
-// among those the picture class can write, through a temporary file so that a
-// failure never leaves a partly written file in place of an existing one.
+// among those the picture class can write, through TPicture::SaveToFile (the
+// loaded photo's EXIF and XMP kept; a temporary file, so that a failure never
+// leaves a partly written file in place of an existing one).
 #include <string>
 
 namespace quenlix {

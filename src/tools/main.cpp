@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
             for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             if (ext != ".bmp") throw TUsageError("histogram writes a .bmp file");
         } else if (!request.Output.empty() && !OutputFormatOf(request.Output)) {
-            throw TUsageError(std::string("OUT must end in one of ") + OutputFormatNames() + ": " + request.Output);
+            throw TUsageError("OUT must end in one of " + OutputFormatNames() + ": " + request.Output);
         }
     } catch (const TUsageError& e) {
         std::cerr << "quenlix: " << e.what() << '\n';

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "framework/graphics/Bitmap.h"
+#include "framework/graphics/Picture.h"
 #include "quenlix/control/FittedSize.h"
 #include "quenlix/pixelops/HistogramCounter.h"
 #include "quenlix/jpeg/JPEGBitmap.h"
@@ -186,21 +187,53 @@ TEST_F(PhotoToolTest, JpegInputIsShownUprightAndInSrgbUnlessKept) {
     }
 }
 
-// JPEG output: upright pixels in sRGB and neither tag nor profile; what was
-// kept as stored gets its tag or profile back, so other programs still show
-// the picture right.
+// JPEG output: upright pixels in sRGB, the input's EXIF block saying so
+// (orientation 1) and no profile, or no EXIF block at all when stripped; what
+// was kept as stored gets its tag or profile back, so other programs still
+// show the picture right.
 TEST_F(PhotoToolTest, JpegOutputCarriesWhatWasKept) {
     ASSERT_EQ(Run("convert " + Path("photo.jpg") + " " + Path("plain.jpg")).exitCode, 0);
     TJpegMetadata written = ReadJpegFileMetadata(Path("plain.jpg"));
-    EXPECT_EQ(written.Orientation, 0);
+    EXPECT_EQ(written.Orientation, 1);
     EXPECT_TRUE(written.ICCProfile.empty());
     EXPECT_EQ(Load("plain.jpg")->Picture()->Width(), 36);
+
+    ASSERT_EQ(Run("convert --strip-metadata " + Path("photo.jpg") + " " + Path("stripped.jpg")).exitCode, 0);
+    EXPECT_EQ(ReadJpegFileMetadata(Path("stripped.jpg")).Orientation, 0);
+    for (const char* kept : {"", "--strip-metadata "}) {
+        ASSERT_EQ(Run(std::string("convert --keep-orientation ") + kept + Path("photo.jpg") + " " + Path("tag.jpg")).exitCode, 0);
+        EXPECT_EQ(ReadJpegFileMetadata(Path("tag.jpg")).Orientation, 6) << kept;
+    }
 
     ASSERT_EQ(Run("convert --keep-orientation --keep-colors " + Path("photo.jpg") + " " + Path("kept.jpg")).exitCode, 0);
     written = ReadJpegFileMetadata(Path("kept.jpg"));
     EXPECT_EQ(written.Orientation, 6);
     EXPECT_EQ(written.ICCProfile, profile);
     EXPECT_EQ(Load("kept.jpg")->Picture()->Width(), 48);
+}
+
+// --quality reaches every lossy output; --strip-metadata leaves the EXIF block
+// out of every output that would carry it.
+TEST_F(PhotoToolTest, QualityAndStripMetadataReachEveryOutput) {
+    for (const char* extension : {"jpg", "webp"}) {
+        const std::string low = Path(std::string("low.") + extension), high = Path(std::string("high.") + extension);
+        ASSERT_EQ(Run("convert --quality 10 " + Path("in.bmp") + " " + low).exitCode, 0);
+        ASSERT_EQ(Run("convert --quality 95 " + Path("in.bmp") + " " + high).exitCode, 0);
+        EXPECT_LT(fs::file_size(low), fs::file_size(high)) << extension;
+    }
+    // (TIFF outputs take the EXIF and GPS directories, which this photo's
+    // orientation-only block lacks: the codec tests cover them.)
+    for (const char* extension : {"jpg", "png", "webp"}) {
+        const std::string kept = Path(std::string("kept.") + extension), bare = Path(std::string("bare.") + extension);
+        ASSERT_EQ(Run("convert " + Path("photo.jpg") + " " + kept).exitCode, 0);
+        ASSERT_EQ(Run("convert --strip-metadata " + Path("photo.jpg") + " " + bare).exitCode, 0);
+        TPicture picture;
+        picture.LoadFromFile(kept);
+        EXPECT_FALSE(picture.Bitmap()->Metadata().Exif.empty()) << extension;
+        picture.LoadFromFile(bare);
+        EXPECT_TRUE(picture.Bitmap()->Metadata().Exif.empty()) << extension;
+        EXPECT_LT(fs::file_size(bare), fs::file_size(kept)) << extension;
+    }
 }
 
 // The same photo as PNG, WebP and TIFF: the same options decide, through the
@@ -426,6 +459,9 @@ TEST_F(ToolTest, BadArgumentsAndUnreadableFilesGiveOneLineAndAnExitCode) {
         {"convert " + Path("in.bmp") + " " + Path("x.gif"), 2},
         {"effect invert --format gif --out-dir " + Path("") + " " + Path("in.bmp"), 2},
         {"bins hue " + Path("in.bmp"), 2},
+        {"convert --quality 0 " + Path("in.bmp") + " " + Path("x.jpg"), 2},
+        {"convert --quality 101 " + Path("in.bmp") + " " + Path("x.jpg"), 2},
+        {"convert --quality high " + Path("in.bmp") + " " + Path("x.jpg"), 2},
         {"convert " + Path("missing.bmp") + " " + Path("keep.bmp"), 1},
         {"convert " + Path("missing.JPG") + " " + Path("keep.bmp"), 1},
         {"convert " + Path("notes.txt") + " " + Path("keep.bmp"), 1},

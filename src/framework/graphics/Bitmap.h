@@ -8,6 +8,7 @@
 #include "framework/graphics/BitmapImage.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/Graphic.h"
+#include "framework/graphics/PictureMetadata.h"
 
 namespace quenlix {
 
@@ -61,12 +62,27 @@ public:
     void LoadFromFile(const std::string& FileName) override;
     void SaveToStream(TStream& Stream) override;    ///< BMP, in the bitmap's format, alpha over white
     std::unique_ptr<TGraphic> NewOfSameClass() const override;
+    /// Keeps Options for the next save; formats that derive from the bitmap
+    /// read them through SaveOptions(). BMP itself takes nothing from them.
+    void ApplySaveOptions(const TSaveOptions& Options) override;
+
+    /// The EXIF block and XMP packet of the photo this bitmap was loaded from
+    /// (empty for other bitmaps). Assign copies them with the pixels; the pixel
+    /// operations keep them. A format that can hold them writes them when its
+    /// save options keep metadata.
+    const TPictureMetadata& Metadata() const;
+    void SetMetadata(TPictureMetadata Value);
 
     void Dormant() {}
     void FreeImage() {}
 
 protected:
     void Changed() override;
+    /// The options the last ApplySaveOptions gave; until then quality 85, not
+    /// lossless, and no metadata written (a plain SaveToStream writes the pixels).
+    const TSaveOptions& SaveOptions() const { return FSaveOptions; }
+    /// Whether a save writes Metadata() (the options keep it and there is some).
+    bool SavesMetadata() const { return FSaveOptions.KeepMetadata && !Metadata().Empty(); }
 
 private:
     class TBitmapCanvas;
@@ -82,6 +98,9 @@ private:
     TPixelFormat FPixelFormat = pfDevice;
     std::unique_ptr<TBitmapCanvas> FCanvas;
     std::unique_ptr<TPaletteObject> FPalette;
+    // Shared between copies, never changed in place.
+    std::shared_ptr<const TPictureMetadata> FMetadata;
+    TSaveOptions FSaveOptions{.KeepMetadata = false};
 };
 
 }  // namespace quenlix

@@ -4,8 +4,10 @@
 #include <cctype>
 #include <fstream>
 
+#include "framework/classes/AtomicFile.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/FileFormatRegistry.h"
+#include "framework/graphics/GraphicWriter.h"
 #include "framework/graphics/Icon.h"
 #include "framework/graphics/Metafile.h"
 #include "framework/classes/Exceptions.h"
@@ -100,8 +102,17 @@ void TPicture::LoadFromFile(const std::string& FileName) {
     Changed();
 }
 
-void TPicture::SaveToFile(const std::string& FileName) {
-    if (FGraphic) FGraphic->SaveToFile(FileName);
+void TPicture::SaveToFile(const std::string& FileName, const TSaveOptions& Options) {
+    if (!FGraphic) return;
+    const std::string extension = ExtensionOf(FileName);
+    const TGraphicFactory* factory = FindFileFormat(extension);
+    if (factory != nullptr && !CanWriteFileFormat(extension))
+        throw EInvalidGraphic("Cannot save a picture as ." + extension + ": the format is read only");
+    const TGraphic& graphic = *FGraphic;
+    WriteFileAtomically(FileName, [&](TStream& Stream) {
+        if (factory != nullptr) WriteGraphicAs(Stream, graphic, (*factory)(), Options);
+        else WriteGraphic(Stream, graphic, Options);
+    });
 }
 
 void TPicture::RegisterFileFormat(const std::string& Extension, const std::string& Description,

@@ -20,7 +20,8 @@ using TGraphicFactory = std::function<std::unique_ptr<TGraphic>()>;
 // those of a format's files.
 using TSignatureTest = std::function<bool(std::span<const uint8_t> Head)>;
 // Whether a registered class can also write its format from a bitmap assigned
-// to it (icons and metafiles cannot: they are drawings, not pixels).
+// to it (icons and metafiles cannot: they are drawings, not pixels). Saving by
+// extension refuses a read-only format's extensions.
 enum TFormatAccess { faReadOnly, faReadWrite };
 
 struct TFileFormatInfo {
@@ -51,7 +52,15 @@ public:
     /// EInvalidGraphic for an unknown extension with unknown content. The old
     /// graphic stays on failure.
     void LoadFromFile(const std::string& FileName);
-    void SaveToFile(const std::string& FileName);
+    /// Writes the graphic in the format FileName's extension names (any case)
+    /// when a class that writes it is registered, converting it through a new
+    /// object of that class; a name without an extension, or with one no format
+    /// knows, gets the graphic's own format. Options go to the writing class
+    /// (quality, lossless, the loaded photo's metadata). The file is written
+    /// whole or not at all (WriteFileAtomically). Raises EInvalidGraphic for an
+    /// extension registered for reading only (gif, ico, emf, wmf); a picture
+    /// without a graphic writes nothing.
+    void SaveToFile(const std::string& FileName, const TSaveOptions& Options = {});
 
     /// Registers a graphic class for an extension (without the dot, any case), with
     /// the signature its files begin with (none: it is chosen by extension only).

@@ -13,7 +13,9 @@ public:
     // Decodes PNG data from the stream's position. On failure the image stays as
     // it was and one exception (EInvalidGraphic, or the stream's own) is raised.
     void LoadFromStream(TStream& Stream) override;
-    // Writes 8-bit RGB, or RGBA when the bitmap has alpha. An empty bitmap raises
+    // Writes 8-bit RGB, or RGBA when the bitmap has alpha; after
+    // ApplySaveOptions with KeepMetadata, the loaded photo's EXIF block (eXIf,
+    // no thumbnail) and XMP packet (iTXt) too. An empty bitmap raises
     // EInvalidGraphicOperation and writes nothing.
     void SaveToStream(TStream& Stream) override;
     std::unique_ptr<TGraphic> NewOfSameClass() const override;

@@ -93,6 +93,8 @@ TPhotoMetadata TTiffReader::Metadata() const {
     const uint8_t* profile = nullptr;
     if (TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &size, &profile) && profile != nullptr)
         metadata.ICCProfile.assign(profile, profile + size);
+    const uint8_t* xmp = nullptr;
+    if (TIFFGetField(tiff, TIFFTAG_XMLPACKET, &size, &xmp) && xmp != nullptr) metadata.Xmp.assign(xmp, xmp + size);
     return metadata;
 }
 

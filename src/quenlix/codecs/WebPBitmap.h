@@ -1,7 +1,9 @@
 #pragma once
 // TWebPBitmap: a bitmap that reads and writes its image as WebP data: still
 // pictures, lossy or lossless, with alpha (a bitmap with straight alpha). Saves
-// lossy at quality 85, like the JPEG bitmap, or lossless when Lossless is set.
+// lossy at quality 85, like the JPEG bitmap, or lossless when Lossless is set;
+// ApplySaveOptions sets both, and with KeepMetadata the loaded photo's EXIF
+// block (no thumbnail) and XMP packet go into EXIF and "XMP " chunks.
 #include <memory>
 
 #include "framework/graphics/Bitmap.h"
@@ -16,6 +18,11 @@ public:
 
     TWebPCompression Compression() const { return FCompression; }
     void SetCompression(TWebPCompression Value) { FCompression = Value; }
+    /// The lossy quality, 1 to 100 (values outside are brought to the nearer end).
+    int Quality() const { return FQuality; }
+    void SetQuality(int Value);
+    /// Takes the quality, lossless or lossy, and whether metadata is kept.
+    void ApplySaveOptions(const TSaveOptions& Options) override;
 
     // On failure the image stays as it was and one exception (EInvalidGraphic, or
     // the stream's own) is raised. Animated files are refused.
@@ -27,6 +34,7 @@ public:
 
 private:
     TWebPCompression FCompression = TWebPCompression::Lossy;
+    int FQuality = static_cast<int>(LossyQuality);
 };
 
 }  // namespace quenlix
