@@ -1,8 +1,9 @@
 // The same bytes on every processor: each pass on all 2^24 colours, at a few
 // values, gives its plain formula's bytes (checked on a fifth of them), and
-// those bytes hash to what they hash to on x86-64, where long double is the 80-bit format the arithmetic is
-// defined in. Built for ARM64 and run under qemu by scripts/ci-arm64; the
-// fitting rule and the layout's factors are hashed over a grid of sizes too.
+// those bytes hash to what they hash to on x86-64, where long double is the
+// 80-bit format the arithmetic is defined in. Built for ARM64 and run under
+// qemu by scripts/ci-arm64; the fitting rule and the layout's factors are
+// hashed over a grid of sizes too.
 #include <gtest/gtest.h>
 
 #include <array>
