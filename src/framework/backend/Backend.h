@@ -9,6 +9,7 @@
 // through ControlChanged afterwards.
 #include <string>
 
+#include "QuenlixExport.h"
 #include "framework/backend/DialogTypes.h"
 #include "framework/graphics/Color.h"
 #include "framework/graphics/Types.h"
@@ -39,7 +40,7 @@ enum TPresentMode {
     pmNow,    // before the call returns (Repaint inside a long loop)
 };
 
-class TBackend {
+class QUENLIX_EXPORT TBackend {
 public:
     virtual ~TBackend() = default;
 
@@ -83,8 +84,8 @@ public:
 // Installs the backend (nullptr: the headless one again) together with its
 // system colours and text renderer; returns the previous one. The caller keeps
 // ownership.
-TBackend* SetBackend(TBackend* Backend);
+QUENLIX_EXPORT TBackend* SetBackend(TBackend* Backend);
 // The installed backend.
-TBackend& Backend();
+QUENLIX_EXPORT TBackend& Backend();
 
 }  // namespace quenlix

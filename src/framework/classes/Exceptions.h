@@ -4,9 +4,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "QuenlixExport.h"
+
 namespace quenlix {
 
-class Exception : public std::exception {
+class QUENLIX_EXPORT Exception : public std::exception {
 public:
     explicit Exception(std::string message) : FMessage(std::move(message)) {}
     const std::string& Message() const noexcept { return FMessage; }
@@ -17,7 +19,7 @@ private:
 };
 
 #define QUENLIX_DECLARE_EXCEPTION(Name, Base) \
-    class Name : public Base {                \
+    class QUENLIX_EXPORT Name : public Base { \
     public:                                   \
         using Base::Base;                     \
     };

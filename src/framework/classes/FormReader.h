@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "QuenlixExport.h"
 #include "framework/classes/Exceptions.h"
 #include "framework/classes/Properties.h"
 
@@ -30,7 +31,7 @@ namespace quenlix {
 
 using TEventBindings = std::map<std::string, TNotifyEvent, TIdentLess>;
 
-class TFormReader {
+class QUENLIX_EXPORT TFormReader {
 public:
     // SourceName names the resource in messages.
     TFormReader(std::string_view Text, std::string SourceName);

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "QuenlixExport.h"
+
 namespace quenlix {
 
-class TObject {
+class QUENLIX_EXPORT TObject {
 public:
     TObject() = default;
     TObject(const TObject&) = delete;
@@ -16,7 +18,7 @@ public:
     virtual ~TObject() = default;
 };
 
-class TPersistent : public TObject {
+class QUENLIX_EXPORT TPersistent : public TObject {
 public:
     // Copies Source into this object; raises EConvertError when the kinds do not fit.
     virtual void Assign(const TPersistent* Source);
@@ -29,7 +31,7 @@ protected:
 enum TComponentStateFlag : unsigned { csLoading = 1u << 0, csDesigning = 1u << 1, csDestroying = 1u << 2 };
 using TComponentState = unsigned;
 
-class TComponent : public TPersistent {
+class QUENLIX_EXPORT TComponent : public TPersistent {
 public:
     explicit TComponent(TComponent* AOwner);
     ~TComponent() override;

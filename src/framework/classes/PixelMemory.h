@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "QuenlixExport.h"
+
 namespace quenlix {
 
 struct TPixelMemoryFree {
@@ -17,8 +19,8 @@ using TPixelBlock = std::unique_ptr<uint8_t[], TPixelMemoryFree>;
 
 // A block of at least Size bytes (one for 0), uninitialised; nullptr when the
 // memory is not there.
-TPixelBlock AllocatePixels(size_t Size);
+QUENLIX_EXPORT TPixelBlock AllocatePixels(size_t Size);
 // The same, raising EOutOfMemory instead (also for a negative size).
-TPixelBlock NewPixels(int64_t Size);
+QUENLIX_EXPORT TPixelBlock NewPixels(int64_t Size);
 
 }  // namespace quenlix

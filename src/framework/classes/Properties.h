@@ -15,19 +15,20 @@
 #include <utility>
 #include <vector>
 
+#include "QuenlixExport.h"
 #include "framework/classes/Events.h"
 #include "framework/classes/Object.h"
 
 namespace quenlix {
 
 // Raises EReadError: a reference property names a component of the wrong class.
-[[noreturn]] void ThrowWrongReference(const std::string& Property, const std::string& Component);
+[[noreturn]] QUENLIX_EXPORT void ThrowWrongReference(const std::string& Property, const std::string& Component);
 
 // Case-insensitive ordering for identifiers (ASCII letters only).
-struct TIdentLess {
+struct QUENLIX_EXPORT TIdentLess {
     bool operator()(const std::string& a, const std::string& b) const;
 };
-bool SameIdent(const std::string& a, const std::string& b);
+QUENLIX_EXPORT bool SameIdent(const std::string& a, const std::string& b);
 
 enum class TPropertyKind {
     pkInteger,    // a decimal or $hex integer
@@ -54,7 +55,7 @@ struct TPropertyInfo {
     std::function<void(TComponent&, TComponent*)> SetComponent;
 };
 
-class TComponentClass {
+class QUENLIX_EXPORT TComponentClass {
 public:
     using TFactory = std::function<TComponent*(TComponent* Owner)>;
     // Puts a newly read component into the component it is nested in (a control
@@ -199,7 +200,7 @@ private:
 };
 
 // The registry of classes.
-class TClassRegistry {
+class QUENLIX_EXPORT TClassRegistry {
 public:
     // Registers (or replaces) a class; Parent must be registered already ("" for none).
     template <typename T>
@@ -217,8 +218,8 @@ private:
 // Colour properties accept names besides numbers; the layer that defines the
 // colours supplies the names (false: not a colour name).
 using TIdentToInt = bool (*)(const std::string& Ident, int32_t& Value);
-void RegisterColorIdents(TIdentToInt Map);
+QUENLIX_EXPORT void RegisterColorIdents(TIdentToInt Map);
 // The colour named Ident; false when it names none or no names are registered.
-bool ColorIdentToInt(const std::string& Ident, int32_t& Value);
+QUENLIX_EXPORT bool ColorIdentToInt(const std::string& Ident, int32_t& Value);
 
 }  // namespace quenlix

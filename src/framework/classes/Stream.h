@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "QuenlixExport.h"
 #include "framework/classes/Object.h"
 
 namespace quenlix {
 
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 
-class TStream : public TObject {
+class QUENLIX_EXPORT TStream : public TObject {
 public:
     /// Returns the number of bytes read (0 or less: nothing).
     virtual int32_t Read(void* Buffer, int32_t Count) = 0;
@@ -39,7 +40,7 @@ enum TFileMode : unsigned {
     fmCreate = 0xFF00,
 };
 
-class TFileStream : public TStream {
+class QUENLIX_EXPORT TFileStream : public TStream {
 public:
     /// Opens FileName; fmCreate creates or truncates it. Raises EFOpenError or EFCreateError.
     TFileStream(const std::string& FileName, unsigned Mode);
@@ -55,7 +56,7 @@ private:
     int FHandle = -1;
 };
 
-class TMemoryStream : public TStream {
+class QUENLIX_EXPORT TMemoryStream : public TStream {
 public:
     int32_t Read(void* Buffer, int32_t Count) override;
     int32_t Write(const void* Buffer, int32_t Count) override;

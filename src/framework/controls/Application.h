@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "QuenlixExport.h"
 #include "framework/classes/Object.h"
 #include "framework/controls/Form.h"
 
@@ -13,7 +14,7 @@ namespace quenlix {
 
 class TIcon;
 
-class TApplication : public TComponent {
+class QUENLIX_EXPORT TApplication : public TComponent {
 public:
     explicit TApplication(TComponent* AOwner);
     ~TApplication() override;
@@ -63,10 +64,10 @@ private:
     bool FTerminated = false;
 };
 
-extern TApplication* Application;
+extern QUENLIX_EXPORT TApplication* Application;
 
 /// Runs Handler and sends any exception out of it to Application->HandleException:
 /// the one place where event handlers called by the backend are guarded.
-void CallGuarded(const std::function<void()>& Handler);
+QUENLIX_EXPORT void CallGuarded(const std::function<void()>& Handler);
 
 }  // namespace quenlix

@@ -2,13 +2,14 @@
 // TBitBtn: a native push button with a glyph. A button of a predefined kind
 // takes that kind's caption and glyph; the close kind (bkClose, "&Close")
 // closes the form it stands on when clicked, then runs OnClick.
+#include "QuenlixExport.h"
 #include "framework/controls/WinControl.h"
 
 namespace quenlix {
 
 enum TBitBtnKind { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll };
 
-class TBitBtn : public TWinControl {
+class QUENLIX_EXPORT TBitBtn : public TWinControl {
 public:
     explicit TBitBtn(TComponent* AOwner);
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "QuenlixExport.h"
 #include "framework/classes/Events.h"
 #include "framework/classes/Object.h"
 #include "framework/graphics/BitmapImage.h"
@@ -51,7 +52,7 @@ enum TCursor : int {
 };
 enum TDragMode { dmManual, dmAutomatic };
 
-class TControl : public TComponent {
+class QUENLIX_EXPORT TControl : public TComponent {
 public:
     explicit TControl(TComponent* AOwner);
     ~TControl() override;

@@ -1,4 +1,5 @@
 #pragma once
+#include "QuenlixExport.h"
 
 namespace quenlix {
 
@@ -6,6 +7,6 @@ namespace quenlix {
 // labels, panels, paint boxes, scroll bars, buttons, menus, the open dialog),
 // after the graphics layer's colour names. Called once at the program's start
 // (TApplication::Initialize does); later calls do nothing.
-void RegisterControlClasses();
+QUENLIX_EXPORT void RegisterControlClasses();
 
 }  // namespace quenlix

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "QuenlixExport.h"
 #include "framework/controls/WinControl.h"
 
 namespace quenlix {
@@ -25,7 +26,7 @@ using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 // Files dropped on a form, as full paths in the order the drag source gave them.
 using TDropFilesEvent = std::function<void(TObject* Sender, const std::vector<std::string>& Files)>;
 
-class TCustomForm : public TWinControl {
+class QUENLIX_EXPORT TCustomForm : public TWinControl {
 public:
     explicit TCustomForm(TComponent* AOwner);
     ~TCustomForm() override;
@@ -82,12 +83,12 @@ private:
     bool FCreated = false;
 };
 
-class TForm : public TCustomForm {
+class QUENLIX_EXPORT TForm : public TCustomForm {
 public:
     explicit TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
 };
 
 /// The form a control stands on, or nullptr.
-TCustomForm* GetParentForm(TControl* Control);
+QUENLIX_EXPORT TCustomForm* GetParentForm(TControl* Control);
 
 }  // namespace quenlix

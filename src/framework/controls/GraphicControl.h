@@ -5,13 +5,14 @@
 // handler.
 #include <memory>
 
+#include "QuenlixExport.h"
 #include "framework/controls/Control.h"
 #include "framework/controls/WinControl.h"  // a graphic control always works through its parent
 
 namespace quenlix {
 
 // A control without a window of its own: it paints on its parent's surface.
-class TGraphicControl : public TControl {
+class QUENLIX_EXPORT TGraphicControl : public TControl {
 public:
     explicit TGraphicControl(TComponent* AOwner);
     ~TGraphicControl() override;

@@ -9,11 +9,12 @@
 // Text wider than a fixed-size label is not cut at the label's edges: fonts
 // differ from desktop to desktop, and a read-out must not lose its minus sign.
 // It runs on past the edge the alignment points away from (PaintRect).
+#include "QuenlixExport.h"
 #include "framework/controls/GraphicControl.h"
 
 namespace quenlix {
 
-class TLabel : public TGraphicControl {
+class QUENLIX_EXPORT TLabel : public TGraphicControl {
 public:
     explicit TLabel(TComponent* AOwner);
 

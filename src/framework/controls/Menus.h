@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "QuenlixExport.h"
 #include "framework/classes/Events.h"
 #include "framework/classes/Object.h"
 
@@ -14,7 +15,7 @@ namespace quenlix {
 class TCustomForm;
 class TMainMenu;
 
-class TMenuItem : public TComponent {
+class QUENLIX_EXPORT TMenuItem : public TComponent {
 public:
     explicit TMenuItem(TComponent* AOwner);
     ~TMenuItem() override;
@@ -56,7 +57,7 @@ private:
     TMainMenu* FMenu = nullptr;  // set on the root item only
 };
 
-class TMainMenu : public TComponent {
+class QUENLIX_EXPORT TMainMenu : public TComponent {
 public:
     explicit TMainMenu(TComponent* AOwner);
     ~TMainMenu() override;

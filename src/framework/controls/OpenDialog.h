@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "QuenlixExport.h"
 #include "framework/classes/Object.h"
 
 namespace quenlix {
@@ -42,7 +43,7 @@ struct TFilterEntry {
     friend bool operator==(const TFilterEntry&, const TFilterEntry&) = default;
 };
 
-class TOpenDialog : public TComponent {
+class QUENLIX_EXPORT TOpenDialog : public TComponent {
 public:
     explicit TOpenDialog(TComponent* AOwner);
 

@@ -2,13 +2,14 @@
 // TPanel: a windowed container with a bevel. The client rectangle, in which
 // aligned children are laid out, lies inside the border and the bevels:
 // BorderWidth + BevelWidth for each bevel that is not bvNone, on every side.
+#include "QuenlixExport.h"
 #include "framework/controls/WinControl.h"
 
 namespace quenlix {
 
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 
-class TPanel : public TWinControl {
+class QUENLIX_EXPORT TPanel : public TWinControl {
 public:
     explicit TPanel(TComponent* AOwner);
 

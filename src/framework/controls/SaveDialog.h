@@ -14,11 +14,12 @@
 #include <optional>
 #include <string>
 
+#include "QuenlixExport.h"
 #include "framework/controls/OpenDialog.h"
 
 namespace quenlix {
 
-class TSaveDialog : public TOpenDialog {
+class QUENLIX_EXPORT TSaveDialog : public TOpenDialog {
 public:
     explicit TSaveDialog(TComponent* AOwner);
 

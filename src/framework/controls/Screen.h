@@ -2,11 +2,12 @@
 // The screen object: the process-wide cursor. The backend shows it.
 #include <functional>
 
+#include "QuenlixExport.h"
 #include "framework/controls/Control.h"
 
 namespace quenlix {
 
-class TScreen {
+class QUENLIX_EXPORT TScreen {
 public:
     TCursor Cursor() const { return FCursor; }
     void SetCursor(TCursor Value);
@@ -17,11 +18,11 @@ private:
     TCursor FCursor = crDefault;
 };
 
-extern TScreen* Screen;
+extern QUENLIX_EXPORT TScreen* Screen;
 
 // Shows the hourglass for its lifetime and puts the previous cursor back however
 // the scope ends.
-class TCursorGuard {
+class QUENLIX_EXPORT TCursorGuard {
 public:
     explicit TCursorGuard(TCursor Cursor) : FSaved(Screen->Cursor()) { Screen->SetCursor(Cursor); }
     ~TCursorGuard() { Screen->SetCursor(FSaved); }

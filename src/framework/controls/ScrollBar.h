@@ -5,6 +5,7 @@
 // natively (arrows by SmallChange, track clicks and page keys by LargeChange,
 // Home and End to the ends, dragging continuously) and reports each new
 // position through SetPosition.
+#include "QuenlixExport.h"
 #include "framework/controls/WinControl.h"
 
 namespace quenlix {
@@ -12,7 +13,7 @@ namespace quenlix {
 enum TScrollBarKind { sbHorizontal, sbVertical };
 using TScrollBarInc = int;  // 1 to 32767
 
-class TScrollBar : public TWinControl {
+class QUENLIX_EXPORT TScrollBar : public TWinControl {
 public:
     explicit TScrollBar(TComponent* AOwner);
 

@@ -6,12 +6,13 @@
 // the region to the backend (if the control has a native window) to show.
 #include <vector>
 
+#include "QuenlixExport.h"
 #include "framework/controls/Control.h"
 #include "framework/backend/Backend.h"
 
 namespace quenlix {
 
-class TWinControl : public TControl {
+class QUENLIX_EXPORT TWinControl : public TControl {
 public:
     explicit TWinControl(TComponent* AOwner);
     ~TWinControl() override;

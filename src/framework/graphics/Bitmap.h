@@ -5,13 +5,14 @@
 // A bitmap that grows is filled with its canvas's brush colour (white by default).
 #include <memory>
 
+#include "QuenlixExport.h"
 #include "framework/graphics/BitmapImage.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/Graphic.h"
 
 namespace quenlix {
 
-class TBitmap : public TGraphic {
+class QUENLIX_EXPORT TBitmap : public TGraphic {
 public:
     TBitmap();
     ~TBitmap() override;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "QuenlixExport.h"
 #include "framework/classes/PixelMemory.h"
 #include "framework/graphics/PixelFormat.h"
 
@@ -24,7 +25,7 @@ struct TRGBQuad {
     friend bool operator==(const TRGBQuad&, const TRGBQuad&) = default;
 };
 
-class TBitmapImage {
+class QUENLIX_EXPORT TBitmapImage {
 public:
     // No side is ever longer than this. The largest bitmap the framework makes is
     // the setting of TPictureLimits: larger requests raise EInvalidGraphic before

@@ -1,4 +1,5 @@
 #pragma once
+#include "QuenlixExport.h"
 #include "framework/graphics/Color.h"
 #include "framework/classes/Object.h"
 
@@ -6,7 +7,7 @@ namespace quenlix {
 
 enum TBrushStyle { bsSolid, bsClear };
 
-class TBrush : public TPersistent {
+class QUENLIX_EXPORT TBrush : public TPersistent {
 public:
     TColor Color() const { return FColor; }
     // Setting a colour makes a clear brush solid again, as the framework does.

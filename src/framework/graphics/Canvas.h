@@ -23,6 +23,7 @@
 #include <span>
 #include <string>
 
+#include "QuenlixExport.h"
 #include "framework/graphics/Brush.h"
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Pen.h"
@@ -36,7 +37,7 @@ class TBitmapImage;
 class TGraphic;
 class TBitmap;
 
-class TCanvas : public TPersistent {
+class QUENLIX_EXPORT TCanvas : public TPersistent {
 public:
     TCanvas();
     ~TCanvas() override;
@@ -103,7 +104,7 @@ private:
 };
 
 /// A canvas over an image that someone else owns (a surface, a test raster).
-class TImageCanvas : public TCanvas {
+class QUENLIX_EXPORT TImageCanvas : public TCanvas {
 public:
     explicit TImageCanvas(TBitmapImage* Image) : FImage(Image) {}
     TBitmapImage* Target() override { return FImage; }
@@ -123,12 +124,12 @@ struct TStretchKey {
     uint32_t Pixel;
     uint32_t Replacement;
 };
-void StretchImage(TBitmapImage& Dest, const TRect& DestRect, const TRect& Clip, const TBitmapImage& Source,
+QUENLIX_EXPORT void StretchImage(TBitmapImage& Dest, const TRect& DestRect, const TRect& Clip, const TBitmapImage& Source,
                   const TRect& SourceRect, const TStretchKey* Key = nullptr);
 
 /// Text is drawn and measured by the active backend; headless, by a fixed
 /// built-in measure (TextWidth = 6 per character, TextHeight = 13) and no glyphs.
-class ITextRenderer {
+class QUENLIX_EXPORT ITextRenderer {
 public:
     virtual ~ITextRenderer() = default;
     virtual int32_t TextWidth(const TFont& Font, const std::string& Text) = 0;
@@ -137,7 +138,7 @@ public:
     virtual void TextOut(TBitmapImage& Target, const TRect& Clip, int32_t X, int32_t Y, const TFont& Font,
                          const std::string& Text) = 0;
 };
-void SetTextRenderer(ITextRenderer* Renderer);
-ITextRenderer* TextRenderer();
+QUENLIX_EXPORT void SetTextRenderer(ITextRenderer* Renderer);
+QUENLIX_EXPORT ITextRenderer* TextRenderer();
 
 }  // namespace quenlix

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "QuenlixExport.h"
 #include "framework/graphics/Color.h"
 #include "framework/classes/Object.h"
 
@@ -8,7 +9,7 @@ namespace quenlix {
 
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
-class TFont : public TPersistent {
+class QUENLIX_EXPORT TFont : public TPersistent {
 public:
     const std::string& Name() const { return FName; }
     void SetName(const std::string& Value) { FName = Value; }

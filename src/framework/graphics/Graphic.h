@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "QuenlixExport.h"
 #include "framework/graphics/SaveOptions.h"
 #include "framework/graphics/Types.h"
 #include "framework/classes/Events.h"
@@ -14,7 +15,7 @@ namespace quenlix {
 
 class TCanvas;
 
-class TGraphic : public TPersistent {
+class QUENLIX_EXPORT TGraphic : public TPersistent {
 public:
     virtual bool Empty() const = 0;
     virtual int32_t Width() const = 0;

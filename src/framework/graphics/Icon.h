@@ -3,12 +3,13 @@
 // (its AND mask leaves the background showing) and cannot be resized.
 #include <memory>
 
+#include "QuenlixExport.h"
 #include "framework/graphics/BitmapImage.h"
 #include "framework/graphics/Graphic.h"
 
 namespace quenlix {
 
-class TIcon : public TGraphic {
+class QUENLIX_EXPORT TIcon : public TGraphic {
 public:
     TIcon();
     ~TIcon() override;

@@ -4,11 +4,12 @@
 #include <memory>
 #include <vector>
 
+#include "QuenlixExport.h"
 #include "framework/graphics/Graphic.h"
 
 namespace quenlix {
 
-class TMetafile : public TGraphic {
+class QUENLIX_EXPORT TMetafile : public TGraphic {
 public:
     bool Empty() const override { return FData.empty(); }
     int32_t Width() const override { return FWidth; }

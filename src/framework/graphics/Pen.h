@@ -1,4 +1,5 @@
 #pragma once
+#include "QuenlixExport.h"
 #include "framework/graphics/Color.h"
 #include "framework/classes/Object.h"
 
@@ -6,7 +7,7 @@ namespace quenlix {
 
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
 
-class TPen : public TPersistent {
+class QUENLIX_EXPORT TPen : public TPersistent {
 public:
     TColor Color() const { return FColor; }
     void SetColor(TColor Value) { FColor = Value; }

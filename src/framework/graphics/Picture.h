@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "QuenlixExport.h"
 #include "framework/graphics/Graphic.h"
 
 namespace quenlix {
@@ -29,7 +30,7 @@ struct TFileFormatInfo {
     friend bool operator==(const TFileFormatInfo&, const TFileFormatInfo&) = default;
 };
 
-class TPicture : public TPersistent {
+class QUENLIX_EXPORT TPicture : public TPersistent {
 public:
     TPicture();
     ~TPicture() override;
@@ -95,6 +96,6 @@ private:
 /// little-endian integer, then that data (for "TBitmap", a bitmap file). Raises
 /// EReadError when the data is malformed and the graphic's own error when its
 /// data is.
-void LoadPictureData(TPicture& Picture, const std::vector<uint8_t>& Data);
+QUENLIX_EXPORT void LoadPictureData(TPicture& Picture, const std::vector<uint8_t>& Data);
 
 }  // namespace quenlix

@@ -12,9 +12,11 @@
 #include <cstdint>
 #include <string>
 
+#include "QuenlixExport.h"
+
 namespace quenlix {
 
-class TPictureLimits {
+class QUENLIX_EXPORT TPictureLimits {
 public:
     static constexpr int32_t SideCeiling = 65535;
     static constexpr int64_t PixelCeiling = (int64_t{0x7FFFFFFF} - 3 * int64_t{SideCeiling}) / 3;

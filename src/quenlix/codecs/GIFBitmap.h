@@ -5,11 +5,12 @@
 // bitmap with straight alpha. Without either the bitmap is plain.
 #include <memory>
 
+#include "QuenlixExport.h"
 #include "framework/graphics/Bitmap.h"
 
 namespace quenlix {
 
-class TGIFBitmap : public TBitmap {
+class QUENLIX_EXPORT TGIFBitmap : public TBitmap {
 public:
     // On failure the image stays as it was and one exception (EInvalidGraphic, or
     // the stream's own) is raised.

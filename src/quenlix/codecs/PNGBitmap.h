@@ -4,11 +4,12 @@
 // gives a bitmap with straight alpha (AlphaFormat afDefined).
 #include <memory>
 
+#include "QuenlixExport.h"
 #include "framework/graphics/Bitmap.h"
 
 namespace quenlix {
 
-class TPNGBitmap : public TBitmap {
+class QUENLIX_EXPORT TPNGBitmap : public TBitmap {
 public:
     // Decodes PNG data from the stream's position. On failure the image stays as
     // it was and one exception (EInvalidGraphic, or the stream's own) is raised.

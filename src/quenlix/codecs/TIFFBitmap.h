@@ -6,11 +6,12 @@
 // YCbCr, CMYK, other depths) through its RGBA reader.
 #include <memory>
 
+#include "QuenlixExport.h"
 #include "framework/graphics/Bitmap.h"
 
 namespace quenlix {
 
-class TTIFFBitmap : public TBitmap {
+class QUENLIX_EXPORT TTIFFBitmap : public TBitmap {
 public:
     // On failure the image stays as it was and one exception (EInvalidGraphic, or
     // the stream's own) is raised.

@@ -4,13 +4,14 @@
 // lossy at quality 85, like the JPEG bitmap, or lossless when Lossless is set.
 #include <memory>
 
+#include "QuenlixExport.h"
 #include "framework/graphics/Bitmap.h"
 
 namespace quenlix {
 
 enum class TWebPCompression { Lossy, Lossless };
 
-class TWebPBitmap : public TBitmap {
+class QUENLIX_EXPORT TWebPBitmap : public TBitmap {
 public:
     static constexpr float LossyQuality = 85.0f;
 

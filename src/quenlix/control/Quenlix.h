@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "QuenlixExport.h"
 #include "framework/controls/GraphicControl.h"
 #include "framework/gdi/GdiTypes.h"
 #include "framework/graphics/Picture.h"
@@ -22,7 +23,7 @@ using Interval100 = uint8_t;  ///< 0 to 100
 
 /// The image control (see docs/guide.md). Every pixel operation reads the
 /// picture's bitmap as 24-bit pixels, changes them and writes them back.
-class TQuenlix : public TGraphicControl {
+class QUENLIX_EXPORT TQuenlix : public TGraphicControl {
 public:
     /// A 105 x 105 control with an empty picture; AOwner (may be nullptr) frees it.
     explicit TQuenlix(TComponent* AOwner);

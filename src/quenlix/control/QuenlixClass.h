@@ -1,4 +1,5 @@
 #pragma once
+#include "QuenlixExport.h"
 
 namespace quenlix {
 
@@ -6,6 +7,6 @@ namespace quenlix {
 // "jpg" and TQuenlix with the form reader (after the framework's classes, its
 // parent among them). Programs call it once at their start, after
 // Application->Initialize() where they have one; later calls do nothing.
-void RegisterQuenlixClasses();
+QUENLIX_EXPORT void RegisterQuenlixClasses();
 
 }  // namespace quenlix

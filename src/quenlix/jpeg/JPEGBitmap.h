@@ -4,12 +4,13 @@
 // files) differ. Registered with TPicture for "jpg" ("JPEG").
 #include <memory>
 
+#include "QuenlixExport.h"
 #include "framework/graphics/Bitmap.h"
 #include "quenlix/jpeg/JpegMetadata.h"
 
 namespace quenlix {
 
-class TJPEGBitmap : public TBitmap {
+class QUENLIX_EXPORT TJPEGBitmap : public TBitmap {
 public:
     /// Decodes JPEG data from the stream's position, at full size with block
     /// smoothing. On failure the image stays as it was and the exception (EJPEGError

@@ -1,4 +1,5 @@
 #pragma once
+#include "QuenlixExport.h"
 
 namespace quenlix {
 
@@ -7,7 +8,7 @@ namespace quenlix {
 // orientation, and convert them from its embedded ICC profile to sRGB. Both
 // off by default; only while one is on does a load read the file's metadata.
 // TQuenlix's own JPEG loading has the properties of the same names instead.
-class TPhotoSettings {
+class QUENLIX_EXPORT TPhotoSettings {
 public:
     static bool ApplyOrientation();
     static void SetApplyOrientation(bool Value);

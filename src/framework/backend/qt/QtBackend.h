@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "QuenlixExport.h"
 #include "framework/backend/Backend.h"
 
 class QApplication;
@@ -25,7 +26,7 @@ class TCustomForm;
 class TQtTextRenderer;
 class TSurfaceWidget;
 
-class TQtBackend : public TBackend {
+class QUENLIX_EXPORT TQtBackend : public TBackend {
 public:
     /// Argc and Argv must outlive the backend (Qt keeps them).
     TQtBackend(int& Argc, char** Argv);
