@@ -8,10 +8,14 @@
 
 namespace quenlix {
 
+/// The base of every exception the library raises; its message is the text a user reads.
 class QUENLIX_EXPORT Exception : public std::exception {
 public:
+    /// An exception with the text a user reads.
     explicit Exception(std::string message) : FMessage(std::move(message)) {}
+    /// The message.
     const std::string& Message() const noexcept { return FMessage; }
+    /// The message, for std::exception's readers.
     const char* what() const noexcept override { return FMessage.c_str(); }
 
 private:

@@ -12,7 +12,9 @@
 
 namespace quenlix {
 
+/// Frees a block of AllocatePixels.
 struct TPixelMemoryFree {
+    /// Frees Block.
     void operator()(uint8_t* Block) const noexcept { std::free(Block); }
 };
 using TPixelBlock = std::unique_ptr<uint8_t[], TPixelMemoryFree>;
