@@ -9,9 +9,12 @@
 
 namespace quenlix {
 
+/// An icon read from an ICO file: the largest, deepest image, drawn with its mask.
 class QUENLIX_EXPORT TIcon : public TGraphic {
 public:
+    /// An empty icon.
     TIcon();
+    /// Frees the icon's share of its data.
     ~TIcon() override;
 
     bool Empty() const override;
@@ -26,7 +29,7 @@ public:
     void SaveToStream(TStream& Stream) override;    // the ICO data as read
     std::unique_ptr<TGraphic> NewOfSameClass() const override;
 
-    // The chosen image as 32 bits B, G, R, A (A 0 where the mask is set), or nullptr.
+    /// The chosen image as 32 bits B, G, R, A (A 0 where the mask is set), or nullptr.
     const TBitmapImage* Image() const { return FImage.get(); }
 
 private:
