@@ -9,12 +9,15 @@ namespace quenlix {
 
 enum TBitBtnKind { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll };
 
+/// A push button (the backend's native one) with a predefined kind.
 class QUENLIX_EXPORT TBitBtn : public TWinControl {
 public:
+    /// Makes a custom button owned by AOwner.
     explicit TBitBtn(TComponent* AOwner);
 
+    /// The button's kind.
     TBitBtnKind Kind() const { return FKind; }
-    // A predefined kind sets its caption (bkClose: "&Close").
+    /// A predefined kind sets its caption (bkClose: "&Close").
     void SetKind(TBitBtnKind Value);
 
     void Click() override;

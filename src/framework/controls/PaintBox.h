@@ -7,13 +7,17 @@
 
 namespace quenlix {
 
+/// A graphic control whose painting is its OnPaint handler's, on Canvas().
 class QUENLIX_EXPORT TPaintBox : public TGraphicControl {
 public:
+    /// Makes a paint box owned by AOwner.
     explicit TPaintBox(TComponent* AOwner);
 
+    /// Draws the paint box on Canvas(); runs at each paint.
     TNotifyEvent OnPaint;
 
 protected:
+    /// Runs OnPaint.
     void Paint() override;
 };
 
