@@ -11,18 +11,22 @@ namespace quenlix {
 
 enum class TWebPCompression { Lossy, Lossless };
 
+/// A bitmap read from and written to WebP through libwebp; registered for "webp".
 class QUENLIX_EXPORT TWebPBitmap : public TBitmap {
 public:
+    /// The quality of lossy saves (0 to 100).
     static constexpr float LossyQuality = 85.0f;
 
+    /// How SaveToStream compresses.
     TWebPCompression Compression() const { return FCompression; }
+    /// Sets how SaveToStream compresses.
     void SetCompression(TWebPCompression Value) { FCompression = Value; }
 
-    // On failure the image stays as it was and one exception (EInvalidGraphic, or
-    // the stream's own) is raised. Animated files are refused.
+    /// On failure the image stays as it was and one exception (EInvalidGraphic, or
+    /// the stream's own) is raised. Animated files are refused.
     void LoadFromStream(TStream& Stream) override;
-    // An empty bitmap, or one above WebP's 16383 pixels a side, raises
-    // EInvalidGraphicOperation and writes nothing.
+    /// An empty bitmap, or one above WebP's 16383 pixels a side, raises
+    /// EInvalidGraphicOperation and writes nothing.
     void SaveToStream(TStream& Stream) override;
     std::unique_ptr<TGraphic> NewOfSameClass() const override;
 

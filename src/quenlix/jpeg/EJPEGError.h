@@ -10,6 +10,7 @@ namespace quenlix {
 /// library's own text.
 class QUENLIX_EXPORT EJPEGError : public Exception {
 public:
+    /// Makes the error with libjpeg's message.
     using Exception::Exception;
 };
 

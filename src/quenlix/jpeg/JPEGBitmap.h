@@ -10,6 +10,7 @@
 
 namespace quenlix {
 
+/// A bitmap read from and written to JPEG through libjpeg; registered for "jpg" and "jpeg".
 class QUENLIX_EXPORT TJPEGBitmap : public TBitmap {
 public:
     /// Decodes JPEG data from the stream's position, at full size with block
@@ -22,20 +23,24 @@ public:
     void SaveToStream(TStream& Stream) override;
     std::unique_ptr<TGraphic> NewOfSameClass() const override;
 
-    // Class-wide, off by default: loads bring the pixels upright by the file's
-    // EXIF orientation, and convert them from its embedded ICC profile to sRGB.
-    // Only while one is on are the file's EXIF and profile segments read. These
-    // are TPhotoSettings', shared by every picture format's loads.
+    /// Class-wide, off by default: loads bring the pixels upright by the file's
+    /// EXIF orientation, and convert them from its embedded ICC profile to sRGB.
+    /// Only while one is on are the file's EXIF and profile segments read. These
+    /// are TPhotoSettings', shared by every picture format's loads.
     static bool ApplyOrientation();
+    /// Sets ApplyOrientation (the same as TPhotoSettings::SetApplyOrientation).
     static void SetApplyOrientation(bool Value);
+    /// Whether loads convert from the embedded ICC profile to sRGB (see ApplyOrientation).
     static bool ApplyColorProfile();
+    /// Sets ApplyColorProfile (the same as TPhotoSettings::SetApplyColorProfile).
     static void SetApplyColorProfile(bool Value);
 
-    // The orientation and profile the last load read (empty unless a setting was on).
+    /// The orientation and profile the last load read (empty unless a setting was on).
     const TJpegMetadata& ReadMetadata() const { return FReadMetadata; }
-    // Written by SaveToStream beside the pixels: an orientation tag and an ICC
-    // profile; none by default.
+    /// Written by SaveToStream beside the pixels: an orientation tag and an ICC
+    /// profile; none by default.
     const TJpegMetadata& SaveMetadata() const { return FSaveMetadata; }
+    /// Sets what SaveToStream writes beside the pixels.
     void SetSaveMetadata(const TJpegMetadata& Value) { FSaveMetadata = Value; }
 
 private:
