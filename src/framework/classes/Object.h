@@ -63,7 +63,7 @@ public:
     int ComponentCount() const { return static_cast<int>(FComponents.size()); }
     /// The owned component at Index, oldest first.
     TComponent* Components(int Index) const { return FComponents.at(Index).get(); }
-    /// The owned component named Name (compared without regard to case), or nullptr.
+    /// The owned component named Name, or nullptr.
     TComponent* FindComponent(const std::string& Name) const;
 
     /// Creates a component of type T owned by this one and returns it.

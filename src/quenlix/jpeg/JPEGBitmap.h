@@ -10,7 +10,7 @@
 
 namespace quenlix {
 
-/// A bitmap read from and written to JPEG through libjpeg; registered for "jpg" and "jpeg".
+/// A bitmap read from and written to JPEG through libjpeg; registered for "jpg", "jpeg", "jpe" and "jfif".
 class QUENLIX_EXPORT TJPEGBitmap : public TBitmap {
 public:
     /// Decodes JPEG data from the stream's position, at full size with block
