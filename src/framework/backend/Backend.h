@@ -88,11 +88,11 @@ public:
     virtual void ProcessMessages() = 0;
 };
 
-// Installs the backend (nullptr: the headless one again) together with its
-// system colours and text renderer; returns the previous one. The caller keeps
-// ownership.
+/// Installs the backend (nullptr: the headless one again) together with its
+/// system colours and text renderer; returns the previous one. The caller keeps
+/// ownership.
 QUENLIX_EXPORT TBackend* SetBackend(TBackend* Backend);
-// The installed backend.
+/// The installed backend.
 QUENLIX_EXPORT TBackend& Backend();
 
 }  // namespace quenlix

@@ -12,7 +12,7 @@ enum TMsgDlgBtn : unsigned { mbYes = 1, mbNo = 2, mbOK = 4, mbCancel = 8, mbAbor
 using TMsgDlgButtons = unsigned;
 enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
 
-// The caption the framework gives a box of that type ("Warning" for mtWarning).
+/// The caption the framework gives a box of that type ("Warning" for mtWarning).
 QUENLIX_EXPORT std::string MessageDlgCaption(TMsgDlgType Type);
 
 }  // namespace quenlix

@@ -19,10 +19,10 @@ struct TPixelMemoryFree {
 };
 using TPixelBlock = std::unique_ptr<uint8_t[], TPixelMemoryFree>;
 
-// A block of at least Size bytes (one for 0), uninitialised; nullptr when the
-// memory is not there.
+/// A block of at least Size bytes (one for 0), uninitialised; nullptr when the
+/// memory is not there.
 QUENLIX_EXPORT TPixelBlock AllocatePixels(size_t Size);
-// The same, raising EOutOfMemory instead (also for a negative size).
+/// The same, raising EOutOfMemory instead (also for a negative size).
 QUENLIX_EXPORT TPixelBlock NewPixels(int64_t Size);
 
 }  // namespace quenlix

@@ -21,7 +21,7 @@
 
 namespace quenlix {
 
-// Raises EReadError: a reference property names a component of the wrong class.
+/// Raises EReadError: a reference property names a component of the wrong class.
 [[noreturn]] QUENLIX_EXPORT void ThrowWrongReference(const std::string& Property, const std::string& Component);
 
 /// Case-insensitive ordering for identifiers (ASCII letters only).
@@ -245,7 +245,7 @@ private:
 // colours supplies the names (false: not a colour name).
 using TIdentToInt = bool (*)(const std::string& Ident, int32_t& Value);
 QUENLIX_EXPORT void RegisterColorIdents(TIdentToInt Map);
-// The colour named Ident; false when it names none or no names are registered.
+/// The colour named Ident; false when it names none or no names are registered.
 QUENLIX_EXPORT bool ColorIdentToInt(const std::string& Ident, int32_t& Value);
 
 }  // namespace quenlix

@@ -14,7 +14,7 @@ QUENLIX_EXPORT int MessageDlg(const std::string& Msg, TMsgDlgType Type, TMsgDlgB
 
 using TMessageDlgHandler =
     std::function<int(const std::string& Msg, TMsgDlgType Type, TMsgDlgButtons Buttons, int HelpCtx)>;
-// Installs a handler (empty: the default); returns the previous one.
+/// Installs a handler (empty: the default); returns the previous one.
 QUENLIX_EXPORT TMessageDlgHandler SetMessageDlgHandler(TMessageDlgHandler Handler);
 
 }  // namespace quenlix

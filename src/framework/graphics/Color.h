@@ -61,13 +61,13 @@ constexpr int SystemColorCount = 25;
 
 using TSystemColorTable = std::array<uint32_t, SystemColorCount>;  // each 0x00BBGGRR
 
-// The classic table: clBtnFace is (192, 192, 192), clWindowText black, clWindow white.
+/// The classic table: clBtnFace is (192, 192, 192), clWindowText black, clWindow white.
 QUENLIX_EXPORT const TSystemColorTable& ClassicSystemColors();
-// Replaces the active table (the backend does so from the desktop's palette).
+/// Replaces the active table (the backend does so from the desktop's palette).
 QUENLIX_EXPORT void SetSystemColors(const TSystemColorTable& Table);
 QUENLIX_EXPORT void ResetSystemColors();
 
-// Resolves system colours; plain colours pass through with the high byte cleared.
+/// Resolves system colours; plain colours pass through with the high byte cleared.
 QUENLIX_EXPORT uint32_t ColorToRGB(TColor Color);
 
 constexpr uint8_t GetRValue(uint32_t rgb) { return static_cast<uint8_t>(rgb); }
@@ -84,7 +84,7 @@ constexpr uint32_t ColorRefToPixel(uint32_t rgb) {
 inline uint32_t ColorToPixel(TColor Color) { return ColorRefToPixel(ColorToRGB(Color)); }
 constexpr TColor PixelToColor(uint32_t Pixel) { return static_cast<TColor>(ColorRefToPixel(Pixel & 0xFFFFFFu)); }
 
-// Colour names of the form resources (clBlack ... clInfoBk, clNone, clDefault).
+/// Colour names of the form resources (clBlack ... clInfoBk, clNone, clDefault).
 QUENLIX_EXPORT bool IdentToColor(const std::string& Name, int32_t& Color);
 
 }  // namespace quenlix

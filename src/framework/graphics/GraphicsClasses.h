@@ -3,8 +3,8 @@
 
 namespace quenlix {
 
-// Registers what the graphics layer adds to the form reader: the colour names.
-// Idempotent; RegisterControlClasses calls it first.
+/// Registers what the graphics layer adds to the form reader: the colour names.
+/// Idempotent; RegisterControlClasses calls it first.
 QUENLIX_EXPORT void RegisterGraphicsClasses();
 
 }  // namespace quenlix

@@ -9,12 +9,12 @@ namespace quenlix {
 
 enum class TSimdLevel { Scalar, Avx2, Avx512Vbmi };
 
-// "scalar", "avx2" or "avx512", as the QUENLIX_SIMD environment variable names them.
+/// "scalar", "avx2" or "avx512", as the QUENLIX_SIMD environment variable names them.
 QUENLIX_EXPORT const char* SimdLevelName(TSimdLevel Level);
 QUENLIX_EXPORT std::optional<TSimdLevel> ParseSimdLevel(std::string_view Name);
 
-// The highest level the running processor offers (AVX-512 counts only with
-// its byte permutes and byte masks, VBMI and BW).
+/// The highest level the running processor offers (AVX-512 counts only with
+/// its byte permutes and byte masks, VBMI and BW).
 QUENLIX_EXPORT TSimdLevel ProcessorSimdLevel();
 
 }  // namespace quenlix
