@@ -14,7 +14,7 @@ command -v abidiff >/dev/null || { echo "abi_check: abidiff is missing (Debian's
 
 status=0
 # abidiff's exit code is a bit set: 1 error, 2 usage, 4 ABI change, 8 incompatible change.
-timeout --kill-after=5 300 abidiff --fail-no-debug-info "$baseline" "$library" || status=$?
+timeout --kill-after=5 600 abidiff --fail-no-debug-info "$baseline" "$library" || status=$?
 if [ $status -ne 0 ]; then
   if [ $((status & 3)) -ne 0 ] || [ $status -ge 16 ]; then
     echo "abi_check: abidiff could not compare $library with $baseline (exit code $status)" >&2
