@@ -46,6 +46,7 @@ function(quenlix_installable_library name)
   foreach(target ${name} ${name}_static)
     target_include_directories(${target} INTERFACE
       $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/src>
+      $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include>
       $<INSTALL_INTERFACE:${QUENLIX_INCLUDE_DIR}>)
     target_compile_features(${target} INTERFACE cxx_std_20)
   endforeach()
@@ -54,7 +55,25 @@ function(quenlix_installable_library name)
     list(APPEND uses_static ${used}_static)
   endforeach()
   target_link_libraries(${name} PUBLIC ${arg_USES} PRIVATE ${dependencies})
+  # A symbol the layers use but no library exports (hidden by mistake) fails
+  # the link here, not a program's start.
+  # The version script keeps the standard library's instantiations local.
+  target_link_options(${name} PRIVATE LINKER:--no-undefined
+                      LINKER:--version-script=${CMAKE_SOURCE_DIR}/cmake/QuenlixExports.map)
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/QuenlixExports.map)
   target_link_libraries(${name}_static PUBLIC ${uses_static} ${dependencies})
+endfunction()
+
+# quenlix_export_header(library): QuenlixExport.h, whose QUENLIX_EXPORT marks
+# what the shared libraries export. The layers are built with hidden visibility
+# and their object files go into both the shared library and the archive, so
+# the macro is the same on both sides: default visibility (ELF needs no import
+# form). It is installed at the include root.
+function(quenlix_export_header library)
+  include(GenerateExportHeader)
+  set_target_properties(${library} PROPERTIES DEFINE_SYMBOL QUENLIX_BUILDING_LIBRARY)
+  generate_export_header(${library} BASE_NAME quenlix
+                         EXPORT_FILE_NAME ${PROJECT_BINARY_DIR}/include/QuenlixExport.h)
 endfunction()
 
 # quenlix_install(CORE library QT library-or-empty PROGRAMS target...): the
@@ -82,6 +101,7 @@ function(quenlix_install)
           FILES_MATCHING PATTERN "*.h"
           PATTERN "qt" EXCLUDE
           PATTERN "simd" EXCLUDE)
+  install(FILES ${PROJECT_BINARY_DIR}/include/QuenlixExport.h DESTINATION ${QUENLIX_INCLUDE_DIR})
   if(arg_QT)
     install(FILES ${CMAKE_SOURCE_DIR}/src/framework/backend/qt/QtBackend.h
             DESTINATION ${QUENLIX_INCLUDE_DIR}/framework/backend/qt)

@@ -36,6 +36,41 @@ soname=$(objdump -p "$prefix/$libdir/libquenlix.so" | awk '/SONAME/ {print $2}')
 if [ -n "$(find "$prefix/include" -name 'SurfaceWidget.h' -o -name '*Avx2*.h')" ]; then
   fail "Qt backend internals or vector kernels were installed"
 fi
+# Installed headers keep to the library's names: no macro outside QUENLIX_,
+# no using-directive that would leak into a program.
+macros=$(grep -rhoE '^\s*#\s*define\s+\w+' "$prefix/include" | awk '{print $NF}' | grep -v '^QUENLIX_' || true)
+[ -z "$macros" ] || fail "installed headers define macros without the QUENLIX_ prefix: $(echo $macros)"
+if grep -rnE '^\s*using\s+namespace' "$prefix/include" >"$work/using.txt"; then
+  cat "$work/using.txt" >&2
+  fail "an installed header has a using-directive"
+fi
+
+# Only the API is exported. Every defined dynamic symbol belongs to a name the
+# installed headers mark QUENLIX_EXPORT (a class with its type information,
+# virtual table and thunks, a function or a variable, all in namespace quenlix);
+# none is an internal kernel, pass or adapter.
+grep -rhoE '(class|struct) QUENLIX_EXPORT \w+|QUENLIX_EXPORT [^;(]*\b\w+ *[(;]|QUENLIX_DECLARE_EXCEPTION\(\w+' \
+    "$prefix/include" | sed -E 's/ *[(;]$//; s/.*[ (*&]//' | sort -u >"$work/exported_names.txt"
+internal='Avx2|Avx512|Scalar|Kernel|Pass$|^Pass|Row$|Rows$|MapBytes|InvertBytes|^TJpeg|^jpeg_|^Jpeg|^Png|^TPng|^TGif|^Gif|^TTiff|^Tiff|Srgb|Exif|ICC|Dib$|^TPixelBufferCache'
+check_exports() {  # LIBRARY: the library's exported symbols meet the rules above
+  local library=$1 symbols bad
+  symbols=$(nm -D --defined-only "$library" | awk '{print $3}' | grep -vxE '_init|_fini|_edata|_end|__bss_start' || true)
+  echo "install_test: $(basename "$library") exports $(grep -c . <<<"$symbols") symbols"
+  bad=$(c++filt <<<"$symbols" | sed -E 's/^((typeinfo name|typeinfo|vtable|VTT|construction vtable|guard variable) for|(non-virtual|virtual|covariant return) thunk to) //' |
+        awk -v names="$work/exported_names.txt" -v internal="$internal" '
+          BEGIN { while ((getline n < names) > 0) ok[n] = 1 }
+          { if (match($0, /^quenlix::[A-Za-z_0-9]+/)) {
+              name = substr($0, 10, RLENGTH - 9)
+              if (!(name in ok) || name ~ internal) print
+            } else print }')
+  if [ -n "$bad" ]; then
+    echo "$bad" | head -40 >&2
+    fail "$(basename "$library") exports $(grep -c . <<<"$bad") symbols outside the public API (above)"
+  fi
+}
+check_exports "$prefix/$libdir/libquenlix.so.1"
+if [ "$with_qt" = ON ]; then check_exports "$prefix/$libdir/libquenlix-qt.so.1"; fi
+
 for doc in README.md LICENSE THIRD-PARTY.md; do
   [ -e "$prefix/share/doc/quenlix/$doc" ] || fail "no $doc"
 done

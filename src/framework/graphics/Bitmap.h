@@ -5,6 +5,7 @@
 // A bitmap that grows is filled with its canvas's brush colour (white by default).
 #include <memory>
 
+#include "QuenlixExport.h"
 #include "framework/graphics/BitmapImage.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/Graphic.h"
@@ -12,9 +13,12 @@
 
 namespace quenlix {
 
-class TBitmap : public TGraphic {
+/// A raster graphic: an image in one pixel format, drawn on a canvas of its own, read and written as BMP.
+class QUENLIX_EXPORT TBitmap : public TGraphic {
 public:
+    /// An empty bitmap (0 x 0, pfDevice).
     TBitmap();
+    /// Frees the canvas and the bitmap's share of the image.
     ~TBitmap() override;
 
     bool Empty() const override;
@@ -22,23 +26,27 @@ public:
     int32_t Height() const override;
     void SetWidth(int32_t Value) override;
     void SetHeight(int32_t Value) override;
+    /// Sets width and height at once; new pixels take the canvas brush's colour (white without a canvas).
     void SetSize(int32_t AWidth, int32_t AHeight);
 
+    /// The pixel format.
     TPixelFormat PixelFormat() const;
     /// Converts the image to the format (lossless where the format allows).
     /// Leaving 32 bits composites a picture with alpha over white.
     void SetPixelFormat(TPixelFormat Value);
 
-    // afDefined: the fourth byte of this 32-bit bitmap is straight alpha, so drawing
-    // blends it over what is below and saving to BMP composites it over white.
-    // Only a 32-bit bitmap with pixels can carry the mark.
+    /// afDefined: the fourth byte of this 32-bit bitmap is straight alpha, so drawing
+    /// blends it over what is below and saving to BMP composites it over white.
+    /// Only a 32-bit bitmap with pixels can carry the mark.
     TAlphaFormat AlphaFormat() const;
+    /// Marks (afDefined) or unmarks the fourth byte as alpha.
     void SetAlphaFormat(TAlphaFormat Value);
 
     HPALETTE Palette() override;
 
     /// The bitmap's own image (unshared first); nullptr when the bitmap has no pixels.
     HBITMAP Handle();
+    /// A canvas drawing on the bitmap's pixels.
     TCanvas* Canvas();
 
     /// Shared image, read only; nullptr when empty. For drawing the bitmap elsewhere.
@@ -47,11 +55,11 @@ public:
     TBitmapImage* MutableImage();
     /// Replaces the image (takes ownership); runs Changed.
     void SetImage(std::shared_ptr<TBitmapImage> Image);
-    // Takes Image's pixels and format in place of its own, without the change
-    // event: what writing pixels through the handle does, for a writer whose
-    // pixels need another format (an indexed bitmap given 24-bit colours that its
-    // table does not hold). Image must have the bitmap's size, else
-    // EInvalidGraphicOperation.
+    /// Takes Image's pixels and format in place of its own, without the change
+    /// event: what writing pixels through the handle does, for a writer whose
+    /// pixels need another format (an indexed bitmap given 24-bit colours that its
+    /// table does not hold). Image must have the bitmap's size, else
+    /// EInvalidGraphicOperation.
     void AdoptPixels(std::shared_ptr<TBitmapImage> Image);
 
     void Assign(const TPersistent* Source) override;
@@ -73,7 +81,9 @@ public:
     const TPictureMetadata& Metadata() const;
     void SetMetadata(TPictureMetadata Value);
 
+    /// Does nothing; kept for programs that call it.
     void Dormant() {}
+    /// Does nothing; kept for programs that call it.
     void FreeImage() {}
 
 protected:

@@ -6,17 +6,22 @@
 // block (no thumbnail) and XMP packet go into EXIF and "XMP " chunks.
 #include <memory>
 
+#include "QuenlixExport.h"
 #include "framework/graphics/Bitmap.h"
 
 namespace quenlix {
 
 enum class TWebPCompression { Lossy, Lossless };
 
-class TWebPBitmap : public TBitmap {
+/// A bitmap read from and written to WebP through libwebp; registered for "webp".
+class QUENLIX_EXPORT TWebPBitmap : public TBitmap {
 public:
+    /// The quality of lossy saves (0 to 100).
     static constexpr float LossyQuality = 85.0f;
 
+    /// How SaveToStream compresses.
     TWebPCompression Compression() const { return FCompression; }
+    /// Sets how SaveToStream compresses.
     void SetCompression(TWebPCompression Value) { FCompression = Value; }
     /// The lossy quality, 1 to 100 (values outside are brought to the nearer end).
     int Quality() const { return FQuality; }
@@ -24,11 +29,11 @@ public:
     /// Takes the quality, lossless or lossy, and whether metadata is kept.
     void ApplySaveOptions(const TSaveOptions& Options) override;
 
-    // On failure the image stays as it was and one exception (EInvalidGraphic, or
-    // the stream's own) is raised. Animated files are refused.
+    /// On failure the image stays as it was and one exception (EInvalidGraphic, or
+    /// the stream's own) is raised. Animated files are refused.
     void LoadFromStream(TStream& Stream) override;
-    // An empty bitmap, or one above WebP's 16383 pixels a side, raises
-    // EInvalidGraphicOperation and writes nothing.
+    /// An empty bitmap, or one above WebP's 16383 pixels a side, raises
+    /// EInvalidGraphicOperation and writes nothing.
     void SaveToStream(TStream& Stream) override;
     std::unique_ptr<TGraphic> NewOfSameClass() const override;
 
