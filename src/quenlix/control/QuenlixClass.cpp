@@ -96,6 +96,7 @@ void RegisterQuenlixClasses() {
                             {"ssStretchX", ssStretchX},
                             {"ssStretchY", ssStretchY}},
                            &TQuenlix::SetScaleStyle)
+        .Boolean("Smooth", &TQuenlix::SetSmooth)
         .Integer("Smoothing", Interval(&TQuenlix::SetSmoothing, "Smoothing"))
         .Boolean("Transparent", &TQuenlix::SetTransparent);
 }
