@@ -82,8 +82,13 @@ function(quenlix_install)
   if(arg_QUICK)
     install(TARGETS ${arg_QUICK} EXPORT QuenlixQuickTargets LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
     install(EXPORT QuenlixQuickTargets NAMESPACE Quenlix:: DESTINATION ${QUENLIX_CMAKE_DIR})
-    # Qt's QML module layout, in Debian's QML folder: qmldir, type information, plugin.
-    set(qml_dir ${CMAKE_INSTALL_LIBDIR}/qt6/qml/Quenlix)
+    # Qt's QML module layout, in Qt's own QML folder (relative to the prefix):
+    # qmldir, type information, plugin.
+    if(QT6_INSTALL_QML)
+      set(qml_dir ${QT6_INSTALL_QML}/Quenlix)
+    else()
+      set(qml_dir ${CMAKE_INSTALL_LIBDIR}/qt6/qml/Quenlix)
+    endif()
     install(TARGETS ${arg_QUICK}plugin LIBRARY DESTINATION ${qml_dir})
     install(FILES ${CMAKE_BINARY_DIR}/qml/Quenlix/qmldir ${CMAKE_BINARY_DIR}/qml/Quenlix/${arg_QUICK}.qmltypes
             DESTINATION ${qml_dir})

@@ -91,6 +91,30 @@ done
 
 # The viewer, offscreen: it shows its window, saves it and ends.
 if [ "$with_qt" = ON ]; then
+  for expected in libquenlix-widgets.so.1 libquenlix-widgets.a libquenlix-quick.so.1; do
+    [ -e "$prefix/$libdir/$expected" ] || fail "no $expected in $prefix/$libdir"
+  done
+  qmldir=$(find "$prefix" -path '*/qt6/qml/Quenlix/qmldir' | head -1)
+  [ -n "$qmldir" ] || fail "no QML module Quenlix in Qt's QML folder"
+  [ -e "$prefix/include/quenlix/widgets/QuenlixWidget.h" ] || fail "no QuenlixWidget.h"
+  if [ -n "$(find "$prefix/include" -name 'QtControlHost.h' -o -name 'PictureLoadQueue.h')" ]; then
+    fail "the widgets' internals were installed"
+  fi
+  QML_IMPORT_PATH=$(dirname "$(dirname "$qmldir")")
+  export QML_IMPORT_PATH
+  # The widget example through the CMake package and pkg-config, the QML one
+  # through the package; each shows a photo offscreen and saves its window.
+  build_cmake widget
+  build_pkgconfig widget "$work/widget-pc" quenlix-widgets
+  build_cmake qml
+  photo=$source_dir/fuzz/corpus/jpeg/baseline_odd_13x7.jpg
+  for program in "$work/cmake-widget/widget" "$work/widget-pc" "$work/cmake-qml/qmlviewer"; do
+    rm -f "$work/shot.png"
+    bounded 60 "$program" "$photo" --snapshot "$work/shot.png" 2>"$work/example.log" ||
+      { cat "$work/example.log" >&2; fail "$(basename "$program") failed"; }
+    [ -s "$work/shot.png" ] || fail "$(basename "$program") saved no window"
+  done
+
   build_cmake viewer
   build_pkgconfig viewer "$work/viewer-pc" quenlix-qt
   for program in "$work/cmake-viewer/viewer" "$work/viewer-pc"; do
@@ -116,6 +140,11 @@ for expected in \
   "./usr/lib/(.*/)?cmake/Quenlix/QuenlixConfigVersion\.cmake$" \
   "./usr/lib/(.*/)?pkgconfig/quenlix\.pc$" \
   "./usr/bin/quenlix$" \
+  "./usr/include/quenlix/widgets/QuenlixWidget.h" \
+  "./usr/lib/(.*/)?libquenlix-widgets\.so\.1\.[0-9.]*$" \
+  "./usr/lib/(.*/)?libquenlix-quick\.so\.1\.[0-9.]*$" \
+  "./usr/lib/(.*/)?qt6/qml/Quenlix/qmldir$" \
+  "./usr/lib/(.*/)?pkgconfig/quenlix-widgets\.pc$" \
   "./usr/share/doc/quenlix/LICENSE$"; do
   grep -Eq "^$expected" <<<"$contents" || fail "the package lacks $expected"
 done
