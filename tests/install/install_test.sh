@@ -48,7 +48,9 @@ export LD_LIBRARY_PATH=$prefix/$libdir
 export QT_QPA_PLATFORM=offscreen
 
 # Every installed header resolves its includes inside the installed tree.
-(cd "$prefix/include/quenlix" && find . -name '*.h' | sort | sed 's|^\./|#include <|; s|$|>|') >"$work/all_headers.cpp"
+# (The Qt integration's headers need Qt's flags: they are compiled below.)
+(cd "$prefix/include/quenlix" && find . -name '*.h' -not -path './widgets/*' -not -path './quick/*' | sort |
+  sed 's|^\./|#include <|; s|$|>|') >"$work/all_headers.cpp"
 bounded 120 c++ -std=c++20 -fsyntax-only $(pkg-config --cflags quenlix) "$work/all_headers.cpp" ||
   fail "the installed headers do not compile together"
 
@@ -97,6 +99,11 @@ if [ "$with_qt" = ON ]; then
   qmldir=$(find "$prefix" -path '*/qt6/qml/Quenlix/qmldir' | head -1)
   [ -n "$qmldir" ] || fail "no QML module Quenlix in Qt's QML folder"
   [ -e "$prefix/include/quenlix/widgets/QuenlixWidget.h" ] || fail "no QuenlixWidget.h"
+  (cd "$prefix/include/quenlix" && find ./widgets ./quick -name '*.h' | sort | sed 's|^\./|#include <|; s|$|>|') \
+    >"$work/qt_headers.cpp"
+  # shellcheck disable=SC2046
+  bounded 120 c++ -std=c++20 -fPIC -fsyntax-only $(pkg-config --cflags quenlix-widgets Qt6Quick) "$work/qt_headers.cpp" ||
+    fail "the installed Qt integration headers do not compile"
   if [ -n "$(find "$prefix/include" -name 'QtControlHost.h' -o -name 'PictureLoadQueue.h')" ]; then
     fail "the widgets' internals were installed"
   fi
