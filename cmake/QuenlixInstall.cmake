@@ -76,10 +76,11 @@ function(quenlix_export_header library)
                          EXPORT_FILE_NAME ${PROJECT_BINARY_DIR}/include/QuenlixExport.h)
 endfunction()
 
-# quenlix_install(CORE library QT library-or-empty PROGRAMS target...): the
-# install rules, the CMake package, the pkg-config files and the documents.
+# quenlix_install(CORE library QT library-or-empty WIDGETS library-or-empty
+#                 QUICK library-or-empty PROGRAMS target...): the install rules,
+# the CMake package, the pkg-config files and the documents.
 function(quenlix_install)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "CORE;QT" "PROGRAMS")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "CORE;QT;WIDGETS;QUICK" "PROGRAMS")
 
   install(TARGETS ${arg_CORE} ${arg_CORE}_static EXPORT QuenlixTargets
           LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -90,6 +91,27 @@ function(quenlix_install)
             LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
             ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
     install(EXPORT QuenlixQtBackendTargets NAMESPACE Quenlix:: DESTINATION ${QUENLIX_CMAKE_DIR})
+  endif()
+  if(arg_WIDGETS)
+    install(TARGETS ${arg_WIDGETS} ${arg_WIDGETS}_static EXPORT QuenlixWidgetsTargets
+            LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+            ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    install(EXPORT QuenlixWidgetsTargets NAMESPACE Quenlix:: DESTINATION ${QUENLIX_CMAKE_DIR})
+  endif()
+  if(arg_QUICK)
+    install(TARGETS ${arg_QUICK} EXPORT QuenlixQuickTargets LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    install(EXPORT QuenlixQuickTargets NAMESPACE Quenlix:: DESTINATION ${QUENLIX_CMAKE_DIR})
+    # Qt's QML module layout, in Qt's own QML folder (relative to the prefix):
+    # qmldir, type information, plugin.
+    if(QT6_INSTALL_QML)
+      set(qml_dir ${QT6_INSTALL_QML}/Quenlix)
+    else()
+      set(qml_dir ${CMAKE_INSTALL_LIBDIR}/qt6/qml/Quenlix)
+    endif()
+    install(TARGETS ${arg_QUICK}plugin LIBRARY DESTINATION ${qml_dir})
+    install(FILES ${CMAKE_BINARY_DIR}/qml/Quenlix/qmldir ${CMAKE_BINARY_DIR}/qml/Quenlix/${arg_QUICK}.qmltypes
+            DESTINATION ${qml_dir})
+    install(FILES ${CMAKE_SOURCE_DIR}/src/quick/QuenlixImage.h DESTINATION ${QUENLIX_INCLUDE_DIR}/quick)
   endif()
   install(TARGETS ${arg_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
@@ -105,6 +127,11 @@ function(quenlix_install)
   if(arg_QT)
     install(FILES ${CMAKE_SOURCE_DIR}/src/framework/backend/qt/QtBackend.h
             DESTINATION ${QUENLIX_INCLUDE_DIR}/framework/backend/qt)
+  endif()
+  if(arg_WIDGETS)
+    # The widget and the conversions; the host and the load queue are internal.
+    install(FILES ${CMAKE_SOURCE_DIR}/src/widgets/QuenlixWidget.h ${CMAKE_SOURCE_DIR}/src/widgets/QImageConvert.h
+            DESTINATION ${QUENLIX_INCLUDE_DIR}/widgets)
   endif()
 
   configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/QuenlixConfig.cmake.in
@@ -126,6 +153,10 @@ function(quenlix_install)
   if(arg_QT)
     configure_file(${CMAKE_SOURCE_DIR}/cmake/quenlix-qt.pc.in ${CMAKE_BINARY_DIR}/quenlix-qt.pc @ONLY)
     install(FILES ${CMAKE_BINARY_DIR}/quenlix-qt.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  endif()
+  if(arg_WIDGETS)
+    configure_file(${CMAKE_SOURCE_DIR}/cmake/quenlix-widgets.pc.in ${CMAKE_BINARY_DIR}/quenlix-widgets.pc @ONLY)
+    install(FILES ${CMAKE_BINARY_DIR}/quenlix-widgets.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
   endif()
 
   install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/THIRD-PARTY.md

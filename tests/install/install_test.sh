@@ -83,7 +83,9 @@ export LD_LIBRARY_PATH=$prefix/$libdir
 export QT_QPA_PLATFORM=offscreen
 
 # Every installed header resolves its includes inside the installed tree.
-(cd "$prefix/include/quenlix" && find . -name '*.h' | sort | sed 's|^\./|#include <|; s|$|>|') >"$work/all_headers.cpp"
+# (The Qt integration's headers need Qt's flags: they are compiled below.)
+(cd "$prefix/include/quenlix" && find . -name '*.h' -not -path './widgets/*' -not -path './quick/*' | sort |
+  sed 's|^\./|#include <|; s|$|>|') >"$work/all_headers.cpp"
 bounded 120 c++ -std=c++20 -fsyntax-only $(pkg-config --cflags quenlix) "$work/all_headers.cpp" ||
   fail "the installed headers do not compile together"
 
@@ -129,6 +131,35 @@ done
 
 # The viewer, offscreen: it shows its window, saves it and ends.
 if [ "$with_qt" = ON ]; then
+  for expected in libquenlix-widgets.so.1 libquenlix-widgets.a libquenlix-quick.so.1; do
+    [ -e "$prefix/$libdir/$expected" ] || fail "no $expected in $prefix/$libdir"
+  done
+  qmldir=$(find "$prefix" -path '*/qt6/qml/Quenlix/qmldir' | head -1)
+  [ -n "$qmldir" ] || fail "no QML module Quenlix in Qt's QML folder"
+  [ -e "$prefix/include/quenlix/widgets/QuenlixWidget.h" ] || fail "no QuenlixWidget.h"
+  (cd "$prefix/include/quenlix" && find ./widgets ./quick -name '*.h' | sort | sed 's|^\./|#include <|; s|$|>|') \
+    >"$work/qt_headers.cpp"
+  # shellcheck disable=SC2046
+  bounded 120 c++ -std=c++20 -fPIC -fsyntax-only $(pkg-config --cflags quenlix-widgets Qt6Quick) "$work/qt_headers.cpp" ||
+    fail "the installed Qt integration headers do not compile"
+  if [ -n "$(find "$prefix/include" -name 'QtControlHost.h' -o -name 'PictureLoadQueue.h')" ]; then
+    fail "the widgets' internals were installed"
+  fi
+  QML_IMPORT_PATH=$(dirname "$(dirname "$qmldir")")
+  export QML_IMPORT_PATH
+  # The widget example through the CMake package and pkg-config, the QML one
+  # through the package; each shows a photo offscreen and saves its window.
+  build_cmake widget
+  build_pkgconfig widget "$work/widget-pc" quenlix-widgets
+  build_cmake qml
+  photo=$source_dir/fuzz/corpus/jpeg/baseline_odd_13x7.jpg
+  for program in "$work/cmake-widget/widget" "$work/widget-pc" "$work/cmake-qml/qmlviewer"; do
+    rm -f "$work/shot.png"
+    bounded 60 "$program" "$photo" --snapshot "$work/shot.png" 2>"$work/example.log" ||
+      { cat "$work/example.log" >&2; fail "$(basename "$program") failed"; }
+    [ -s "$work/shot.png" ] || fail "$(basename "$program") saved no window"
+  done
+
   build_cmake viewer
   build_pkgconfig viewer "$work/viewer-pc" quenlix-qt
   for program in "$work/cmake-viewer/viewer" "$work/viewer-pc"; do
@@ -154,6 +185,11 @@ for expected in \
   "./usr/lib/(.*/)?cmake/Quenlix/QuenlixConfigVersion\.cmake$" \
   "./usr/lib/(.*/)?pkgconfig/quenlix\.pc$" \
   "./usr/bin/quenlix$" \
+  "./usr/include/quenlix/widgets/QuenlixWidget.h" \
+  "./usr/lib/(.*/)?libquenlix-widgets\.so\.1\.[0-9.]*$" \
+  "./usr/lib/(.*/)?libquenlix-quick\.so\.1\.[0-9.]*$" \
+  "./usr/lib/(.*/)?qt6/qml/Quenlix/qmldir$" \
+  "./usr/lib/(.*/)?pkgconfig/quenlix-widgets\.pc$" \
   "./usr/share/doc/quenlix/LICENSE$"; do
   grep -Eq "^$expected" <<<"$contents" || fail "the package lacks $expected"
 done

@@ -6,6 +6,7 @@
 #include "quenlix/control/Dib.h"
 #include "quenlix/control/FittedSize.h"
 #include "quenlix/control/PixelBufferCache.h"
+#include "quenlix/control/SmoothStretch.h"
 #include "framework/classes/Exceptions.h"
 #include "framework/classes/ScopeExit.h"
 #include "framework/gdi/Gdi.h"
@@ -80,6 +81,12 @@ void TQuenlix::SetTransparent(bool Value) {
     if (FTransparent == Value) return;
     FTransparent = Value;
     PictureChanged(this);
+}
+
+void TQuenlix::SetSmooth(bool Value) {
+    if (FSmooth == Value) return;
+    FSmooth = Value;
+    Invalidate();
 }
 
 // ---------------------------------------------------------------- layout and painting
@@ -163,7 +170,8 @@ void TQuenlix::Paint() {
         if (FBorder) R = R.Offset(1, 1);
 
         if (!FTransparent) {
-            canvas->StretchDraw(R, FPicture->Graphic());
+            if (!FSmooth || !DrawSmoothed(*canvas, R, ClientRect(), FPicture->Graphic()))
+                canvas->StretchDraw(R, FPicture->Graphic());
         } else if (R.Width() > 0 && R.Height() > 0) {
             TBitmap scaled;
             const TRect R0{0, 0, R.Width(), R.Height()};

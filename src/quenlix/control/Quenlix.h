@@ -61,6 +61,12 @@ public:
     bool Transparent() const { return FTransparent; }
     /// Sets Transparent; the layout follows.
     void SetTransparent(bool Value);
+    /// A picture drawn smaller than its size is area-averaged, one drawn larger
+    /// interpolated bilinearly, with straight alpha weighted (SmoothStretch.h);
+    /// off, rows and columns are dropped or repeated. The transparent key colour
+    /// is always matched on picked pixels. Default false.
+    bool Smooth() const { return FSmooth; }
+    void SetSmooth(bool Value);
 
     /// JPEG direct loading: libjpeg's block smoothing. Default false.
     bool BlockSmoothing() const { return FBlockSmoothing; }
@@ -204,6 +210,7 @@ private:
     bool FOverSize = false;
     TScaleStyle FScaleStyle = ssNormal;
     bool FTransparent = false;
+    bool FSmooth = false;
     bool FBlockSmoothing = false;
     Interval100 FScaleRatio = 100;
     bool FShowProgress = false;

@@ -91,6 +91,7 @@ void RegisterControl() {
                             {"ssStretchX", ssStretchX},
                             {"ssStretchY", ssStretchY}},
                            &TQuenlix::SetScaleStyle)
+        .Boolean("Smooth", &TQuenlix::SetSmooth)
         .Integer("Smoothing", Interval(&TQuenlix::SetSmoothing, "Smoothing"))
         .Boolean("Transparent", &TQuenlix::SetTransparent);
 }
