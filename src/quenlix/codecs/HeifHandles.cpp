@@ -1,0 +1,30 @@
+#include "quenlix/codecs/HeifHandles.h"
+
+#include <string>
+
+#include "framework/classes/Exceptions.h"
+
+namespace quenlix {
+
+namespace {
+
+std::string MessageOf(const heif_error& Error) {
+    return Error.message != nullptr && *Error.message != '\0' ? Error.message : "libheif error " + std::to_string(Error.code);
+}
+
+}  // namespace
+
+void CheckHeifRead(const heif_error& Error) {
+    if (Error.code == heif_error_Ok) return;
+    // libheif files its security limits under memory errors; those are the file's fault.
+    if (Error.code == heif_error_Memory_allocation_error && Error.subcode != heif_suberror_Security_limit_exceeded)
+        throw EOutOfMemory("Out of memory for a HEIF picture");
+    throw EInvalidGraphic("Invalid HEIF file: " + MessageOf(Error));
+}
+
+void CheckHeifWrite(const heif_error& Error, const char* Format) {
+    if (Error.code == heif_error_Ok) return;
+    throw EInvalidGraphicOperation(std::string("Cannot save as ") + Format + ": " + MessageOf(Error));
+}
+
+}  // namespace quenlix
