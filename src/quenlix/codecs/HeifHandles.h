@@ -1,20 +1,28 @@
 #pragma once
 // Owners for libheif's objects, so every path out of a load or a save frees
 // them, and the check that turns a libheif error into one exception.
-#include <libheif/heif.h>
-
+// libheif's header stays in the source files, as libjpeg's does.
 #include <memory>
+
+struct heif_context;
+struct heif_image_handle;
+struct heif_image;
+struct heif_encoder;
+struct heif_encoding_options;
+struct heif_decoding_options;
+struct heif_color_profile_nclx;
+struct heif_error;
 
 namespace quenlix {
 
 struct THeifFree {
-    void operator()(heif_context* Context) const { heif_context_free(Context); }
-    void operator()(const heif_image_handle* Handle) const { heif_image_handle_release(Handle); }
-    void operator()(const heif_image* Image) const { heif_image_release(Image); }
-    void operator()(heif_encoder* Encoder) const { heif_encoder_release(Encoder); }
-    void operator()(heif_encoding_options* Options) const { heif_encoding_options_free(Options); }
-    void operator()(heif_decoding_options* Options) const { heif_decoding_options_free(Options); }
-    void operator()(heif_color_profile_nclx* Nclx) const { heif_nclx_color_profile_free(Nclx); }
+    void operator()(heif_context* Context) const;
+    void operator()(const heif_image_handle* Handle) const;
+    void operator()(const heif_image* Image) const;
+    void operator()(heif_encoder* Encoder) const;
+    void operator()(heif_encoding_options* Options) const;
+    void operator()(heif_decoding_options* Options) const;
+    void operator()(heif_color_profile_nclx* Nclx) const;
 };
 
 using THeifContext = std::unique_ptr<heif_context, THeifFree>;

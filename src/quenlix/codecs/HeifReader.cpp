@@ -1,5 +1,7 @@
 #include "quenlix/codecs/HeifReader.h"
 
+#include <libheif/heif.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>

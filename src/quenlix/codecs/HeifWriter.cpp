@@ -1,5 +1,7 @@
 #include "quenlix/codecs/HeifWriter.h"
 
+#include <libheif/heif.h>
+
 #include <algorithm>
 #include <string>
 
