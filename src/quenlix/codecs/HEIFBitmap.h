@@ -20,7 +20,8 @@ public:
     // 1 to 100; values outside are clamped.
     void SetQuality(int32_t Value);
     bool Lossless() const { return FSettings.Lossless; }
-    // Only AVIF's encoder stores every pixel exactly; HEIC's ignores it.
+    // The encoder's lossless mode, without chroma subsampling; the RGB to
+    // YCbCr step may still move a level (see the guide).
     void SetLossless(bool Value) { FSettings.Lossless = Value; }
     void ApplySaveOptions(const TSaveOptions& Options) override;
 

@@ -13,7 +13,7 @@ enum class THeifCodec { Hevc, Av1 };
 struct THeifSaveSettings {
     THeifCodec Codec = THeifCodec::Hevc;
     int Quality = 85;  // 1 to 100, libheif's lossy quality
-    bool Lossless = false;  // where the encoder offers it (aom does, x265 through libheif does not)
+    bool Lossless = false;  // the encoder's lossless mode, chroma not subsampled
 };
 
 // Raises EInvalidGraphicOperation with libheif's message when the encoder is
