@@ -1,6 +1,7 @@
 // Arbitrary bytes through THEIFBitmap (HEIC and AVIF alike), with colour
-// profiles and nclx primaries applied; what decodes must save again at the
-// same size (as HEIC, at the lowest quality, to keep the runs quick).
+// profiles and nclx primaries applied. No round trip: an x265 encode of every
+// decoded input brought the runs down to a few inputs a second, and the
+// writers are tested on their own.
 #include <libheif/heif.h>
 
 #include "CodecFuzzCheck.h"
@@ -10,11 +11,6 @@
 using namespace quenlix;
 
 namespace {
-
-class TQuickHEIFBitmap : public THEIFBitmap {
-public:
-    TQuickHEIFBitmap() { SetQuality(1); }
-};
 
 // The primary image's size as libheif reads it from the boxes; false when it
 // cannot (the bitmap class then reports the error itself).
@@ -40,5 +36,5 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) { return ApplyPhotoMetadataWh
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     int width = 0, height = 0;
     if (PrimarySize(Data, Size, width, height) && IsHugePicture(uint64_t(width), uint64_t(height))) return 0;
-    return FuzzBitmapClass<TQuickHEIFBitmap>(Data, Size, TFuzzRoundTrip::SameSize);
+    return FuzzBitmapClass<THEIFBitmap>(Data, Size, TFuzzRoundTrip::None);
 }
