@@ -46,6 +46,7 @@ function(quenlix_installable_library name)
   foreach(target ${name} ${name}_static)
     target_include_directories(${target} INTERFACE
       $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/src>
+      $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include>
       $<INSTALL_INTERFACE:${QUENLIX_INCLUDE_DIR}>)
     target_compile_features(${target} INTERFACE cxx_std_20)
   endforeach()
@@ -54,13 +55,32 @@ function(quenlix_installable_library name)
     list(APPEND uses_static ${used}_static)
   endforeach()
   target_link_libraries(${name} PUBLIC ${arg_USES} PRIVATE ${dependencies})
+  # A symbol the layers use but no library exports (hidden by mistake) fails
+  # the link here, not a program's start.
+  # The version script keeps the standard library's instantiations local.
+  target_link_options(${name} PRIVATE LINKER:--no-undefined
+                      LINKER:--version-script=${CMAKE_SOURCE_DIR}/cmake/QuenlixExports.map)
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/QuenlixExports.map)
   target_link_libraries(${name}_static PUBLIC ${uses_static} ${dependencies})
 endfunction()
 
-# quenlix_install(CORE library QT library-or-empty PROGRAMS target...): the
-# install rules, the CMake package, the pkg-config files and the documents.
+# quenlix_export_header(library): QuenlixExport.h, whose QUENLIX_EXPORT marks
+# what the shared libraries export. The layers are built with hidden visibility
+# and their object files go into both the shared library and the archive, so
+# the macro is the same on both sides: default visibility (ELF needs no import
+# form). It is installed at the include root.
+function(quenlix_export_header library)
+  include(GenerateExportHeader)
+  set_target_properties(${library} PROPERTIES DEFINE_SYMBOL QUENLIX_BUILDING_LIBRARY)
+  generate_export_header(${library} BASE_NAME quenlix
+                         EXPORT_FILE_NAME ${PROJECT_BINARY_DIR}/include/QuenlixExport.h)
+endfunction()
+
+# quenlix_install(CORE library QT library-or-empty WIDGETS library-or-empty
+#                 QUICK library-or-empty PROGRAMS target...): the install rules,
+# the CMake package, the pkg-config files and the documents.
 function(quenlix_install)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "CORE;QT" "PROGRAMS")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "CORE;QT;WIDGETS;QUICK" "PROGRAMS")
 
   install(TARGETS ${arg_CORE} ${arg_CORE}_static EXPORT QuenlixTargets
           LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -72,6 +92,27 @@ function(quenlix_install)
             ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
     install(EXPORT QuenlixQtBackendTargets NAMESPACE Quenlix:: DESTINATION ${QUENLIX_CMAKE_DIR})
   endif()
+  if(arg_WIDGETS)
+    install(TARGETS ${arg_WIDGETS} ${arg_WIDGETS}_static EXPORT QuenlixWidgetsTargets
+            LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+            ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    install(EXPORT QuenlixWidgetsTargets NAMESPACE Quenlix:: DESTINATION ${QUENLIX_CMAKE_DIR})
+  endif()
+  if(arg_QUICK)
+    install(TARGETS ${arg_QUICK} EXPORT QuenlixQuickTargets LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    install(EXPORT QuenlixQuickTargets NAMESPACE Quenlix:: DESTINATION ${QUENLIX_CMAKE_DIR})
+    # Qt's QML module layout, in Qt's own QML folder (relative to the prefix):
+    # qmldir, type information, plugin.
+    if(QT6_INSTALL_QML)
+      set(qml_dir ${QT6_INSTALL_QML}/Quenlix)
+    else()
+      set(qml_dir ${CMAKE_INSTALL_LIBDIR}/qt6/qml/Quenlix)
+    endif()
+    install(TARGETS ${arg_QUICK}plugin LIBRARY DESTINATION ${qml_dir})
+    install(FILES ${CMAKE_BINARY_DIR}/qml/Quenlix/qmldir ${CMAKE_BINARY_DIR}/qml/Quenlix/${arg_QUICK}.qmltypes
+            DESTINATION ${qml_dir})
+    install(FILES ${CMAKE_SOURCE_DIR}/src/quick/QuenlixImage.h DESTINATION ${QUENLIX_INCLUDE_DIR}/quick)
+  endif()
   install(TARGETS ${arg_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
   # Every header of the framework and the control, in the tree's layout, but for
@@ -82,9 +123,15 @@ function(quenlix_install)
           FILES_MATCHING PATTERN "*.h"
           PATTERN "qt" EXCLUDE
           PATTERN "simd" EXCLUDE)
+  install(FILES ${PROJECT_BINARY_DIR}/include/QuenlixExport.h DESTINATION ${QUENLIX_INCLUDE_DIR})
   if(arg_QT)
     install(FILES ${CMAKE_SOURCE_DIR}/src/framework/backend/qt/QtBackend.h
             DESTINATION ${QUENLIX_INCLUDE_DIR}/framework/backend/qt)
+  endif()
+  if(arg_WIDGETS)
+    # The widget and the conversions; the host and the load queue are internal.
+    install(FILES ${CMAKE_SOURCE_DIR}/src/widgets/QuenlixWidget.h ${CMAKE_SOURCE_DIR}/src/widgets/QImageConvert.h
+            DESTINATION ${QUENLIX_INCLUDE_DIR}/widgets)
   endif()
 
   configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/QuenlixConfig.cmake.in
@@ -106,6 +153,10 @@ function(quenlix_install)
   if(arg_QT)
     configure_file(${CMAKE_SOURCE_DIR}/cmake/quenlix-qt.pc.in ${CMAKE_BINARY_DIR}/quenlix-qt.pc @ONLY)
     install(FILES ${CMAKE_BINARY_DIR}/quenlix-qt.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  endif()
+  if(arg_WIDGETS)
+    configure_file(${CMAKE_SOURCE_DIR}/cmake/quenlix-widgets.pc.in ${CMAKE_BINARY_DIR}/quenlix-widgets.pc @ONLY)
+    install(FILES ${CMAKE_BINARY_DIR}/quenlix-widgets.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
   endif()
 
   install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/THIRD-PARTY.md

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "FuzzLimits.h"
 #include "framework/classes/Exceptions.h"
 #include "framework/classes/Stream.h"
 #include "framework/graphics/Bitmap.h"
@@ -69,15 +70,12 @@ int FuzzBitmapClass(const uint8_t* Data, size_t Size, TFuzzRoundTrip RoundTrip) 
     return 0;
 }
 
-// Header sizes far beyond the bytes only slow fuzzing down (the readers accept
-// up to the framework's limit); the fuzzers skip pictures above 4 megapixels.
-inline bool IsHugePicture(uint64_t Width, uint64_t Height) { return Width * Height > (uint64_t{1} << 22); }
-
-// For LLVMFuzzerInitialize: the orientation and profile settings on, so that
+// For LLVMFuzzerInitialize: the lowered limits, and the orientation and profile settings on, so that
 // the formats' metadata readers and the conversions run on every input. A
 // decoded picture saves without metadata, so the round trip still holds. The
 // warning lines of unusable profiles would flood the fuzzer's output.
 inline int ApplyPhotoMetadataWhileFuzzing() {
+    LowerPictureLimitsForFuzzing();
     std::freopen("/dev/null", "w", stdout);
     TPhotoSettings::SetApplyOrientation(true);
     TPhotoSettings::SetApplyColorProfile(true);

@@ -1,27 +1,20 @@
 #pragma once
-// Shared by the JPEG fuzz targets: a tiny file may declare a frame of hundreds of
-// millions of pixels, which the library accepts up to the framework's limit; such
-// inputs only slow fuzzing down (and trip its memory limit), so they are skipped.
+// Shared by the JPEG fuzz targets: lower picture limits (FuzzLimits.h) and
+// libjpeg's own caps, so that a tiny file declaring a huge frame or thousands
+// of progressive scans is refused quickly by the library's own checks.
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
-#include "framework/classes/Exceptions.h"
-#include "framework/classes/Stream.h"
-#include "quenlix/jpeg/JpegReader.h"
+#include "FuzzLimits.h"
+#include "quenlix/jpeg/JpegLimits.h"
 
-using namespace quenlix;
-
-inline bool DeclaresHugeJpeg(const uint8_t* Data, size_t Size) {
-    TMemoryStream input;
-    if (Size != 0) input.WriteBuffer(Data, static_cast<int64_t>(Size));
-    input.SetPosition(0);
-    try {
-        TJpegReader reader(input);
-        reader.ReadHeader();
-        return reader.ImageWidth() * reader.ImageHeight() > (int64_t{1} << 18);
-    } catch (const Exception&) {
-        return false;
-    }
+// One megapixel: a progressive file holds all its coefficients (up to 6 bytes
+// a pixel) and passes over them once a scan.
+inline void LowerJpegLimitsForFuzzing() {
+    LowerPictureLimitsForFuzzing(int64_t{1} << 20);
+    quenlix::TJpegLimits::SetMaxMemory(size_t{32} << 20);
+    quenlix::TJpegLimits::SetMaxScans(100);
 }
 
 // The library's message lines would flood the fuzzer's output.

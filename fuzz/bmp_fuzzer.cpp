@@ -5,32 +5,19 @@
 #include <cstring>
 #include <memory>
 
+#include "FuzzLimits.h"
 #include "framework/classes/Exceptions.h"
 #include "framework/classes/Stream.h"
 #include "framework/graphics/BmpCodec.h"
 
 using namespace quenlix;
 
-namespace {
-
-int64_t Magnitude(int64_t v) { return v < 0 ? -v : v; }
-
-// Run-length files may declare an image far larger than their bytes; the reader
-// accepts those up to the framework's limit, which only slows fuzzing down.
-bool DeclaresHugeImage(const uint8_t* Data, size_t Size) {
-    if (Size < 26) return false;
-    auto u16 = [&](size_t at) { return static_cast<uint32_t>(Data[at] | (Data[at + 1] << 8)); };
-    auto i32 = [&](size_t at) { return static_cast<int32_t>(u16(at) | (u16(at + 2) << 16)); };
-    const bool core = u16(14) == 12 && u16(16) == 0;
-    const int64_t width = core ? int64_t{u16(18)} : int64_t{i32(18)};
-    const int64_t height = core ? int64_t{u16(20)} : int64_t{i32(22)};
-    return Magnitude(width) * Magnitude(height) > (int64_t{1} << 22);
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    LowerPictureLimitsForFuzzing();
+    return 0;
 }
 
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-    if (DeclaresHugeImage(Data, Size)) return 0;
     TMemoryStream input;
     if (Size != 0) input.WriteBuffer(Data, static_cast<int64_t>(Size));
     input.SetPosition(0);

@@ -3,12 +3,18 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "FuzzLimits.h"
 #include "framework/classes/Exceptions.h"
 #include "framework/classes/Stream.h"
 #include "framework/graphics/Canvas.h"
 #include "framework/graphics/Icon.h"
 
 using namespace quenlix;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    LowerPictureLimitsForFuzzing();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     TMemoryStream input;

@@ -1,7 +1,9 @@
 // Arbitrary bytes as a file through TQuenlix::LoadJPEGFile, with the scale,
-// smoothing and progress options taken from the last byte. A load either
-// succeeds with the reduced size or raises a framework exception and leaves the
-// picture as it was.
+// smoothing and progress options and the bitmap's pixel format taken from the
+// last byte: a bitmap in another format than the device's takes its rows
+// through a strip, and with progress on, the control, shown on a parent,
+// repaints as rows come. A load either succeeds with the reduced size or raises
+// a framework exception and leaves the picture as it was.
 #include <unistd.h>
 
 #include <cstdint>
@@ -23,11 +25,11 @@ std::string FilePath() { return "/tmp/jpeg_file_fuzzer-" + std::to_string(getpid
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     SilenceStandardOutput();
+    LowerJpegLimitsForFuzzing();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-    if (DeclaresHugeJpeg(Data, Size)) return 0;
     const std::string path = FilePath();
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) std::abort();
@@ -35,10 +37,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     std::fclose(file);
 
     const uint8_t options = Size != 0 ? Data[Size - 1] : 0;
+    static constexpr TPixelFormat Formats[4] = {pfDevice, pf24bit, pf16bit, pf8bit};
+    TWinControl parent(nullptr);
+    parent.SetBounds(0, 0, 40, 30);
     TQuenlix control(nullptr);
+    control.SetBounds(0, 0, 40, 30);
+    control.SetParent(&parent);
     control.SetScaleRatio(static_cast<Interval100>(options % 101));
     control.SetBlockSmoothing((options & 0x40) != 0);
     control.SetShowProgress((options & 0x80) != 0);
+    control.Picture()->Bitmap()->SetPixelFormat(Formats[(options >> 4) & 3]);
     control.Picture()->Bitmap()->SetSize(3, 2);
     try {
         control.LoadJPEGFile(path);

@@ -12,12 +12,12 @@ using namespace quenlix;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     SilenceStandardOutput();
+    LowerJpegLimitsForFuzzing();
     TJPEGBitmap::SetApplyOrientation(true);
     TJPEGBitmap::SetApplyColorProfile(true);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-    if (DeclaresHugeJpeg(Data, Size)) return 0;
     return FuzzBitmapClass<TJPEGBitmap>(Data, Size, TFuzzRoundTrip::SameSize);
 }

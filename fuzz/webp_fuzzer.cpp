@@ -1,8 +1,6 @@
 // Arbitrary bytes through TWebPBitmap, with its ICCP and EXIF chunks read and
 // applied; what decodes must save losslessly and reload unchanged. Every frame
 // of an animation is composed.
-#include <webp/decode.h>
-
 #include "AnimationFuzzCheck.h"
 #include "CodecFuzzCheck.h"
 #include "quenlix/codecs/WebPBitmap.h"
@@ -19,8 +17,6 @@ public:
 extern "C" int LLVMFuzzerInitialize(int*, char***) { return ApplyPhotoMetadataWhileFuzzing(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-    int width = 0, height = 0;
-    if (WebPGetInfo(Data, Size, &width, &height) && IsHugePicture(width, height)) return 0;
     FuzzEveryFrame<TWebPBitmap>(Data, Size);
     return FuzzBitmapClass<TLosslessWebPBitmap>(Data, Size, TFuzzRoundTrip::Lossless);
 }

@@ -108,7 +108,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner), FFullSize(std::make_unique<T
 
     // Every format the picture class can write, known only once the program's
     // formats are registered; the default extension's entry comes selected.
-    SaveDlg->SetFilter(SavePictureFilter());
+    SaveDlg->SetFilter(SavePictureFilter(SaveDlg->DefaultExtension()));
     const std::vector<TFilterEntry> entries = SaveDlg->FilterEntries();
     for (size_t i = 0; i < entries.size(); ++i)
         if (!entries[i].Patterns.empty() && entries[i].Patterns.front() == "*." + SaveDlg->DefaultExtension())
@@ -140,11 +140,11 @@ void TForm1::PrepareImages(TBitmap* Source) {
 
 void TForm1::FitIntoOriginal(TBitmap* Source) {
     // Fails (division by zero) before any picture changes when the source is empty.
-    const long double factor = FitFactor(original->Width(), original->Height(), Source->Width(), Source->Height());
+    const TPoint size = FittedSize(original->Width(), original->Height(), Source->Width(), Source->Height());
 
     TBitmap* fitted = original->Picture()->Bitmap();
-    fitted->SetWidth(static_cast<int32_t>(std::trunc(factor * Source->Width())));
-    fitted->SetHeight(static_cast<int32_t>(std::trunc(factor * Source->Height())));
+    fitted->SetWidth(size.X);
+    fitted->SetHeight(size.Y);
     fitted->Canvas()->StretchDraw(Rect(0, 0, original->Picture()->Width(), original->Picture()->Height()), Source);
 
     img->Picture()->Bitmap()->Assign(original->Picture()->Bitmap());

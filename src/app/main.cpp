@@ -7,7 +7,6 @@
 #include "framework/classes/Stream.h"
 #include "framework/controls/Application.h"
 #include "framework/graphics/Icon.h"
-#include "quenlix/control/QuenlixClass.h"
 #include "quenlix/metadata/PhotoSettings.h"
 
 using namespace quenlix;
@@ -17,7 +16,6 @@ int main(int argc, char** argv) {
     TQtBackend backend(argc, argv);
 
     Application->Initialize();
-    RegisterQuenlixClasses();
     // Photos in every format upright and in their true colours: the form's
     // loading control does so for the JPEGs it decodes itself, this for the
     // pictures the picture class loads.

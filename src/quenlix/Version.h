@@ -1,4 +1,5 @@
 #pragma once
+#include "QuenlixExport.h"
 
 namespace quenlix {
 
@@ -19,6 +20,6 @@ namespace quenlix {
 
 /// The version of the library the program runs with, as "1.0.0". Differs from
 /// QUENLIX_VERSION_STRING when a program meets another build of the shared library.
-const char* QuenlixVersion();
+QUENLIX_EXPORT const char* QuenlixVersion();
 
 }  // namespace quenlix

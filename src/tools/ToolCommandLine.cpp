@@ -44,7 +44,8 @@ std::string ToolUsage() {
            "by the file's content when it is another format than its name says.\n"
            "Outputs by extension: .bmp (24-bit), .jpg/.jpeg (JPEG, quality 85), .png,\n"
            ".webp (quality 85, or --lossless), .tif/.tiff (deflate). PNG, WebP and TIFF\n"
-           "keep transparency; BMP and JPEG show it over white.\n"
+           "keep transparency; BMP and JPEG show it over white. A photo's EXIF (date,\n"
+           "camera, place; no thumbnail) and XMP go along to JPEG, PNG, WebP and TIFF.\n"
            "\n"
            "commands:\n"
            "  convert IN OUT                          load and write, nothing applied\n"
@@ -67,17 +68,20 @@ std::string ToolUsage() {
            "  --keep-colors       the decoded values, not converted from the embedded ICC\n"
            "                      profile to sRGB (a .jpg OUT gets the profile back)\n"
            "output options:\n"
+           "  --quality N         1-100, for every lossy output (default 85)\n"
            "  --lossless          lossless WebP output\n"
            "animated input (GIF, WebP): .webp OUT keeps every frame and delay, other\n"
            "  outputs take the first frame; the operations apply to every frame kept\n"
            "  --frame N           write frame N (from 0), composed\n"
            "  --first-frame       write only the first frame, to WebP too\n"
+           "  --strip-metadata    write no EXIF or XMP\n"
            "options for any input:\n"
            "  --max-pixels N      refuse pictures of more than N pixels (default 268435456),\n"
            "                      before memory is taken for them\n"
            "several inputs: --out-dir DIR [--format F] writes DIR/NAME.F for each; F is one\n"
-           "  of bmp, jpg, jpeg, png, webp, tif, tiff; without it each output keeps its\n"
-           "  input's format where the tool writes it, and PNG otherwise (gif, ico, ...)\n"
+           "  of the output extensions (bmp, jpg, png, webp, tif, ...); without it each\n"
+           "  output keeps its input's format where the tool writes it, and PNG otherwise\n"
+           "  (gif, ico, ...)\n"
            "  (DIR is made if missing; two inputs writing one file, or an output replacing\n"
            "  an input, are refused before anything is written)\n"
            "\n"
@@ -88,8 +92,9 @@ std::string ToolUsage() {
 std::string CommandUsage(const std::string& Command) {
     if (Command == "convert")
         return "usage: quenlix convert [--scale-ratio N] [--block-smoothing] [--keep-orientation] [--keep-colors]\n"
-               "                       [--lossless] [--frame N | --first-frame] IN OUT\n"
-               "OUT's extension chooses the format: bmp, jpg, jpeg, png, webp, tif, tiff.\n"
+               "                       [--quality N] [--lossless] [--strip-metadata]\n"
+               "                       [--frame N | --first-frame] IN OUT\n"
+               "OUT's extension chooses the format: bmp, jpg, jpeg, png, webp, tif, tiff, ...\n"
                "An animation stays one in a .webp OUT; --frame N writes frame N alone.\n";
     if (Command == "frames")
         return "usage: quenlix frames IN\n"
@@ -151,6 +156,8 @@ TToolRequest ParseToolCommandLine(const std::vector<std::string>& Args) {
         } else if (arg == "--lossless") request.Lossless = true;
         else if (arg == "--frame") request.Frame = ParseInt(arg, value(), 0, 1 << 30);
         else if (arg == "--first-frame") request.FirstFrame = true;
+        else if (arg == "--quality") request.Quality = ParseInt(arg, value(), 1, 100);
+        else if (arg == "--strip-metadata") request.StripMetadata = true;
         else if (request.Command == TToolCommand::Adjust && arg == "--saturation")
             request.SaturationValue = ParseInt(arg, value(), -100, 100);
         else if (request.Command == TToolCommand::Adjust && arg == "--contrast")

@@ -43,7 +43,10 @@ struct TToolRequest {
     std::string Output;  // single input
     std::string OutDir;  // several inputs
     std::string Format;  // with --out-dir: an output format's name, as given
-    bool Lossless = false;  // WebP output
+    // Output, in every format that takes them.
+    bool Lossless = false;     // WebP
+    int Quality = 85;          // lossy formats, 1 to 100
+    bool StripMetadata = false;  // a loaded photo's EXIF and XMP are not written
     // Animated input: the frame written (-1: all where the output keeps them,
     // else the first); FirstFrame writes only the first to WebP too.
     int Frame = -1;

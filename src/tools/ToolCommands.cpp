@@ -10,15 +10,13 @@
 #include "framework/classes/Exceptions.h"
 #include "framework/controls/Dialogs.h"
 #include "framework/graphics/Bitmap.h"
-#include "framework/graphics/BmpCodec.h"
+#include "framework/graphics/GraphicWriter.h"
+#include "framework/graphics/Picture.h"
 #include "framework/graphics/PictureLimits.h"
 #include "quenlix/control/FittedSize.h"
 #include "quenlix/pixelops/HistogramCounter.h"
 #include "quenlix/jpeg/JPEGBitmap.h"
 #include "quenlix/control/Quenlix.h"
-#include "quenlix/codecs/PNGBitmap.h"
-#include "quenlix/codecs/TIFFBitmap.h"
-#include "quenlix/codecs/WebPBitmap.h"
 #include "quenlix/jpeg/JpegFileMetadata.h"
 #include "quenlix/metadata/PhotoSettings.h"
 #include "tools/AnimationCommands.h"
@@ -92,6 +90,8 @@ void Fit(TQuenlix& Control, const std::string& Path) {
     TBitmap fitted;
     fitted.SetSize(size.X, size.Y);
     fitted.Canvas()->StretchDraw({0, 0, size.X, size.Y}, source);
+    // A smaller copy of the same photo: its date and place go along.
+    fitted.SetMetadata(source->Metadata());
     Control.Picture()->SetGraphic(&fitted);
 }
 
@@ -104,45 +104,28 @@ void ApplyEffect(TQuenlix& Control, const std::string& Name) {
     else if (Name == "rotate-left") Control.RotateCounterClockwise();
 }
 
-// The graphic class that writes a format; each composites alpha over white or
-// keeps it as its format allows.
-std::unique_ptr<TBitmap> WriterFor(TOutputFormat Format, const TToolRequest& Request, const TJpegMetadata& Metadata) {
-    switch (Format) {
-        case TOutputFormat::Jpeg: {
-            auto jpeg = std::make_unique<TJPEGBitmap>();
-            jpeg->SetSaveMetadata(Metadata);
-            return jpeg;
-        }
-        case TOutputFormat::Png: return std::make_unique<TPNGBitmap>();
-        case TOutputFormat::WebP: {
-            auto webp = std::make_unique<TWebPBitmap>();
-            if (Request.Lossless) webp->SetCompression(TWebPCompression::Lossless);
-            return webp;
-        }
-        case TOutputFormat::Tiff: return std::make_unique<TTIFFBitmap>();
-        case TOutputFormat::Bmp: break;
-    }
-    return std::make_unique<TBitmap>();
+// The options every output takes from the command line.
+TSaveOptions SaveOptionsOf(const TToolRequest& Request) {
+    TSaveOptions options;
+    options.Quality = Request.Quality;
+    options.Lossless = Request.Lossless;
+    options.KeepMetadata = !Request.StripMetadata;
+    return options;
 }
 
-void WritePicture(TBitmap& Bitmap, const std::string& Output, const TToolRequest& Request,
-                  const TJpegMetadata& Metadata = {}) {
-    const std::optional<TOutputFormat> format = OutputFormatOf(Output);
+// Writes the picture as TPicture::SaveToFile does: through the class the picture
+// class registers for the output's extension (BMP for the histogram box's
+// ".bmp"), whole or not at all. A JPEG output also gets Stored: the input's
+// orientation tag and profile where its pixels and values were kept as stored.
+void WritePicture(const TBitmap& Bitmap, const std::string& Output, const TToolRequest& Request,
+                  const TJpegMetadata& Stored = {}) {
+    const TGraphicFactory* factory = TPicture::FindWritableFileFormat(LowerExtension(Output));
     // An existing output is replaced only by a complete result.
     try {
         WriteFileAtomically(Output, [&](TStream& stream) {
-            const TBitmapImage* image = Bitmap.Image();
-            if (format.value_or(TOutputFormat::Bmp) == TOutputFormat::Bmp && image != nullptr && !image->HasAlpha()) {
-                // Row by row from the picture: a 24-bit copy of a large one would cost
-                // three quarters of its size again.
-                WriteBmp(stream, *image, TBmpDepth::TwentyFour);
-                return;
-            }
-            std::unique_ptr<TBitmap> writer = WriterFor(format.value_or(TOutputFormat::Bmp), Request, Metadata);
-            writer->Assign(&Bitmap);
-            // A picture with alpha is composited over white on its way to 24 bits.
-            if (format.value_or(TOutputFormat::Bmp) == TOutputFormat::Bmp) writer->SetPixelFormat(pf24bit);
-            writer->SaveToStream(stream);
+            std::unique_ptr<TGraphic> writer = factory != nullptr ? (*factory)() : std::make_unique<TBitmap>();
+            if (auto* jpeg = dynamic_cast<TJPEGBitmap*>(writer.get())) jpeg->SetSaveMetadata(Stored);
+            WriteGraphicAs(stream, Bitmap, writer, SaveOptionsOf(Request));
         });
     } catch (const Exception& e) {
         throw TToolFailure(Output + ": " + e.Message());

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -10,19 +11,18 @@
 #include "tools/ToolCommandLine.h"
 #include "tools/ToolCommands.h"
 #include "quenlix/Version.h"
+#include "quenlix/jpeg/JpegErrorManager.h"
 #include "quenlix/pixelops/SimdLevel.h"
-#include "quenlix/control/QuenlixClass.h"
 
 using namespace quenlix;
 
 int main(int argc, char** argv) {
-    RegisterQuenlixClasses();
     const std::vector<std::string> args(argv + 1, argv + argc);
     TToolRequest request;
     try {
         // The library only warns about an unknown kernel level; here it is a
         // mistake on the command line like any other.
-        if (const char* simd = std::getenv("QUENLIX_SIMD"); simd != nullptr && !ParseSimdLevel(simd))
+        if (const char* simd = SimdLevelOverride(); simd != nullptr && !ParseSimdLevel(simd))
             throw TUsageError(std::string("QUENLIX_SIMD takes scalar, avx2 or avx512, not '") + simd + "'");
         request = ParseToolCommandLine(args);
         if (request.Command == TToolCommand::Histogram && !request.Output.empty()) {
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
             for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             if (ext != ".bmp") throw TUsageError("histogram writes a .bmp file");
         } else if (!request.Output.empty() && !OutputFormatOf(request.Output)) {
-            throw TUsageError(std::string("OUT must end in one of ") + OutputFormatNames() + ": " + request.Output);
+            throw TUsageError("OUT must end in one of " + OutputFormatNames() + ": " + request.Output);
         }
     } catch (const TUsageError& e) {
         std::cerr << "quenlix: " << e.what() << '\n';
@@ -44,5 +44,14 @@ int main(int argc, char** argv) {
         std::cout << (request.HelpTopic.empty() ? ToolUsage() : CommandUsage(request.HelpTopic));
         return 0;
     }
-    return RunToolRequest(request, std::cout, std::cerr, ::isatty(2) != 0);
+    // Standard output is data (bins prints counts): every diagnostic goes to
+    // standard error, libjpeg's warnings and the profile notes included.
+    SendJpegMessagesToStandardError();
+    try {
+        return RunToolRequest(request, std::cout, std::cerr, ::isatty(2) != 0);
+    } catch (const std::exception& e) {
+        // Past what the commands report per file: one line, not terminate.
+        std::cerr << "quenlix: " << e.what() << '\n';
+        return 1;
+    }
 }

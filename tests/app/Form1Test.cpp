@@ -282,18 +282,25 @@ TEST_F(Form1Test, WindowAndControlsStandWhereTheResourcePutsThem) {
     EXPECT_EQ(form->SaveDlg->Owner(), form.get());
     EXPECT_EQ(form->SaveDlg->Title(), "Save picture as");
     EXPECT_EQ(form->SaveDlg->Options(), unsigned(ofOverwritePrompt | ofHideReadOnly | ofPathMustExist));
-    // One entry for every format the picture class writes, the JPEG entry selected.
+    // One entry for every format the picture class writes, with all its
+    // extensions; the JPEG entry selected, its default extension first.
     const std::vector<TFileFormatInfo> writable = TPicture::WritableFileFormats();
     const auto saveFilters = form->SaveDlg->FilterEntries();
-    ASSERT_EQ(saveFilters.size(), writable.size());
-    for (size_t i = 0; i < writable.size(); ++i) {
-        EXPECT_EQ(saveFilters[i].Description, writable[i].Description);
-        EXPECT_EQ(saveFilters[i].Patterns.front(), "*." + writable[i].Extension);
+    for (const TFileFormatInfo& format : writable) {
+        const auto entries = std::count_if(saveFilters.begin(), saveFilters.end(), [&](const TFilterEntry& e) {
+            return std::find(e.Patterns.begin(), e.Patterns.end(), "*." + format.Extension) != e.Patterns.end();
+        });
+        EXPECT_EQ(entries, 1) << format.Extension;
     }
+    for (const TFilterEntry& entry : saveFilters)
+        EXPECT_EQ(std::count_if(saveFilters.begin(), saveFilters.end(),
+                                [&](const TFilterEntry& e) { return e.Description == entry.Description; }),
+                  1)
+            << entry.Description;
     const int selected = form->SaveDlg->FilterIndex();
     ASSERT_TRUE(selected >= 1 && selected <= static_cast<int>(saveFilters.size()));
     EXPECT_EQ(saveFilters[static_cast<size_t>(selected - 1)].Patterns,
-              (std::vector<std::string>{"*.jpg", "*.JPG"}));
+              (std::vector<std::string>{"*.jpg", "*.JPG", "*.jfif", "*.JFIF", "*.jpe", "*.JPE", "*.jpeg", "*.JPEG"}));
     EXPECT_NE(std::find(writable.begin(), writable.end(), TFileFormatInfo{"bmp", "Bitmaps"}), writable.end());
 }
 

@@ -1,6 +1,7 @@
 // TBitmap: sizes, growth colour, copy on write, pixel formats, size limits.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -269,6 +270,46 @@ TEST(BitmapTest, EmptyBitmapSavesNothingAndLoadsFromNothing) {
     loaded.SetSize(2, 2);
     loaded.LoadFromStream(stream);
     EXPECT_TRUE(loaded.Empty());
+}
+
+// The fourth byte of a 32-bit bitmap is alpha only when the bitmap is marked
+// afDefined: unmarked, drawing it shows its colours whatever that byte holds.
+TEST(BitmapTest, ThirtyTwoBitsWithoutTheAlphaMarkDrawOpaque) {
+    const uint32_t colours[4] = {0x102030, 0xA0B0C0, 0x00FF00, 0x808080};  // 0xRRGGBB
+    const uint8_t fourth[4] = {0, 1, 128, 254};
+    TBitmap source;
+    source.SetPixelFormat(pf32bit);
+    source.SetSize(4, 1);
+    for (int x = 0; x < 4; ++x) {
+        uint8_t* p = source.MutableImage()->ScanLine(0) + 4 * x;
+        p[0] = static_cast<uint8_t>(colours[x]);
+        p[1] = static_cast<uint8_t>(colours[x] >> 8);
+        p[2] = static_cast<uint8_t>(colours[x] >> 16);
+        p[3] = fourth[x];
+    }
+    ASSERT_NE(source.AlphaFormat(), afDefined);
+
+    struct TWay {
+        const char* Name;
+        int32_t Scale;
+        std::function<void(TCanvas&)> Draw;
+    };
+    const TWay ways[] = {
+        {"Draw", 1, [&](TCanvas& c) { c.Draw(0, 0, &source); }},
+        {"StretchDraw", 2, [&](TCanvas& c) { c.StretchDraw({0, 0, 8, 2}, &source); }},
+    };
+    for (const TWay& way : ways) {
+        TBitmap target;
+        target.SetPixelFormat(pf24bit);
+        target.SetSize(4 * way.Scale, way.Scale);
+        target.Canvas()->Brush()->SetColor(clWhite);
+        target.Canvas()->FillRect({0, 0, target.Width(), target.Height()});
+        way.Draw(*target.Canvas());
+        for (int32_t y = 0; y < target.Height(); ++y)
+            for (int32_t x = 0; x < target.Width(); ++x)
+                EXPECT_EQ(target.Image()->GetRGB(x, y) & 0xFFFFFF, colours[x / way.Scale])
+                    << way.Name << " at " << x << ", " << y;
+    }
 }
 
 }  // namespace

@@ -161,6 +161,39 @@ TEST(BmpRead, ThirtyTwoBitFieldsInAnyOrder) {
     EXPECT_EQ(image->ScanLine(0)[3], 0x7F);
 }
 
+// An alpha mask makes the fourth byte alpha, unless every pixel's is 0: many
+// writers declare the mask and leave the bytes empty, and such a file is opaque.
+TEST(BmpRead, AlphaMaskCountsOnlyWhereSomeAlphaIsSet) {
+    struct TCase {
+        const char* Name;
+        uint32_t HeaderSize, Compression, BitCount;
+        std::vector<uint32_t> Masks, Pixels;
+        bool Alpha;
+    };
+    const std::vector<uint32_t> argb = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+    const TCase cases[] = {
+        {"V5, all zero", 124, 3, 32, argb, {0x00112233, 0x00FF00FF}, false},
+        {"V4, all zero", 108, 3, 32, argb, {0x00112233, 0x00FF00FF}, false},
+        {"alpha bit fields, all zero", 40, 6, 32, argb, {0x00112233, 0x00FF00FF}, false},
+        {"16-bit alpha bit fields, all zero", 40, 6, 16, {0x0F00, 0x00F0, 0x000F, 0xF000}, {0x0123, 0x0F0F}, false},
+        {"V5, varying", 124, 3, 32, argb, {0x00112233, 0x80FF00FF}, true},
+        {"V5, all opaque", 124, 3, 32, argb, {0xFF112233, 0xFFFF00FF}, true},
+        {"alpha bit fields, varying", 40, 6, 32, argb, {0x01112233, 0x00FF00FF}, true},
+    };
+    for (const TCase& c : cases) {
+        TBmpSpec s;
+        s.HeaderSize = c.HeaderSize;
+        s.Compression = c.Compression;
+        s.BitCount = c.BitCount;
+        s.Width = 2;
+        s.Masks = c.Masks;
+        s.Pixels = PackRows(c.BitCount, {c.Pixels});
+        const auto image = Decode(BuildBmp(s));
+        EXPECT_EQ(image->AlphaFormat() == afDefined, c.Alpha) << c.Name;
+        EXPECT_EQ(PixelsOf(*image).front(), 0x112233u) << c.Name;
+    }
+}
+
 TEST(BmpRead, OlderAndNewerHeaders) {
     TBmpSpec core;  // OS/2: 16-bit sizes, three-byte colour entries
     core.HeaderSize = 12;

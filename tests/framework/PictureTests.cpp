@@ -151,6 +151,8 @@ TEST_F(PictureTest, FailedLoadKeepsThePicture) {
     damagedIcon.resize(10);
     EXPECT_THROW(FPicture.LoadFromFile(Write("damaged.ico", damagedIcon)), EInvalidGraphic);
     EXPECT_THROW(FPicture.LoadFromFile(Path("missing.bmp")), EFOpenError);
+    // An empty stream is an empty bitmap, but an empty file is no picture.
+    EXPECT_THROW(FPicture.LoadFromFile(Write("empty.bmp", {})), EInvalidGraphic);
 
     EXPECT_EQ(FPicture.Graphic(), before);
     EXPECT_EQ(FPicture.Width(), 3);

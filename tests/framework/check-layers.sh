@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The framework's layers, checked on the includes: each folder includes only
 # from the layers below it (classes < graphics, gdi < backend < controls < the
-# Qt backend), Qt headers appear only in the Qt backend, and no header
-# includes libjpeg's.
+# Qt backend), Qt headers appear only in the Qt backend and the Qt integration
+# (src/widgets, src/quick), which nothing in the framework or the control
+# includes, and no header includes libjpeg's.
 # Usage: check-layers.sh SRC_DIR
 set -uo pipefail
 src=${1:?usage: check-layers.sh SRC_DIR}
@@ -26,7 +27,11 @@ forbid "$fw/graphics" 'controls/|backend/'
 forbid "$fw/gdi" 'controls/|backend/'
 forbid "$fw/backend" 'controls/'
 
-qt=$(grep -rnE '^\s*#\s*include\s*<Q' "$src" --include='*.h' --include='*.cpp' | grep -v "^$fw/backend/qt/" || true)
+forbid "$fw" 'widgets/|quick/'
+forbid "$src/quenlix" 'widgets/|quick/'
+
+qt=$(grep -rnE '^\s*#\s*include\s*<Q' "$src" --include='*.h' --include='*.cpp' \
+     | grep -v -e "^$fw/backend/qt/" -e "^$src/widgets/" -e "^$src/quick/" || true)
 if [ -n "$qt" ]; then
     echo "Qt header outside the Qt backend:"
     echo "$qt"

@@ -36,6 +36,41 @@ soname=$(objdump -p "$prefix/$libdir/libquenlix.so" | awk '/SONAME/ {print $2}')
 if [ -n "$(find "$prefix/include" -name 'SurfaceWidget.h' -o -name '*Avx2*.h')" ]; then
   fail "Qt backend internals or vector kernels were installed"
 fi
+# Installed headers keep to the library's names: no macro outside QUENLIX_,
+# no using-directive that would leak into a program.
+macros=$(grep -rhoE '^\s*#\s*define\s+\w+' "$prefix/include" | awk '{print $NF}' | grep -v '^QUENLIX_' || true)
+[ -z "$macros" ] || fail "installed headers define macros without the QUENLIX_ prefix: $(echo $macros)"
+if grep -rnE '^\s*using\s+namespace' "$prefix/include" >"$work/using.txt"; then
+  cat "$work/using.txt" >&2
+  fail "an installed header has a using-directive"
+fi
+
+# Only the API is exported. Every defined dynamic symbol belongs to a name the
+# installed headers mark QUENLIX_EXPORT (a class with its type information,
+# virtual table and thunks, a function or a variable, all in namespace quenlix);
+# none is an internal kernel, pass or adapter.
+grep -rhoE '(class|struct) QUENLIX_EXPORT \w+|QUENLIX_EXPORT [^;(]*\b\w+ *[(;]|QUENLIX_DECLARE_EXCEPTION\(\w+' \
+    "$prefix/include" | sed -E 's/ *[(;]$//; s/.*[ (*&]//' | sort -u >"$work/exported_names.txt"
+internal='Avx2|Avx512|Scalar|Kernel|Pass$|^Pass|Row$|Rows$|MapBytes|InvertBytes|^TJpeg|^jpeg_|^Jpeg|^Png|^TPng|^TGif|^Gif|^TTiff|^Tiff|Srgb|Exif|ICC|Dib$|^TPixelBufferCache'
+check_exports() {  # LIBRARY: the library's exported symbols meet the rules above
+  local library=$1 symbols bad
+  symbols=$(nm -D --defined-only "$library" | awk '{print $3}' | grep -vxE '_init|_fini|_edata|_end|__bss_start' || true)
+  echo "install_test: $(basename "$library") exports $(grep -c . <<<"$symbols") symbols"
+  bad=$(c++filt <<<"$symbols" | sed -E 's/^((typeinfo name|typeinfo|vtable|VTT|construction vtable|guard variable) for|(non-virtual|virtual|covariant return) thunk to) //' |
+        awk -v names="$work/exported_names.txt" -v internal="$internal" '
+          BEGIN { while ((getline n < names) > 0) ok[n] = 1 }
+          { if (match($0, /^quenlix::[A-Za-z_0-9]+/)) {
+              name = substr($0, 10, RLENGTH - 9)
+              if (!(name in ok) || name ~ internal) print
+            } else print }')
+  if [ -n "$bad" ]; then
+    echo "$bad" | head -40 >&2
+    fail "$(basename "$library") exports $(grep -c . <<<"$bad") symbols outside the public API (above)"
+  fi
+}
+check_exports "$prefix/$libdir/libquenlix.so.1"
+if [ "$with_qt" = ON ]; then check_exports "$prefix/$libdir/libquenlix-qt.so.1"; fi
+
 for doc in README.md LICENSE THIRD-PARTY.md; do
   [ -e "$prefix/share/doc/quenlix/$doc" ] || fail "no $doc"
 done
@@ -48,7 +83,9 @@ export LD_LIBRARY_PATH=$prefix/$libdir
 export QT_QPA_PLATFORM=offscreen
 
 # Every installed header resolves its includes inside the installed tree.
-(cd "$prefix/include/quenlix" && find . -name '*.h' | sort | sed 's|^\./|#include <|; s|$|>|') >"$work/all_headers.cpp"
+# (The Qt integration's headers need Qt's flags: they are compiled below.)
+(cd "$prefix/include/quenlix" && find . -name '*.h' -not -path './widgets/*' -not -path './quick/*' | sort |
+  sed 's|^\./|#include <|; s|$|>|') >"$work/all_headers.cpp"
 bounded 120 c++ -std=c++20 -fsyntax-only $(pkg-config --cflags quenlix) "$work/all_headers.cpp" ||
   fail "the installed headers do not compile together"
 
@@ -65,7 +102,9 @@ build_pkgconfig() {  # NAME OUTPUT PKG...: the example built with pkg-config's f
     $(pkg-config --cflags --libs "$@")
 }
 
-# The brightness example, three ways, against the tool on a palette BMP and a JPEG.
+# The brightness example, three ways, against the tool on a palette BMP, a JPEG
+# and a PNG. The example calls nothing before it loads: the static build finds
+# the PNG format too.
 build_cmake brightness
 build_pkgconfig brightness "$work/brightness-pc" quenlix
 # shellcheck disable=SC2046
@@ -78,7 +117,8 @@ if ! grep -qF "$prefix/$libdir/libquenlix.so.1" <<<"$(ldd "$work/brightness-pc")
   fail "the pkg-config build does not link the installed libquenlix.so.1"
 fi
 
-for input in "$source_dir/resources/startup.bmp" "$source_dir/fuzz/corpus/jpeg/baseline_odd_13x7.jpg"; do
+for input in "$source_dir/resources/startup.bmp" "$source_dir/fuzz/corpus/jpeg/baseline_odd_13x7.jpg" \
+             "$source_dir/fuzz/corpus/png/gray1_8x2.png"; do
   name=$(basename "$input")
   bounded 60 "$prefix/bin/quenlix" adjust --brightness 30 "$input" "$work/tool-$name.bmp"
   for program in "$work/cmake-brightness/brightness" "$work/brightness-pc" "$work/brightness-static"; do
@@ -91,6 +131,35 @@ done
 
 # The viewer, offscreen: it shows its window, saves it and ends.
 if [ "$with_qt" = ON ]; then
+  for expected in libquenlix-widgets.so.1 libquenlix-widgets.a libquenlix-quick.so.1; do
+    [ -e "$prefix/$libdir/$expected" ] || fail "no $expected in $prefix/$libdir"
+  done
+  qmldir=$(find "$prefix" -path '*/qt6/qml/Quenlix/qmldir' | head -1)
+  [ -n "$qmldir" ] || fail "no QML module Quenlix in Qt's QML folder"
+  [ -e "$prefix/include/quenlix/widgets/QuenlixWidget.h" ] || fail "no QuenlixWidget.h"
+  (cd "$prefix/include/quenlix" && find ./widgets ./quick -name '*.h' | sort | sed 's|^\./|#include <|; s|$|>|') \
+    >"$work/qt_headers.cpp"
+  # shellcheck disable=SC2046
+  bounded 120 c++ -std=c++20 -fPIC -fsyntax-only $(pkg-config --cflags quenlix-widgets Qt6Quick) "$work/qt_headers.cpp" ||
+    fail "the installed Qt integration headers do not compile"
+  if [ -n "$(find "$prefix/include" -name 'QtControlHost.h' -o -name 'PictureLoadQueue.h')" ]; then
+    fail "the widgets' internals were installed"
+  fi
+  QML_IMPORT_PATH=$(dirname "$(dirname "$qmldir")")
+  export QML_IMPORT_PATH
+  # The widget example through the CMake package and pkg-config, the QML one
+  # through the package; each shows a photo offscreen and saves its window.
+  build_cmake widget
+  build_pkgconfig widget "$work/widget-pc" quenlix-widgets
+  build_cmake qml
+  photo=$source_dir/fuzz/corpus/jpeg/baseline_odd_13x7.jpg
+  for program in "$work/cmake-widget/widget" "$work/widget-pc" "$work/cmake-qml/qmlviewer"; do
+    rm -f "$work/shot.png"
+    bounded 60 "$program" "$photo" --snapshot "$work/shot.png" 2>"$work/example.log" ||
+      { cat "$work/example.log" >&2; fail "$(basename "$program") failed"; }
+    [ -s "$work/shot.png" ] || fail "$(basename "$program") saved no window"
+  done
+
   build_cmake viewer
   build_pkgconfig viewer "$work/viewer-pc" quenlix-qt
   for program in "$work/cmake-viewer/viewer" "$work/viewer-pc"; do
@@ -116,6 +185,11 @@ for expected in \
   "./usr/lib/(.*/)?cmake/Quenlix/QuenlixConfigVersion\.cmake$" \
   "./usr/lib/(.*/)?pkgconfig/quenlix\.pc$" \
   "./usr/bin/quenlix$" \
+  "./usr/include/quenlix/widgets/QuenlixWidget.h" \
+  "./usr/lib/(.*/)?libquenlix-widgets\.so\.1\.[0-9.]*$" \
+  "./usr/lib/(.*/)?libquenlix-quick\.so\.1\.[0-9.]*$" \
+  "./usr/lib/(.*/)?qt6/qml/Quenlix/qmldir$" \
+  "./usr/lib/(.*/)?pkgconfig/quenlix-widgets\.pc$" \
   "./usr/share/doc/quenlix/LICENSE$"; do
   grep -Eq "^$expected" <<<"$contents" || fail "the package lacks $expected"
 done

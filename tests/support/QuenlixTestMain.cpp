@@ -1,16 +1,14 @@
-// A test program of the control starts as a program that uses it does: the
-// framework's classes, then the control library's ("jpg" pictures, TQuenlix in
-// forms), are registered before any test runs.
+// A test program of the control starts as a windowed program that uses it
+// does: Application->Initialize(), and nothing more (the registries fill
+// themselves on their first use).
 #include <gtest/gtest.h>
 
 #include "framework/controls/Application.h"
-#include "quenlix/control/QuenlixClass.h"
 
 using namespace quenlix;
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     Application->Initialize();
-    RegisterQuenlixClasses();
     return RUN_ALL_TESTS();
 }

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "framework/graphics/Bitmap.h"
+#include "framework/graphics/Picture.h"
 #include "quenlix/control/FittedSize.h"
 #include "quenlix/pixelops/HistogramCounter.h"
 #include "quenlix/jpeg/JPEGBitmap.h"
@@ -186,21 +187,53 @@ TEST_F(PhotoToolTest, JpegInputIsShownUprightAndInSrgbUnlessKept) {
     }
 }
 
-// JPEG output: upright pixels in sRGB and neither tag nor profile; what was
-// kept as stored gets its tag or profile back, so other programs still show
-// the picture right.
+// JPEG output: upright pixels in sRGB, the input's EXIF block saying so
+// (orientation 1) and no profile, or no EXIF block at all when stripped; what
+// was kept as stored gets its tag or profile back, so other programs still
+// show the picture right.
 TEST_F(PhotoToolTest, JpegOutputCarriesWhatWasKept) {
     ASSERT_EQ(Run("convert " + Path("photo.jpg") + " " + Path("plain.jpg")).exitCode, 0);
     TJpegMetadata written = ReadJpegFileMetadata(Path("plain.jpg"));
-    EXPECT_EQ(written.Orientation, 0);
+    EXPECT_EQ(written.Orientation, 1);
     EXPECT_TRUE(written.ICCProfile.empty());
     EXPECT_EQ(Load("plain.jpg")->Picture()->Width(), 36);
+
+    ASSERT_EQ(Run("convert --strip-metadata " + Path("photo.jpg") + " " + Path("stripped.jpg")).exitCode, 0);
+    EXPECT_EQ(ReadJpegFileMetadata(Path("stripped.jpg")).Orientation, 0);
+    for (const char* kept : {"", "--strip-metadata "}) {
+        ASSERT_EQ(Run(std::string("convert --keep-orientation ") + kept + Path("photo.jpg") + " " + Path("tag.jpg")).exitCode, 0);
+        EXPECT_EQ(ReadJpegFileMetadata(Path("tag.jpg")).Orientation, 6) << kept;
+    }
 
     ASSERT_EQ(Run("convert --keep-orientation --keep-colors " + Path("photo.jpg") + " " + Path("kept.jpg")).exitCode, 0);
     written = ReadJpegFileMetadata(Path("kept.jpg"));
     EXPECT_EQ(written.Orientation, 6);
     EXPECT_EQ(written.ICCProfile, profile);
     EXPECT_EQ(Load("kept.jpg")->Picture()->Width(), 48);
+}
+
+// --quality reaches every lossy output; --strip-metadata leaves the EXIF block
+// out of every output that would carry it.
+TEST_F(PhotoToolTest, QualityAndStripMetadataReachEveryOutput) {
+    for (const char* extension : {"jpg", "webp"}) {
+        const std::string low = Path(std::string("low.") + extension), high = Path(std::string("high.") + extension);
+        ASSERT_EQ(Run("convert --quality 10 " + Path("in.bmp") + " " + low).exitCode, 0);
+        ASSERT_EQ(Run("convert --quality 95 " + Path("in.bmp") + " " + high).exitCode, 0);
+        EXPECT_LT(fs::file_size(low), fs::file_size(high)) << extension;
+    }
+    // (TIFF outputs take the EXIF and GPS directories, which this photo's
+    // orientation-only block lacks: the codec tests cover them.)
+    for (const char* extension : {"jpg", "png", "webp"}) {
+        const std::string kept = Path(std::string("kept.") + extension), bare = Path(std::string("bare.") + extension);
+        ASSERT_EQ(Run("convert " + Path("photo.jpg") + " " + kept).exitCode, 0);
+        ASSERT_EQ(Run("convert --strip-metadata " + Path("photo.jpg") + " " + bare).exitCode, 0);
+        TPicture picture;
+        picture.LoadFromFile(kept);
+        EXPECT_FALSE(picture.Bitmap()->Metadata().Exif.empty()) << extension;
+        picture.LoadFromFile(bare);
+        EXPECT_TRUE(picture.Bitmap()->Metadata().Exif.empty()) << extension;
+        EXPECT_LT(fs::file_size(bare), fs::file_size(kept)) << extension;
+    }
 }
 
 // The same photo as PNG, WebP and TIFF: the same options decide, through the
@@ -234,6 +267,63 @@ TEST_F(PhotoToolTest, OtherFormatsAreShownUprightAndInSrgbUnlessKept) {
             }
         }
     }
+}
+
+// The tool's standard output is data: the library's notes (a profile it cannot
+// use, libjpeg's warnings) go to standard error, and bins prints its counts alone.
+TEST_F(PhotoToolTest, DiagnosticsGoToStandardErrorNotAmongTheCounts) {
+    TBitmap pixels;
+    pixels.LoadFromFile(Path("in.bmp"));
+    TJPEGBitmap photo;
+    photo.Assign(&pixels);
+    photo.SetSaveMetadata({0, WithoutRedColorant(profile)});
+    photo.SaveToFile(Path("unusable.jpg"));
+    TPhotoChunks chunks;
+    chunks.Profile = WithoutRedColorant(profile);
+    std::ofstream(Path("unusable.png"), std::ios::binary)
+        << PhotoPng({pixels.Width(), pixels.Height(), PixelsOf(pixels)}, chunks);
+    const std::string jpeg = ReadFile(Path("photo.jpg"));
+    std::ofstream(Path("cut.jpg"), std::ios::binary) << jpeg.substr(0, jpeg.size() * 2 / 3);
+
+    const struct {
+        const char* File;
+        const char* Note;
+    } cases[] = {{"unusable.jpg", "Embedded ICC profile ignored"},
+                 {"unusable.png", "Embedded ICC profile ignored"},
+                 {"cut.jpg", "Premature end of JPEG file"}};
+    for (const auto& c : cases) {
+        const RunResult r = Run("bins saturation " + Path(c.File));
+        EXPECT_EQ(r.exitCode, 0) << c.File << ": " << r.err;
+        EXPECT_NE(r.err.find(c.Note), std::string::npos) << c.File << ": " << r.err;
+        std::istringstream lines(r.out);
+        int count = 0;
+        for (std::string line; std::getline(lines, line); ++count)
+            EXPECT_EQ(line.find_first_not_of("0123456789"), std::string::npos) << c.File << ": " << line;
+        EXPECT_EQ(count, 256) << c.File;
+    }
+}
+
+// A file whose size decides an allocation that cannot be had is one failure
+// like any other: one line and exit code 1, not the end of the process.
+TEST_F(ToolTest, AnAllocationAFileCannotHaveIsOneLineAndExitCodeOne) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer ends the process on a failed operator new";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer ends the process on a failed operator new";
+#endif
+#endif
+    // A sparse file of 8 TiB: TIFF and WebP are read into memory whole.
+    std::ofstream(Path("huge.tif"), std::ios::binary) << "II*";
+    std::error_code error;
+    fs::resize_file(Path("huge.tif"), uintmax_t{1} << 43, error);
+    if (error) GTEST_SKIP() << "no sparse file of 8 TiB here: " << error.message();
+    const RunResult r = Run("convert " + Path("huge.tif") + " " + Path("x.bmp"));
+    fs::remove(Path("huge.tif"));
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("Out of memory"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(Path("x.bmp")));
 }
 
 TEST_F(ToolTest, FitUsesTheDemosFitting) {
@@ -369,6 +459,9 @@ TEST_F(ToolTest, BadArgumentsAndUnreadableFilesGiveOneLineAndAnExitCode) {
         {"convert " + Path("in.bmp") + " " + Path("x.gif"), 2},
         {"effect invert --format gif --out-dir " + Path("") + " " + Path("in.bmp"), 2},
         {"bins hue " + Path("in.bmp"), 2},
+        {"convert --quality 0 " + Path("in.bmp") + " " + Path("x.jpg"), 2},
+        {"convert --quality 101 " + Path("in.bmp") + " " + Path("x.jpg"), 2},
+        {"convert --quality high " + Path("in.bmp") + " " + Path("x.jpg"), 2},
         {"convert " + Path("missing.bmp") + " " + Path("keep.bmp"), 1},
         {"convert " + Path("missing.JPG") + " " + Path("keep.bmp"), 1},
         {"convert " + Path("notes.txt") + " " + Path("keep.bmp"), 1},
@@ -402,6 +495,11 @@ TEST_F(ToolTest, QuenlixSimdChoosesTheKernelsNotTheResult) {
         EXPECT_EQ(ReadFile(Path(level + "e.bmp")), ReadFile(Path("e.bmp"))) << level;
         EXPECT_EQ(Run("bins saturation " + Path("in.bmp"), env).out, bins) << level;
     }
+    // Set but empty means unset.
+    const RunResult empty = Run(adjust + Path("n.bmp"), "QUENLIX_SIMD= ");
+    EXPECT_EQ(empty.exitCode, 0);
+    EXPECT_EQ(empty.err, "");
+    EXPECT_EQ(ReadFile(Path("n.bmp")), ReadFile(Path("a.bmp")));
     const RunResult bogus = Run(adjust + Path("b.bmp"), "QUENLIX_SIMD=bogus ");
     EXPECT_EQ(bogus.exitCode, 2);
     EXPECT_EQ(std::count(bogus.err.begin(), bogus.err.end(), '\n'), 1) << bogus.err;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "QuenlixExport.h"
 #include "framework/backend/DialogTypes.h"
 #include "framework/graphics/Color.h"
 #include "framework/graphics/Types.h"
@@ -44,44 +45,51 @@ enum TPresentMode {
 // A one-shot timer started by TBackend::StartTimer; never 0.
 using TTimerId = uint64_t;
 
-class TBackend {
+/// What the framework asks of a windowing system: native widgets, painting, dialogs, cursor, colours, text and the event loop.
+class QUENLIX_EXPORT TBackend {
 public:
+    /// Destroys the backend.
     virtual ~TBackend() = default;
 
-    // Native widgets. CreateHandle makes the widget of Control and of every
-    // windowed control inside it that has none yet (a form: a top-level window);
-    // DestroyHandle drops them again and clears the controls' handles.
+    /// Native widgets. CreateHandle makes the widget of Control and of every
+    /// windowed control inside it that has none yet (a form: a top-level window);
+    /// DestroyHandle drops them again and clears the controls' handles.
     virtual void CreateHandle(TWinControl* Control) = 0;
+    /// Drops the native widgets of Control and its windowed children and clears their handles.
     virtual void DestroyHandle(TWinControl* Control) = 0;
+    /// Carries a change of Control's state (What) over to its native widget.
     virtual void ControlChanged(TWinControl* Control, TNativeChange What) = 0;
-    // Region (control coordinates) of the control's surface has been painted.
+    /// Region (control coordinates) of the control's surface has been painted.
     virtual void Present(TWinControl* Control, const TRect& Region, TPresentMode Mode) = 0;
-    // Something inside the control was invalidated: ask for a paint soon.
+    /// Something inside the control was invalidated: ask for a paint soon.
     virtual void PaintRequested(TWinControl* Control) = 0;
 
-    // Modal dialogs.
-    // A message box with the caption MessageDlgCaption(Type); returns the button chosen (mrOk...).
+    /// Modal dialogs.
+    /// A message box with the caption MessageDlgCaption(Type); returns the button chosen (mrOk...).
     virtual int MessageDlg(const std::string& Msg, TMsgDlgType Type, TMsgDlgButtons Buttons) = 0;
-    // Runs the open dialog with the dialog's settings; on success stores the
-    // chosen file in the dialog (SetFileName, SetFilterIndex) and returns true.
+    /// Runs the open dialog with the dialog's settings; on success stores the
+    /// chosen file in the dialog (SetFileName, SetFilterIndex) and returns true.
     virtual bool ExecuteOpenDialog(TOpenDialog& Dialog) = 0;
-    // Runs the save dialog the same way; the dialog itself adds the default
-    // extension and asks before an existing file is replaced.
+    /// Runs the save dialog the same way; the dialog itself adds the default
+    /// extension and asks before an existing file is replaced.
     virtual bool ExecuteSaveDialog(TSaveDialog& Dialog) = 0;
 
-    // The mouse cursor for the whole application (Screen->Cursor).
+    /// The mouse cursor for the whole application (Screen->Cursor).
     virtual void SetCursor(TCursor Cursor) = 0;
-    // The system colour table the framework resolves clBtnFace and friends with.
+    /// The system colour table the framework resolves clBtnFace and friends with.
     virtual TSystemColorTable SystemColors() = 0;
-    // Draws and measures text on surfaces and bitmaps; nullptr keeps the built-in measure.
+    /// Draws and measures text on surfaces and bitmaps; nullptr keeps the built-in measure.
     virtual ITextRenderer* TextRenderer() = 0;
+    /// The application's title, for its windows and task bar entry.
     virtual void SetApplicationTitle(const std::string& Title) = 0;
 
-    // The event loop: Run dispatches events until Quit; ProcessMessages handles
-    // what is pending and returns. (The application does not call Run once it
-    // has been told to terminate.)
+    /// The event loop: Run dispatches events until Quit; ProcessMessages handles
+    /// what is pending and returns. (The application does not call Run once it
+    /// has been told to terminate.)
     virtual void Run() = 0;
+    /// Makes Run return.
     virtual void Quit() = 0;
+    /// Handles the events that are pending and returns.
     virtual void ProcessMessages() = 0;
 
     // One-shot timers, on the event-loop thread: OnTimeout runs once, from the
@@ -96,11 +104,11 @@ protected:
     static TTimerId NewTimerId();
 };
 
-// Installs the backend (nullptr: the headless one again) together with its
-// system colours and text renderer; returns the previous one. The caller keeps
-// ownership.
-TBackend* SetBackend(TBackend* Backend);
-// The installed backend.
-TBackend& Backend();
+/// Installs the backend (nullptr: the headless one again) together with its
+/// system colours and text renderer; returns the previous one. The caller keeps
+/// ownership.
+QUENLIX_EXPORT TBackend* SetBackend(TBackend* Backend);
+/// The installed backend.
+QUENLIX_EXPORT TBackend& Backend();
 
 }  // namespace quenlix

@@ -4,12 +4,18 @@
 #include <stdexcept>
 #include <string>
 
+#include "QuenlixExport.h"
+
 namespace quenlix {
 
-class Exception : public std::exception {
+/// The base of every exception the library raises; its message is the text a user reads.
+class QUENLIX_EXPORT Exception : public std::exception {
 public:
+    /// An exception with the text a user reads.
     explicit Exception(std::string message) : FMessage(std::move(message)) {}
+    /// The message.
     const std::string& Message() const noexcept { return FMessage; }
+    /// The message, for std::exception's readers.
     const char* what() const noexcept override { return FMessage.c_str(); }
 
 private:
@@ -17,7 +23,7 @@ private:
 };
 
 #define QUENLIX_DECLARE_EXCEPTION(Name, Base) \
-    class Name : public Base {                \
+    class QUENLIX_EXPORT Name : public Base { \
     public:                                   \
         using Base::Base;                     \
     };

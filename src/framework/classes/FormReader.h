@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "QuenlixExport.h"
 #include "framework/classes/Exceptions.h"
 #include "framework/classes/Properties.h"
 
@@ -30,14 +31,15 @@ namespace quenlix {
 
 using TEventBindings = std::map<std::string, TNotifyEvent, TIdentLess>;
 
-class TFormReader {
+/// Reads a form resource into a form (see the file's description).
+class QUENLIX_EXPORT TFormReader {
 public:
-    // SourceName names the resource in messages.
+    /// SourceName names the resource in messages.
     TFormReader(std::string_view Text, std::string SourceName);
 
-    // Reads the root object into Root: its properties through the registered class
-    // RootClass (a form's own class is not registered; its base is), its nested
-    // objects as new components owned by Root. Root takes the resource's name.
+    /// Reads the root object into Root: its properties through the registered class
+    /// RootClass (a form's own class is not registered; its base is), its nested
+    /// objects as new components owned by Root. Root takes the resource's name.
     void ReadRoot(TComponent& Root, const std::string& RootClass, const TEventBindings& Events);
 
 private:

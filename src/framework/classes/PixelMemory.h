@@ -8,17 +8,21 @@
 #include <cstdlib>
 #include <memory>
 
+#include "QuenlixExport.h"
+
 namespace quenlix {
 
+/// Frees a block of AllocatePixels.
 struct TPixelMemoryFree {
+    /// Frees Block.
     void operator()(uint8_t* Block) const noexcept { std::free(Block); }
 };
 using TPixelBlock = std::unique_ptr<uint8_t[], TPixelMemoryFree>;
 
-// A block of at least Size bytes (one for 0), uninitialised; nullptr when the
-// memory is not there.
-TPixelBlock AllocatePixels(size_t Size);
-// The same, raising EOutOfMemory instead (also for a negative size).
-TPixelBlock NewPixels(int64_t Size);
+/// A block of at least Size bytes (one for 0), uninitialised; nullptr when the
+/// memory is not there.
+QUENLIX_EXPORT TPixelBlock AllocatePixels(size_t Size);
+/// The same, raising EOutOfMemory instead (also for a negative size).
+QUENLIX_EXPORT TPixelBlock NewPixels(int64_t Size);
 
 }  // namespace quenlix

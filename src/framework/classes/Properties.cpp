@@ -1,8 +1,10 @@
 #include "framework/classes/Properties.h"
 
+#include <atomic>
 #include <cctype>
 
 #include "framework/classes/Exceptions.h"
+#include "framework/classes/LibraryRegistration.h"
 #include "framework/classes/Stream.h"
 
 namespace quenlix {
@@ -23,8 +25,8 @@ TClassMap& Classes() {
     return classes;
 }
 
-TIdentToInt& ColorIdents() {
-    static TIdentToInt map = nullptr;
+std::atomic<TIdentToInt>& ColorIdents() {
+    static std::atomic<TIdentToInt> map = nullptr;
     return map;
 }
 
@@ -82,7 +84,10 @@ TComponentClass& TClassRegistry::Add(const std::string& Name, const std::string&
     return *slot;
 }
 
+// Registering does not fill the registry first: the layers' registration
+// functions register here while the library's registration runs them.
 const TComponentClass* TClassRegistry::Find(const std::string& Name) {
+    EnsureLibraryRegistered();
     auto it = Classes().find(Name);
     return it == Classes().end() ? nullptr : it->second.get();
 }
@@ -90,8 +95,9 @@ const TComponentClass* TClassRegistry::Find(const std::string& Name) {
 void RegisterColorIdents(TIdentToInt Map) { ColorIdents() = Map; }
 
 bool ColorIdentToInt(const std::string& Ident, int32_t& Value) {
-    return ColorIdents() != nullptr && ColorIdents()(Ident, Value);
+    EnsureLibraryRegistered();
+    const TIdentToInt map = ColorIdents();
+    return map != nullptr && map(Ident, Value);
 }
-
 
 }  // namespace quenlix

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "QuenlixExport.h"
 #include "framework/classes/Object.h"
 #include "framework/controls/Form.h"
 
@@ -13,18 +14,24 @@ namespace quenlix {
 
 class TIcon;
 
-class TApplication : public TComponent {
+/// The program's application object (the global Application): its forms, title, icon, message loop and error handling.
+class QUENLIX_EXPORT TApplication : public TComponent {
 public:
+    /// Makes the application object (the library makes the one global Application).
     explicit TApplication(TComponent* AOwner);
+    /// Frees the forms the application owns.
     ~TApplication() override;
 
     /// The program's start: registers the framework's classes with the form reader.
     void Initialize();
 
+    /// The application's title.
     const std::string& Title() const { return FTitle; }
+    /// Sets the title and tells the backend.
     void SetTitle(const std::string& Value);
     /// The application's icon; forms without an icon of their own show it.
     TIcon* Icon() const { return FIcon.get(); }
+    /// Tells the backend that the icon's image changed.
     void IconChanged();
 
     /// Creates a form of class T owned by the application, stores it in Reference
@@ -38,6 +45,7 @@ public:
         form->DoCreate();
     }
 
+    /// The first form CreateForm made (nullptr: none, or it was destroyed).
     TCustomForm* MainForm() const { return FMainForm; }
     /// A form being destroyed stops being the main form (forms call this).
     void FormDestroyed(TCustomForm* Form);
@@ -47,6 +55,7 @@ public:
     void Run();
     /// Ends the message loop (closing the main form calls it).
     void Terminate();
+    /// Whether Terminate was called.
     bool Terminated() const { return FTerminated; }
     /// Handles what is pending (headless: paints what was invalidated) and returns.
     void ProcessMessages();
@@ -54,6 +63,7 @@ public:
     /// The standard error message: MessageDlg(E.Message, mtError, [mbOK], 0), or
     /// OnException when assigned.
     void HandleException(const std::exception& E);
+    /// Handles exceptions out of event handlers instead of the standard message.
     std::function<void(TObject* Sender, const std::exception& E)> OnException;
 
 private:
@@ -63,10 +73,10 @@ private:
     bool FTerminated = false;
 };
 
-extern TApplication* Application;
+extern QUENLIX_EXPORT TApplication* Application;
 
 /// Runs Handler and sends any exception out of it to Application->HandleException:
 /// the one place where event handlers called by the backend are guarded.
-void CallGuarded(const std::function<void()>& Handler);
+QUENLIX_EXPORT void CallGuarded(const std::function<void()>& Handler);
 
 }  // namespace quenlix

@@ -2,18 +2,22 @@
 // TBitBtn: a native push button with a glyph. A button of a predefined kind
 // takes that kind's caption and glyph; the close kind (bkClose, "&Close")
 // closes the form it stands on when clicked, then runs OnClick.
+#include "QuenlixExport.h"
 #include "framework/controls/WinControl.h"
 
 namespace quenlix {
 
 enum TBitBtnKind { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll };
 
-class TBitBtn : public TWinControl {
+/// A push button (the backend's native one) with a predefined kind.
+class QUENLIX_EXPORT TBitBtn : public TWinControl {
 public:
+    /// Makes a custom button owned by AOwner.
     explicit TBitBtn(TComponent* AOwner);
 
+    /// The button's kind.
     TBitBtnKind Kind() const { return FKind; }
-    // A predefined kind sets its caption (bkClose: "&Close").
+    /// A predefined kind sets its caption (bkClose: "&Close").
     void SetKind(TBitBtnKind Value);
 
     void Click() override;

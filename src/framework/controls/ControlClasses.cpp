@@ -2,6 +2,8 @@
 // published properties of each, assigned through the classes' own setters.
 #include "framework/controls/ControlClasses.h"
 
+#include <mutex>
+
 #include "framework/controls/Buttons.h"
 #include "framework/controls/GraphicControl.h"
 #include "framework/controls/WinControl.h"
@@ -210,13 +212,15 @@ void RegisterMenusAndDialogs() {
 
 }  // namespace
 
+// Nothing here reaches a registry's lookup, which would wait for the library's
+// registration while that waits for this.
 void RegisterControlClasses() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    RegisterGraphicsClasses();
-    RegisterControls();
-    RegisterMenusAndDialogs();
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RegisterGraphicsClasses();
+        RegisterControls();
+        RegisterMenusAndDialogs();
+    });
 }
 
 }  // namespace quenlix

@@ -5,15 +5,16 @@
 #include <functional>
 #include <string>
 
+#include "QuenlixExport.h"
 #include "framework/backend/DialogTypes.h"
 
 namespace quenlix {
 
-int MessageDlg(const std::string& Msg, TMsgDlgType Type, TMsgDlgButtons Buttons, int HelpCtx);
+QUENLIX_EXPORT int MessageDlg(const std::string& Msg, TMsgDlgType Type, TMsgDlgButtons Buttons, int HelpCtx);
 
 using TMessageDlgHandler =
     std::function<int(const std::string& Msg, TMsgDlgType Type, TMsgDlgButtons Buttons, int HelpCtx)>;
-// Installs a handler (empty: the default); returns the previous one.
-TMessageDlgHandler SetMessageDlgHandler(TMessageDlgHandler Handler);
+/// Installs a handler (empty: the default); returns the previous one.
+QUENLIX_EXPORT TMessageDlgHandler SetMessageDlgHandler(TMessageDlgHandler Handler);
 
 }  // namespace quenlix

@@ -14,24 +14,28 @@
 #include <optional>
 #include <string>
 
+#include "QuenlixExport.h"
 #include "framework/controls/OpenDialog.h"
 
 namespace quenlix {
 
-class TSaveDialog : public TOpenDialog {
+/// The modal dialog that asks for a file name to save under; it adds the default extension and asks before replacing a file.
+class QUENLIX_EXPORT TSaveDialog : public TOpenDialog {
 public:
+    /// Makes a dialog owned by AOwner.
     explicit TSaveDialog(TComponent* AOwner);
 
-    // True when a file name was chosen (FileName holds it, extension included).
+    /// True when a file name was chosen (FileName holds it, extension included).
     bool Execute() override;
 
-    // Name with the extension the dialog adds to a name that has none.
+    /// Name with the extension the dialog adds to a name that has none.
     std::string WithDefaultExtension(const std::string& Name) const;
 
-    // Answers every save dialog instead of the user: a file name, or
-    // std::nullopt to cancel. An empty hook restores the default. Returns the
-    // previous hook.
+    /// Answers every save dialog instead of the user: a file name, or
+    /// std::nullopt to cancel. An empty hook restores the default. Returns the
+    /// previous hook.
     using TAnswerHook = std::function<std::optional<std::string>(const TSaveDialog& Dialog)>;
+    /// Installs Hook for every save dialog; returns the previous one.
     static TAnswerHook SetAnswerHook(TAnswerHook Hook);
 
 private:

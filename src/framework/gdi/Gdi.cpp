@@ -207,8 +207,10 @@ HWND GetFocus() { return gFocusProvider ? gFocusProvider() : nullptr; }
 
 void SetFocusProvider(HWND (*Provider)()) { gFocusProvider = Provider; }
 
+// One screen context per thread: a palette selected into it on one thread is
+// not seen by, nor overwritten from, another.
 HDC GetDC(HWND) {
-    static TDeviceContext screen;
+    thread_local TDeviceContext screen;
     return &screen;
 }
 

@@ -27,41 +27,45 @@ constexpr DWORD BI_RLE4 = 2;
 constexpr DWORD BI_BITFIELDS = 3;
 
 #pragma pack(push, 1)
+/// A bitmap's description, as GetObject fills it.
 struct BITMAP {
-    LONG bmType;
-    LONG bmWidth;
-    LONG bmHeight;
-    LONG bmWidthBytes;
-    WORD bmPlanes;
-    WORD bmBitsPixel;
-    void* bmBits;
+    LONG bmType;  ///< always 0
+    LONG bmWidth;  ///< width in pixels
+    LONG bmHeight;  ///< height in pixels
+    LONG bmWidthBytes;  ///< bytes per row (a multiple of 4)
+    WORD bmPlanes;  ///< always 1
+    WORD bmBitsPixel;  ///< bits per pixel
+    void* bmBits;  ///< the pixels, top row first
 };
 
+/// The header of a device-independent bitmap, as in a BMP file.
 struct BITMAPINFOHEADER {
-    DWORD biSize;
-    LONG biWidth;
-    LONG biHeight;
-    WORD biPlanes;
-    WORD biBitCount;
-    DWORD biCompression;
-    DWORD biSizeImage;
-    LONG biXPelsPerMeter;
-    LONG biYPelsPerMeter;
-    DWORD biClrUsed;
-    DWORD biClrImportant;
+    DWORD biSize;  ///< the header's size: 40
+    LONG biWidth;  ///< width in pixels
+    LONG biHeight;  ///< height in pixels; positive: bottom-up rows, negative: top-down
+    WORD biPlanes;  ///< always 1
+    WORD biBitCount;  ///< bits per pixel: 1, 4, 8, 16, 24 or 32
+    DWORD biCompression;  ///< BI_RGB, BI_RLE8, BI_RLE4 or BI_BITFIELDS
+    DWORD biSizeImage;  ///< the pixels' size in bytes (0 allowed for BI_RGB)
+    LONG biXPelsPerMeter;  ///< horizontal resolution
+    LONG biYPelsPerMeter;  ///< vertical resolution
+    DWORD biClrUsed;  ///< colour-table entries used (0: all for the depth)
+    DWORD biClrImportant;  ///< colour-table entries needed to show the image (0: all)
 };
 static_assert(sizeof(BITMAPINFOHEADER) == 40);
 
+/// One colour-table entry of a device-independent bitmap.
 struct RGBQUAD {
-    uint8_t rgbBlue;
-    uint8_t rgbGreen;
-    uint8_t rgbRed;
-    uint8_t rgbReserved;
+    uint8_t rgbBlue;  ///< blue level
+    uint8_t rgbGreen;  ///< green level
+    uint8_t rgbRed;  ///< red level
+    uint8_t rgbReserved;  ///< unused, 0
 };
 
+/// A device-independent bitmap's header followed by its colour table.
 struct BITMAPINFO {
-    BITMAPINFOHEADER bmiHeader;
-    RGBQUAD bmiColors[1];
+    BITMAPINFOHEADER bmiHeader;  ///< the header
+    RGBQUAD bmiColors[1];  ///< the colour table's first entry; the others follow it in memory
 };
 #pragma pack(pop)
 

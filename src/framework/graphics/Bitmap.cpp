@@ -173,6 +173,7 @@ void TBitmap::AdoptPixels(std::shared_ptr<TBitmapImage> Image) {
 void TBitmap::Assign(const TPersistent* Source) {
     if (Source == nullptr) {
         FImage.reset();
+        FMetadata.reset();
         FWidth = 0;
         FHeight = 0;
         Changed();
@@ -184,6 +185,7 @@ void TBitmap::Assign(const TPersistent* Source) {
         FWidth = bitmap->FWidth;
         FHeight = bitmap->FHeight;
         FPixelFormat = bitmap->FPixelFormat;
+        FMetadata = bitmap->FMetadata;
         SetTransparent(bitmap->Transparent());
         Changed();
         return;
@@ -206,7 +208,14 @@ void TBitmap::Draw(TCanvas& Canvas, const TRect& Rect) {
                  {0, 0, source->Width(), source->Height()});
 }
 
+void TBitmap::LoadFromFile(const std::string& FileName) {
+    TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
+    if (stream.Size() == 0) throw EInvalidGraphic("Picture file is empty: " + FileName);
+    LoadFromStream(stream);
+}
+
 void TBitmap::LoadFromStream(TStream& Stream) {
+    FMetadata.reset();  // a BMP file has none
     if (Stream.Size() - Stream.Position() <= 0) {  // an empty bitmap saves as nothing
         SetImage(nullptr);
         return;
@@ -218,6 +227,18 @@ void TBitmap::LoadFromStream(TStream& Stream) {
 #else
     throw EInvalidGraphic("Bitmap reading is not available");
 #endif
+}
+
+void TBitmap::ApplySaveOptions(const TSaveOptions& Options) { FSaveOptions = Options; }
+
+const TPictureMetadata& TBitmap::Metadata() const {
+    static const TPictureMetadata none;
+    return FMetadata ? *FMetadata : none;
+}
+
+void TBitmap::SetMetadata(TPictureMetadata Value) {
+    if (Value.Empty()) FMetadata.reset();
+    else FMetadata = std::make_shared<const TPictureMetadata>(std::move(Value));
 }
 
 void TBitmap::SaveToStream(TStream& Stream) {

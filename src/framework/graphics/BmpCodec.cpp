@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/classes/ByteBuffer.h"
 #include "framework/classes/Exceptions.h"
 #include "framework/graphics/PictureLimits.h"
 #include "framework/classes/LittleEndian.h"
@@ -181,6 +182,16 @@ TPixelFormat IndexedFormat(int BitCount) {
     return BitCount == 1 ? pf1bit : BitCount == 4 ? pf4bit : pf8bit;
 }
 
+// Whether any pixel of a 32-bit image has a fourth byte other than 0.
+bool AnyAlpha(const TBitmapImage& Image) {
+    for (int32_t y = 0; y < Image.Height(); ++y) {
+        const uint8_t* p = Image.ScanLine(y);
+        for (int32_t x = 0; x < Image.Width(); ++x)
+            if (p[4 * x + 3] != 0) return true;
+    }
+    return false;
+}
+
 // Uncompressed rows. The image keeps the file's layout where it has one, so
 // most depths are a row copy.
 TDibImage DecodeRows(std::span<const uint8_t> Dib, size_t Start, const TDibHeader& h) {
@@ -237,8 +248,9 @@ TDibImage DecodeRows(std::span<const uint8_t> Dib, size_t Start, const TDibHeade
         }
     }
     // A header with an alpha mask (V4 and later, or alpha bit fields) says the
-    // fourth byte is alpha; a plain 32-bit bitmap's is not.
-    if (format == pf32bit && h.Masks[3] != 0) image.SetAlphaFormat(afDefined);
+    // fourth byte is alpha; a plain 32-bit bitmap's is not. Many writers declare
+    // the mask and leave every alpha byte 0: such a bitmap is opaque.
+    if (format == pf32bit && h.Masks[3] != 0 && AnyAlpha(image)) image.SetAlphaFormat(afDefined);
     result.PixelEnd = Start + static_cast<size_t>(std::min(available, stride * h.Rows));
     return result;
 }
@@ -337,7 +349,7 @@ std::shared_ptr<TBitmapImage> ReadBmp(TStream& Stream) {
     if (available < static_cast<int64_t>(FileHeaderSize + CoreHeaderSize)) Fail("Bitmap file is truncated");
     // No valid file is larger than the largest image stored as 32 bits, plus its headers.
     const int64_t limit = TPictureLimits::MaxPixels() * 4 + (int64_t{1} << 20);
-    std::vector<uint8_t> data(static_cast<size_t>(std::min(available, limit)));
+    std::vector<uint8_t> data = NewByteBuffer(static_cast<size_t>(std::min(available, limit)));
     try {
         Stream.ReadBuffer(data.data(), static_cast<int64_t>(data.size()));
     } catch (const EReadError&) {

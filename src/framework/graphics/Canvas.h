@@ -23,6 +23,7 @@
 #include <span>
 #include <string>
 
+#include "QuenlixExport.h"
 #include "framework/graphics/Brush.h"
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Pen.h"
@@ -36,27 +37,42 @@ class TBitmapImage;
 class TGraphic;
 class TBitmap;
 
-class TCanvas : public TPersistent {
+/// Draws on a target image with a pen, a brush and a font; an origin and a clip rectangle apply to all drawing.
+class QUENLIX_EXPORT TCanvas : public TPersistent {
 public:
     TCanvas();
     ~TCanvas() override;
 
+    /// The pen that draws lines and frames.
     TPen* Pen() { return &FPen; }
+    /// The brush that fills rectangles, polygons and the cell behind text.
     TBrush* Brush() { return &FBrush; }
+    /// The font of TextOut.
     TFont* Font() { return &FFont; }
 
     TColor Pixels(int32_t X, int32_t Y);  ///< -1 outside the target or clip
+    /// Sets one pixel (canvas coordinates) to Color, inside the target and clip only.
     void SetPixels(int32_t X, int32_t Y, TColor Color);
 
+    /// Fills the rectangle with the brush and frames it with the pen (X2, Y2 excluded).
     void Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
+    /// The same for a TRect.
     void Rectangle(const TRect& R) { Rectangle(R.Left, R.Top, R.Right, R.Bottom); }
+    /// Fills R with the brush (a clear brush paints nothing).
     void FillRect(const TRect& R);
+    /// Draws a one-pixel frame around R in the brush's colour.
     void FrameRect(const TRect& R);
+    /// Moves the pen without drawing.
     void MoveTo(int32_t X, int32_t Y) { FPenPos = {X, Y}; }
+    /// Draws a line from the pen position to (X, Y), leaving out the end point, and moves the pen there.
     void LineTo(int32_t X, int32_t Y);
+    /// The pen position.
     TPoint PenPos() const { return FPenPos; }
+    /// Fills the polygon with the brush and outlines it with the pen.
     void Polygon(std::span<const TPoint> Points);
+    /// Draws Graphic at its own size with its top-left at (X, Y).
     void Draw(int32_t X, int32_t Y, TGraphic* Graphic);
+    /// Draws Graphic stretched into R.
     void StretchDraw(const TRect& R, TGraphic* Graphic);
     /// Copies Source's SourceRect into Dest (stretched), painting every pixel of
     /// Color with this canvas's brush.
@@ -64,20 +80,28 @@ public:
     /// Copies a rectangle of another canvas's target (stretched as above).
     void CopyRect(const TRect& Dest, TCanvas* Source, const TRect& SourceRect);
 
+    /// Draws Text with its top-left at (X, Y) in the font, on the brush's cell when the brush is solid.
     void TextOut(int32_t X, int32_t Y, const std::string& Text);
+    /// Width of Text in the font, in pixels.
     int32_t TextWidth(const std::string& Text);
+    /// Height of Text in the font, in pixels.
     int32_t TextHeight(const std::string& Text);
 
     /// A device context for the DIB calls (SetDIBits and friends).
     HDC Handle();
 
+    /// Raised after each drawing operation.
     TNotifyEvent OnChange;
 
     /// Drawing geometry: origin added to every coordinate, clip in target pixels.
     TPoint Origin() const { return FOrigin; }
+    /// Sets the origin.
     void SetOrigin(TPoint Value) { FOrigin = Value; }
+    /// The clip rectangle, in target pixels.
     TRect ClipRect() const { return FClip; }
+    /// Clips drawing to Value (target pixels).
     void SetClipRect(const TRect& Value) { FClip = Value; FHasClip = true; }
+    /// Drops the clip rectangle: the whole target is drawn on.
     void ResetClip() { FHasClip = false; }
 
     /// The pixels drawn on: a bitmap's own (unshared) image or a control's surface.
@@ -87,6 +111,7 @@ public:
     /// Low level, in target coordinates after origin and clip: used by the drawing
     /// code and by graphics that draw themselves (icons).
     TRect EffectiveClip();
+    /// Raises OnChange.
     void Changed();
 
 private:
@@ -103,10 +128,12 @@ private:
 };
 
 /// A canvas over an image that someone else owns (a surface, a test raster).
-class TImageCanvas : public TCanvas {
+class QUENLIX_EXPORT TImageCanvas : public TCanvas {
 public:
+    /// A canvas drawing on Image (nullptr: nothing).
     explicit TImageCanvas(TBitmapImage* Image) : FImage(Image) {}
     TBitmapImage* Target() override { return FImage; }
+    /// Draws on Image from now on.
     void SetImage(TBitmapImage* Image) { FImage = Image; }
 
 private:
@@ -120,24 +147,27 @@ private:
 /// A negative DestRect width or height mirrors. With Key, source pixels of
 /// colour Key->Pixel are written as Key->Replacement (0x00RRGGBB both).
 struct TStretchKey {
-    uint32_t Pixel;
-    uint32_t Replacement;
+    uint32_t Pixel;  ///< the source colour to replace, 0x00RRGGBB
+    uint32_t Replacement;  ///< the colour written instead, 0x00RRGGBB
 };
-void StretchImage(TBitmapImage& Dest, const TRect& DestRect, const TRect& Clip, const TBitmapImage& Source,
+QUENLIX_EXPORT void StretchImage(TBitmapImage& Dest, const TRect& DestRect, const TRect& Clip, const TBitmapImage& Source,
                   const TRect& SourceRect, const TStretchKey* Key = nullptr);
 
 /// Text is drawn and measured by the active backend; headless, by a fixed
 /// built-in measure (TextWidth = 6 per character, TextHeight = 13) and no glyphs.
-class ITextRenderer {
+class QUENLIX_EXPORT ITextRenderer {
 public:
+    /// Destroys the renderer.
     virtual ~ITextRenderer() = default;
+    /// Width of Text in Font, in pixels.
     virtual int32_t TextWidth(const TFont& Font, const std::string& Text) = 0;
+    /// Height of Text in Font, in pixels.
     virtual int32_t TextHeight(const TFont& Font, const std::string& Text) = 0;
     /// Draws Text with its top-left at (X, Y) in target pixels, clipped to Clip.
     virtual void TextOut(TBitmapImage& Target, const TRect& Clip, int32_t X, int32_t Y, const TFont& Font,
                          const std::string& Text) = 0;
 };
-void SetTextRenderer(ITextRenderer* Renderer);
-ITextRenderer* TextRenderer();
+QUENLIX_EXPORT void SetTextRenderer(ITextRenderer* Renderer);
+QUENLIX_EXPORT ITextRenderer* TextRenderer();
 
 }  // namespace quenlix

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "QuenlixExport.h"
+
 namespace quenlix {
 
 using TColor = int32_t;
@@ -59,14 +61,14 @@ constexpr int SystemColorCount = 25;
 
 using TSystemColorTable = std::array<uint32_t, SystemColorCount>;  // each 0x00BBGGRR
 
-// The classic table: clBtnFace is (192, 192, 192), clWindowText black, clWindow white.
-const TSystemColorTable& ClassicSystemColors();
-// Replaces the active table (the backend does so from the desktop's palette).
-void SetSystemColors(const TSystemColorTable& Table);
-void ResetSystemColors();
+/// The classic table: clBtnFace is (192, 192, 192), clWindowText black, clWindow white.
+QUENLIX_EXPORT const TSystemColorTable& ClassicSystemColors();
+/// Replaces the active table (the backend does so from the desktop's palette).
+QUENLIX_EXPORT void SetSystemColors(const TSystemColorTable& Table);
+QUENLIX_EXPORT void ResetSystemColors();
 
-// Resolves system colours; plain colours pass through with the high byte cleared.
-uint32_t ColorToRGB(TColor Color);
+/// Resolves system colours; plain colours pass through with the high byte cleared.
+QUENLIX_EXPORT uint32_t ColorToRGB(TColor Color);
 
 constexpr uint8_t GetRValue(uint32_t rgb) { return static_cast<uint8_t>(rgb); }
 constexpr uint8_t GetGValue(uint32_t rgb) { return static_cast<uint8_t>(rgb >> 8); }
@@ -82,7 +84,7 @@ constexpr uint32_t ColorRefToPixel(uint32_t rgb) {
 inline uint32_t ColorToPixel(TColor Color) { return ColorRefToPixel(ColorToRGB(Color)); }
 constexpr TColor PixelToColor(uint32_t Pixel) { return static_cast<TColor>(ColorRefToPixel(Pixel & 0xFFFFFFu)); }
 
-// Colour names of the form resources (clBlack ... clInfoBk, clNone, clDefault).
-bool IdentToColor(const std::string& Name, int32_t& Color);
+/// Colour names of the form resources (clBlack ... clInfoBk, clNone, clDefault).
+QUENLIX_EXPORT bool IdentToColor(const std::string& Name, int32_t& Color);
 
 }  // namespace quenlix

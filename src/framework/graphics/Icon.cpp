@@ -7,6 +7,7 @@
 
 #include "framework/graphics/BmpCodec.h"
 #include "framework/graphics/Canvas.h"
+#include "framework/classes/ByteBuffer.h"
 #include "framework/classes/Exceptions.h"
 #include "framework/graphics/PictureLimits.h"
 #include "framework/classes/LittleEndian.h"
@@ -173,7 +174,7 @@ void TIcon::LoadFromStream(TStream& Stream) {
     const int64_t available = Stream.Size() - start;
     if (available < static_cast<int64_t>(DirectoryHeaderSize)) Fail("Icon file is truncated");
     const int64_t limit = TPictureLimits::MaxPixels() * 5 + (int64_t{1} << 20);
-    auto data = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(std::min(available, limit)));
+    auto data = std::make_shared<std::vector<uint8_t>>(NewByteBuffer(static_cast<size_t>(std::min(available, limit))));
     try {
         Stream.ReadBuffer(data->data(), static_cast<int64_t>(data->size()));
     } catch (const EReadError&) {

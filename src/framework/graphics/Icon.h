@@ -3,14 +3,18 @@
 // (its AND mask leaves the background showing) and cannot be resized.
 #include <memory>
 
+#include "QuenlixExport.h"
 #include "framework/graphics/BitmapImage.h"
 #include "framework/graphics/Graphic.h"
 
 namespace quenlix {
 
-class TIcon : public TGraphic {
+/// An icon read from an ICO file: the largest, deepest image, drawn with its mask.
+class QUENLIX_EXPORT TIcon : public TGraphic {
 public:
+    /// An empty icon.
     TIcon();
+    /// Frees the icon's share of its data.
     ~TIcon() override;
 
     bool Empty() const override;
@@ -25,7 +29,7 @@ public:
     void SaveToStream(TStream& Stream) override;    // the ICO data as read
     std::unique_ptr<TGraphic> NewOfSameClass() const override;
 
-    // The chosen image as 32 bits B, G, R, A (A 0 where the mask is set), or nullptr.
+    /// The chosen image as 32 bits B, G, R, A (A 0 where the mask is set), or nullptr.
     const TBitmapImage* Image() const { return FImage.get(); }
 
 private:

@@ -4,17 +4,23 @@
 #include <memory>
 #include <vector>
 
+#include "QuenlixExport.h"
 #include "framework/graphics/Graphic.h"
 
 namespace quenlix {
 
-class TMetafile : public TGraphic {
+/// A Windows metafile (WMF or EMF), kept as read; not drawn (Draw paints nothing).
+class QUENLIX_EXPORT TMetafile : public TGraphic {
 public:
+    /// Whether no metafile is held.
     bool Empty() const override { return FData.empty(); }
+    /// Width in pixels.
     int32_t Width() const override { return FWidth; }
+    /// Height in pixels.
     int32_t Height() const override { return FHeight; }
     void SetWidth(int32_t Value) override;
     void SetHeight(int32_t Value) override;
+    /// Whether the metafile is an enhanced one (EMF).
     bool Enhanced() const { return FEnhanced; }
 
     void Assign(const TPersistent* Source) override;

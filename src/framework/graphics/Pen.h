@@ -1,4 +1,5 @@
 #pragma once
+#include "QuenlixExport.h"
 #include "framework/graphics/Color.h"
 #include "framework/classes/Object.h"
 
@@ -6,13 +7,20 @@ namespace quenlix {
 
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
 
-class TPen : public TPersistent {
+/// How a canvas draws lines and outlines: a colour, a style and a width.
+class QUENLIX_EXPORT TPen : public TPersistent {
 public:
+    /// The line colour.
     TColor Color() const { return FColor; }
+    /// Sets the line colour.
     void SetColor(TColor Value) { FColor = Value; }
+    /// The line style.
     TPenStyle Style() const { return FStyle; }
+    /// Sets the line style.
     void SetStyle(TPenStyle Value) { FStyle = Value; }
+    /// The line width in pixels.
     int Width() const { return FWidth; }
+    /// Sets the line width (at least 1).
     void SetWidth(int Value) { FWidth = Value < 1 ? 1 : Value; }
     void Assign(const TPersistent* Source) override;
 

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <map>
-#include <string_view>
 
+#include "framework/classes/AtomicFile.h"
 #include "framework/graphics/Bitmap.h"
+#include "framework/graphics/FileFormatRegistry.h"
+#include "framework/graphics/GraphicWriter.h"
 #include "framework/graphics/Icon.h"
 #include "framework/graphics/Metafile.h"
 #include "framework/classes/Exceptions.h"
@@ -17,41 +18,10 @@ namespace quenlix {
 
 namespace {
 
-struct TFileFormat {
-    std::string Description;
-    TGraphicFactory Factory;
-    TSignatureTest Signature;
-    TFormatAccess Access = faReadWrite;
-};
-
-bool StartsWith(std::span<const uint8_t> Head, std::string_view Magic) {
-    return Head.size() >= Magic.size() && std::equal(Magic.begin(), Magic.end(), Head.begin(),
-                                                     [](char m, uint8_t h) { return static_cast<uint8_t>(m) == h; });
-}
-
 std::string LowerAscii(std::string Text) {
     std::transform(Text.begin(), Text.end(), Text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return Text;
-}
-
-std::string NormalizeExtension(const std::string& Extension) {
-    return LowerAscii(!Extension.empty() && Extension.front() == '.' ? Extension.substr(1) : Extension);
-}
-
-// The framework's own formats; others arrive through RegisterFileFormat from
-// their layer's registration function.
-std::map<std::string, TFileFormat>& Formats() {
-    static std::map<std::string, TFileFormat> formats = {
-        {"bmp", {"Bitmaps", [] { return std::make_unique<TBitmap>(); },
-                 [](std::span<const uint8_t> h) { return StartsWith(h, "BM"); }}},
-        {"ico", {"Icons", [] { return std::make_unique<TIcon>(); },
-                 [](std::span<const uint8_t> h) { return StartsWith(h, std::string_view("\0\0\1\0", 4)); },
-                 faReadOnly}},
-        {"emf", {"Enhanced Metafiles", [] { return std::make_unique<TMetafile>(); }, {}, faReadOnly}},
-        {"wmf", {"Metafiles", [] { return std::make_unique<TMetafile>(); }, {}, faReadOnly}},
-    };
-    return formats;
 }
 
 // The text after the file name's last dot, in lower case.
@@ -132,35 +102,42 @@ void TPicture::LoadFromFile(const std::string& FileName) {
     Changed();
 }
 
-void TPicture::SaveToFile(const std::string& FileName) {
-    if (FGraphic) FGraphic->SaveToFile(FileName);
+void TPicture::SaveToFile(const std::string& FileName, const TSaveOptions& Options) {
+    if (!FGraphic) return;
+    const std::string extension = ExtensionOf(FileName);
+    const TGraphicFactory* factory = FindFileFormat(extension);
+    if (factory != nullptr && !CanWriteFileFormat(extension))
+        throw EInvalidGraphic("Cannot save a picture as ." + extension + ": the format is read only");
+    const TGraphic& graphic = *FGraphic;
+    WriteFileAtomically(FileName, [&](TStream& Stream) {
+        if (factory != nullptr) WriteGraphicAs(Stream, graphic, (*factory)(), Options);
+        else WriteGraphic(Stream, graphic, Options);
+    });
 }
 
 void TPicture::RegisterFileFormat(const std::string& Extension, const std::string& Description,
                                   TGraphicFactory Factory, TSignatureTest Signature, TFormatAccess Access) {
-    Formats()[NormalizeExtension(Extension)] =
-        TFileFormat{Description, std::move(Factory), std::move(Signature), Access};
+    TFileFormatRegistry::Instance().Register({Extension, Description, std::move(Factory), std::move(Signature), Access});
 }
 
 bool TPicture::CanWriteFileFormat(const std::string& Extension) {
-    auto& formats = Formats();
-    const auto found = formats.find(NormalizeExtension(Extension));
-    return found != formats.end() && found->second.Access == faReadWrite;
+    return FindWritableFileFormat(Extension) != nullptr;
 }
 
 std::vector<std::string> TPicture::FileFormatExtensions() {
     std::vector<std::string> extensions;
-    for (const auto& [extension, format] : Formats()) extensions.push_back(extension);
+    for (const TFileFormatEntry* format : TFileFormatRegistry::Instance().All()) extensions.push_back(format->Extension);
     return extensions;
 }
 
+// The signatures run outside the registry's lock (a test may be any code).
 std::string TPicture::ExtensionOfContent(std::span<const uint8_t> Head, const std::string& Preferred) {
     if (Head.size() > SignatureBytes) Head = Head.first(SignatureBytes);
-    auto& formats = Formats();
-    const auto own = formats.find(NormalizeExtension(Preferred));
-    if (own != formats.end() && own->second.Signature && own->second.Signature(Head)) return own->first;
-    for (const auto& [extension, format] : formats)
-        if (format.Signature && format.Signature(Head)) return extension;
+    const TFileFormatRegistry& registry = TFileFormatRegistry::Instance();
+    const TFileFormatEntry* own = registry.Find(Preferred);
+    if (own != nullptr && own->Signature && own->Signature(Head)) return own->Extension;
+    for (const TFileFormatEntry* format : registry.All())
+        if (format->Signature && format->Signature(Head)) return format->Extension;
     return {};
 }
 
@@ -172,24 +149,24 @@ std::string TPicture::ExtensionOfFileContent(const std::string& FileName) {
     return ExtensionOfContent({head, static_cast<size_t>(file.gcount())}, ExtensionOf(FileName));
 }
 
-void TPicture::UnregisterFileFormat(const std::string& Extension) { Formats().erase(NormalizeExtension(Extension)); }
+void TPicture::UnregisterFileFormat(const std::string& Extension) {
+    TFileFormatRegistry::Instance().Unregister(Extension);
+}
 
 const TGraphicFactory* TPicture::FindFileFormat(const std::string& Extension) {
-    auto& formats = Formats();
-    const auto found = formats.find(NormalizeExtension(Extension));
-    return found == formats.end() ? nullptr : &found->second.Factory;
+    const TFileFormatEntry* format = TFileFormatRegistry::Instance().Find(Extension);
+    return format == nullptr ? nullptr : &format->Factory;
 }
 
 const TGraphicFactory* TPicture::FindWritableFileFormat(const std::string& Extension) {
-    auto& formats = Formats();
-    const auto found = formats.find(NormalizeExtension(Extension));
-    return found == formats.end() || found->second.Access != faReadWrite ? nullptr : &found->second.Factory;
+    const TFileFormatEntry* format = TFileFormatRegistry::Instance().Find(Extension);
+    return format == nullptr || format->Access != faReadWrite ? nullptr : &format->Factory;
 }
 
 std::vector<TFileFormatInfo> TPicture::WritableFileFormats() {
     std::vector<TFileFormatInfo> result;
-    for (const auto& [extension, format] : Formats())
-        if (format.Access == faReadWrite) result.push_back({extension, format.Description});
+    for (const TFileFormatEntry* format : TFileFormatRegistry::Instance().All())
+        if (format->Access == faReadWrite) result.push_back({format->Extension, format->Description});
     return result;
 }
 

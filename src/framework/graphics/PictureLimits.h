@@ -12,24 +12,34 @@
 #include <cstdint>
 #include <string>
 
+#include "QuenlixExport.h"
+
 namespace quenlix {
 
-class TPictureLimits {
+/// The process-wide limits on the size of pictures the framework makes.
+class QUENLIX_EXPORT TPictureLimits {
 public:
+    /// The largest MaxSide allowed.
     static constexpr int32_t SideCeiling = 65535;
+    /// The largest MaxPixels allowed (the 24-bit pixel buffer's 32-bit size still holds).
     static constexpr int64_t PixelCeiling = (int64_t{0x7FFFFFFF} - 3 * int64_t{SideCeiling}) / 3;
+    /// MaxSide until changed.
     static constexpr int32_t DefaultMaxSide = SideCeiling;
+    /// MaxPixels until changed.
     static constexpr int64_t DefaultMaxPixels = int64_t{1} << 28;
 
+    /// The longest side a picture may have, in pixels.
     static int32_t MaxSide();
+    /// The most pixels a picture may have.
     static int64_t MaxPixels();
-    // Raise ERangeError for a value below 1 or above its ceiling.
+    /// Raise ERangeError for a value below 1 or above its ceiling.
     static void SetMaxSide(int32_t Value);
+    /// Sets MaxPixels; raises ERangeError for a value below 1 or above PixelCeiling.
     static void SetMaxPixels(int64_t Value);
 
-    // Whether a picture of Width x Height is within both limits.
+    /// Whether a picture of Width x Height is within both limits.
     static bool Allows(int64_t Width, int64_t Height);
-    // "at most N pixels a side and M pixels in all", for messages.
+    /// "at most N pixels a side and M pixels in all", for messages.
     static std::string Describe();
 };
 

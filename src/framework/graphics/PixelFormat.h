@@ -1,11 +1,12 @@
 #pragma once
+#include "QuenlixExport.h"
 
 namespace quenlix {
 
 // pfDevice is the device format: 32 bits per pixel, bytes B, G, R, X.
 enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
 
-int BitsPerPixelOf(TPixelFormat Format);  // pfDevice gives 32
+QUENLIX_EXPORT int BitsPerPixelOf(TPixelFormat Format);  // pfDevice gives 32
 
 // The bits of a 16-bit pixel word: red, green, blue with 5-5-5 (pf15bit, the top
 // bit unused) or 5-6-5 (pf16bit).

@@ -5,17 +5,19 @@
 // bitmap with straight alpha. Without either the bitmap is plain.
 #include <memory>
 
+#include "QuenlixExport.h"
 #include "framework/graphics/Bitmap.h"
 #include "quenlix/animation/FrameSequence.h"
 
 namespace quenlix {
 
-class TGIFBitmap : public TBitmap {
+/// A bitmap read from a GIF file (its first frame) through giflib; registered for "gif", read only.
+class QUENLIX_EXPORT TGIFBitmap : public TBitmap {
 public:
-    // On failure the image stays as it was and one exception (EInvalidGraphic, or
-    // the stream's own) is raised.
+    /// On failure the image stays as it was and one exception (EInvalidGraphic, or
+    /// the stream's own) is raised.
     void LoadFromStream(TStream& Stream) override;
-    // GIF is read only: raises EInvalidGraphicOperation.
+    /// GIF is read only: raises EInvalidGraphicOperation.
     void SaveToStream(TStream& Stream) override;
     std::unique_ptr<TGraphic> NewOfSameClass() const override;
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/classes/Exceptions.h"
+#include "quenlix/codecs/GifScreenRule.h"
 
 namespace quenlix {
 
@@ -79,6 +80,8 @@ std::shared_ptr<TBitmapImage> TGifReader::ReadFirstImage() {
     if (desc.Width <= 0 || desc.Height <= 0) throw EInvalidGraphic("Invalid GIF file: the image is empty");
     // Rows outside the screen are decoded too: their number is bounded like a bitmap's.
     TBitmapImage::CheckSize(desc.Width, desc.Height);
+    // The picture is this one image on the screen.
+    TGifScreenRule::Check(width, height, int64_t{desc.Width} * desc.Height);
     auto image = std::make_shared<TBitmapImage>(width, height, pfDevice);
     std::memset(image->Bits(), 0, image->SizeInBytes());
     const bool covers = desc.Left <= 0 && desc.Top <= 0 && desc.Left + desc.Width >= width &&

@@ -7,6 +7,7 @@
 #include "quenlix/codecs/PngReader.h"
 #include "quenlix/codecs/PngWriter.h"
 #include "quenlix/codecs/SavedImage.h"
+#include "quenlix/metadata/ExifBlock.h"
 #include "quenlix/metadata/PhotoFixes.h"
 
 namespace quenlix {
@@ -24,8 +25,10 @@ void TPNGBitmap::LoadFromStream(TStream& Stream) {
     for (int32_t y = 0; y < image->Height(); ++y) rows[static_cast<size_t>(y)] = image->ScanLine(y);
     reader.ReadImage(rows.data());
     if (reader.HasAlpha()) image->SetAlphaFormat(afDefined);
+    const TPhotoMetadata metadata = reader.Metadata();
     TBitmap decoded;
-    decoded.SetImage(fixes.Apply(std::move(image), reader.Metadata(), reader.ColorInput()));
+    decoded.SetImage(fixes.Apply(std::move(image), metadata, reader.ColorInput()));
+    decoded.SetMetadata(fixes.Kept(metadata));
     Assign(&decoded);
 }
 
@@ -33,6 +36,11 @@ void TPNGBitmap::SaveToStream(TStream& Stream) {
     const TSavedImage saved(*this, "PNG");
     TPngWriter writer(Stream, saved.Image().Width(), saved.Image().Height(),
                       saved.Image().HasAlpha() ? TPngChannels::RGBA : TPngChannels::RGB);
+    std::vector<uint8_t> exif;
+    if (SavesMetadata()) {
+        if (const auto block = TExifBlock::ForSaving(Metadata())) exif = block->Tiff();
+        writer.SetMetadata(&exif, &Metadata().Xmp);
+    }
     writer.Write(saved.Rows().data());
 }
 

@@ -23,8 +23,14 @@ public:
     TPngReader(const TPngReader&) = delete;
     TPngReader& operator=(const TPngReader&) = delete;
 
-    // Before ReadHeader: keep the iCCP and eXIf chunks, which are otherwise
-    // skipped unread.
+    // The most a kept chunk (a profile, an EXIF block, an XMP packet) may take
+    // once inflated, and the most iTXt chunks read.
+    static constexpr size_t MaxChunkBytes = size_t{4} << 20;
+    static constexpr int MaxTextChunks = 8;
+
+    // Before ReadHeader: keep the iCCP chunk and the orientation, which are
+    // otherwise left alone (the profile is not even read). The eXIf chunk and
+    // the XMP packet of an iTXt chunk are always kept, for a save.
     void KeepMetadata();
     // Reads the signature and the chunks before the image data; sets the transforms.
     void ReadHeader();
@@ -36,8 +42,9 @@ public:
     // the chunks after it up to the end of the file.
     void ReadImage(uint8_t* const* Rows);
 
-    // After ReadImage (an eXIf chunk may follow the image data): the
-    // orientation and profile kept, empty unless KeepMetadata was called.
+    // After ReadImage (an eXIf chunk may follow the image data): the EXIF
+    // block and XMP packet, and the orientation and profile when KeepMetadata
+    // was called.
     TPhotoMetadata Metadata() const;
     // What the rows hold for a profile: gray (replicated) or RGB.
     TColorInput ColorInput() const { return FColorInput; }

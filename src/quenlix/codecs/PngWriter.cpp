@@ -1,5 +1,10 @@
 #include "quenlix/codecs/PngWriter.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "quenlix/metadata/XmpPacket.h"
+
 namespace quenlix {
 
 TPngWriter::TPngWriter(TStream& Stream, int32_t Width, int32_t Height, TPngChannels Channels)
@@ -23,12 +28,36 @@ void TPngWriter::WriteData(png_structp Png, png_bytep Data, size_t Length) {
 
 void TPngWriter::Flush(png_structp) {}
 
+void TPngWriter::SetMetadata(const std::vector<uint8_t>* Exif, const std::vector<uint8_t>* Xmp) {
+    FExif = Exif;
+    FXmp = Xmp;
+}
+
 void TPngWriter::Write(uint8_t* const* Rows) {
+    // libpng takes the text without const and keeps the pointers until the info is written.
+    std::vector<char> xmp;
+    if (FXmp != nullptr && !FXmp->empty()) {
+        xmp.assign(FXmp->begin(), FXmp->end());
+        xmp.push_back('\0');
+    }
+    char keyword[sizeof TXmpPacket::PngKeyword];
+    std::copy(std::begin(TXmpPacket::PngKeyword), std::end(TXmpPacket::PngKeyword), keyword);
+    png_text text{};
+    text.compression = PNG_ITXT_COMPRESSION_NONE;
+    text.key = keyword;
+    text.text = xmp.data();
+    text.itxt_length = xmp.empty() ? 0 : xmp.size() - 1;
+    char empty[1] = {'\0'};
+    text.lang = empty;
+    text.lang_key = empty;
     FTrap.Call(FPng, [&] {
         const bool alpha = FChannels == TPngChannels::RGBA;
         png_set_IHDR(FPng, FInfo, static_cast<png_uint_32>(FWidth), static_cast<png_uint_32>(FHeight), 8,
                      alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        if (FExif != nullptr && !FExif->empty())
+            png_set_eXIf_1(FPng, FInfo, static_cast<png_uint_32>(FExif->size()), const_cast<png_bytep>(FExif->data()));
+        if (!xmp.empty()) png_set_text(FPng, FInfo, &text, 1);
         png_write_info(FPng, FInfo);
         png_set_bgr(FPng);
         if (!alpha) png_set_filler(FPng, 0, PNG_FILLER_AFTER);  // strips the fourth byte

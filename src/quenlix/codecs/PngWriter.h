@@ -3,6 +3,7 @@
 // picture with alpha, from rows of blue, green, red and a fourth byte (alpha,
 // or skipped), libpng's default filters and zlib level.
 #include <cstdint>
+#include <vector>
 
 #include <png.h>
 
@@ -20,6 +21,9 @@ public:
     TPngWriter(const TPngWriter&) = delete;
     TPngWriter& operator=(const TPngWriter&) = delete;
 
+    // Before Write: an eXIf chunk with Exif (TIFF form) and an iTXt chunk with
+    // the XMP packet, each when not empty. They must outlive Write.
+    void SetMetadata(const std::vector<uint8_t>* Exif, const std::vector<uint8_t>* Xmp);
     // Writes the whole file, Rows[y] holding row y (4 x Width bytes).
     void Write(uint8_t* const* Rows);
 
@@ -34,6 +38,8 @@ private:
     int32_t FWidth;
     int32_t FHeight;
     TPngChannels FChannels;
+    const std::vector<uint8_t>* FExif = nullptr;
+    const std::vector<uint8_t>* FXmp = nullptr;
 };
 
 }  // namespace quenlix

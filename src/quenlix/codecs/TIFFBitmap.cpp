@@ -1,5 +1,6 @@
 #include "quenlix/codecs/TIFFBitmap.h"
 
+#include <optional>
 #include <vector>
 
 #include "framework/classes/Exceptions.h"
@@ -8,6 +9,7 @@
 #include "quenlix/codecs/StreamBytes.h"
 #include "quenlix/codecs/TiffMemoryFile.h"
 #include "quenlix/codecs/TiffReader.h"
+#include "quenlix/codecs/TiffExifWriter.h"
 #include "quenlix/color/SrgbTransform.h"
 #include "quenlix/metadata/PhotoFixes.h"
 
@@ -17,7 +19,8 @@ void TTIFFBitmap::LoadFromStream(TStream& Stream) {
     TCursorGuard cursor(crHourGlass);
     const TPhotoFixes fixes = TPhotoFixes::FromSettings();
     TTiffReader reader(ReadRemainingBytes(Stream));
-    TPhotoMetadata metadata = fixes.Active() ? reader.Metadata() : TPhotoMetadata{};
+    const TPhotoMetadata all = reader.Metadata();
+    TPhotoMetadata metadata = fixes.Active() ? all : TPhotoMetadata{};
     TColorInput input = reader.ColorInput();
     // CMYK samples go through the profile as they are read: they are not kept.
     std::unique_ptr<TSrgbTransform> cmyk;
@@ -28,6 +31,7 @@ void TTIFFBitmap::LoadFromStream(TStream& Stream) {
     }
     TBitmap decoded;
     decoded.SetImage(fixes.Apply(reader.ReadFirstPage(cmyk.get()), metadata, input));
+    decoded.SetMetadata(fixes.Kept(all));
     Assign(&decoded);
 }
 
@@ -54,6 +58,8 @@ void TTIFFBitmap::SaveToStream(TStream& Stream) {
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &kind);
     }
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
+    std::optional<TTiffExifWriter> exif;
+    if (SavesMetadata()) exif.emplace(tiff, Metadata());
 
     std::vector<uint8_t> line(static_cast<size_t>(image.Width()) * samples);
     for (int32_t y = 0; y < image.Height(); ++y) {
@@ -69,6 +75,11 @@ void TTIFFBitmap::SaveToStream(TStream& Stream) {
     }
     if (!TIFFWriteDirectory(tiff)) fail();
     file.Close();
+    if (exif) {
+        const std::vector<uint8_t> bytes = exif->Finish(file.Bytes());
+        Stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+        return;
+    }
     Stream.WriteBuffer(file.Bytes().data(), static_cast<int64_t>(file.Bytes().size()));
 }
 

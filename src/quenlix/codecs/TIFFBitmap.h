@@ -6,16 +6,18 @@
 // YCbCr, CMYK, other depths) through its RGBA reader.
 #include <memory>
 
+#include "QuenlixExport.h"
 #include "framework/graphics/Bitmap.h"
 
 namespace quenlix {
 
-class TTIFFBitmap : public TBitmap {
+/// A bitmap read from and written to TIFF through libtiff; registered for "tif" and "tiff".
+class QUENLIX_EXPORT TTIFFBitmap : public TBitmap {
 public:
-    // On failure the image stays as it was and one exception (EInvalidGraphic, or
-    // the stream's own) is raised.
+    /// On failure the image stays as it was and one exception (EInvalidGraphic, or
+    /// the stream's own) is raised.
     void LoadFromStream(TStream& Stream) override;
-    // An empty bitmap raises EInvalidGraphicOperation and writes nothing.
+    /// An empty bitmap raises EInvalidGraphicOperation and writes nothing.
     void SaveToStream(TStream& Stream) override;
     std::unique_ptr<TGraphic> NewOfSameClass() const override;
 };

@@ -9,6 +9,7 @@
 #include "framework/classes/Exceptions.h"
 #include "framework/graphics/BitmapImage.h"
 #include "framework/graphics/PictureLimits.h"
+#include "quenlix/codecs/TiffBlockLimit.h"
 
 namespace quenlix {
 
@@ -17,8 +18,8 @@ TTiffMemoryFile::TTiffMemoryFile(std::vector<uint8_t> Bytes, TMode Mode) : FByte
     if (!options) throw EOutOfMemory("Out of memory for a TIFF file");
     TIFFOpenOptionsSetErrorHandlerExtR(options, ErrorHandler, this);
     TIFFOpenOptionsSetWarningHandlerExtR(options, WarningHandler, this);
-    // No single allocation of libtiff's beyond what the largest bitmap needs.
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(TPictureLimits::MaxPixels()) * 8);
+    // libtiff reads its cap only here, so it comes from the limits in force now.
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, TiffAllocationCap());
     // Read mode maps the bytes (MapProc hands libtiff the buffer itself): without
     // a mapping, libtiff refuses uncompressed tiles of sizes other than 1024-byte
     // multiples.
@@ -89,12 +90,12 @@ int TTiffMemoryFile::MapProc(thandle_t Handle, void** Base, toff_t* Size) {
 void TTiffMemoryFile::UnmapProc(thandle_t, void*, toff_t) {}
 
 int TTiffMemoryFile::ErrorHandler(TIFF*, void* User, const char*, const char* Format, va_list Args) {
+    // The last error: libtiff also reports problems it goes on past (a bad tag
+    // value), and the one that stops a read comes after them.
     auto* file = static_cast<TTiffMemoryFile*>(User);
-    if (file->FError.empty()) {
-        char text[256];
-        std::vsnprintf(text, sizeof text, Format, Args);
-        file->FError = text;
-    }
+    char text[256];
+    std::vsnprintf(text, sizeof text, Format, Args);
+    file->FError = text;
     return 1;  // handled: nothing goes to standard error
 }
 

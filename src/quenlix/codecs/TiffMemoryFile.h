@@ -2,7 +2,7 @@
 // TTiffMemoryFile: a TIFF file held in memory and opened through libtiff's
 // client procedures (libtiff seeks back and forth, which a stream cannot always
 // do). libtiff's errors and warnings go to this object, not to standard error:
-// the first error's text is kept for the exception that reports it.
+// the last error's text is kept for the exception that reports it.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,7 +24,7 @@ public:
     // Flushes and closes the file (writing), so Bytes() holds all of it.
     void Close();
     const std::vector<uint8_t>& Bytes() const { return FBytes; }
-    // The first error libtiff reported, or a general text.
+    // The last error libtiff reported, or a general text.
     std::string Error() const { return FError.empty() ? "unknown error" : FError; }
 
 private:

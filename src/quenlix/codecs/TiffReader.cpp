@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "framework/classes/Exceptions.h"
+#include "quenlix/codecs/TiffBlockLimit.h"
 #include "quenlix/color/SrgbTransform.h"
 
 namespace quenlix {
@@ -71,6 +72,7 @@ std::shared_ptr<TBitmapImage> TTiffReader::ReadFirstPage(const TSrgbTransform* C
     const auto side = [](uint32_t v) { return static_cast<int32_t>(std::min<uint32_t>(v, INT32_MAX)); };
     TBitmapImage::CheckSize(side(width), side(height));
     if (width == 0 || height == 0) throw EInvalidGraphic("Invalid TIFF file: the page is empty");
+    CheckTiffBlocks(tiff, width, height);
 
     const TLayout layout = Layout();
     auto image = std::make_shared<TBitmapImage>(static_cast<int32_t>(width), static_cast<int32_t>(height), pfDevice);
@@ -91,6 +93,8 @@ TPhotoMetadata TTiffReader::Metadata() const {
     const uint8_t* profile = nullptr;
     if (TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &size, &profile) && profile != nullptr)
         metadata.ICCProfile.assign(profile, profile + size);
+    const uint8_t* xmp = nullptr;
+    if (TIFFGetField(tiff, TIFFTAG_XMLPACKET, &size, &xmp) && xmp != nullptr) metadata.Xmp.assign(xmp, xmp + size);
     return metadata;
 }
 
@@ -180,7 +184,9 @@ void TTiffReader::ReadRGBA(TBitmapImage& Image, bool& Alpha) {
     char message[1024] = {};
     if (!TIFFRGBAImageOK(tiff, message)) throw EInvalidGraphic(std::string("Unsupported TIFF file: ") + message);
     TIFFRGBAImage reader;
-    if (!TIFFRGBAImageBegin(&reader, tiff, 0, message))
+    // Stop on the first error: otherwise libtiff reports a damaged strip or
+    // tile and goes on, leaving its rows as whatever the last good one held.
+    if (!TIFFRGBAImageBegin(&reader, tiff, 1, message))
         throw EInvalidGraphic(std::string("Unsupported TIFF file: ") + message);
     // The stored order: what the orientation asks for is done, when asked,
     // for every kind of page alike.

@@ -1,5 +1,6 @@
 #include "quenlix/codecs/WebPBitmap.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "quenlix/codecs/SavedImage.h"
 #include "quenlix/codecs/StreamBytes.h"
 #include "quenlix/codecs/WebPMetadata.h"
+#include "quenlix/codecs/WebPMetadataWriter.h"
 #include "quenlix/metadata/PhotoFixes.h"
 
 namespace quenlix {
@@ -61,18 +63,20 @@ void TWebPBitmap::LoadFromStream(TStream& Stream) {
             for (int32_t x = 0; x < image->Width(); ++x, p += 4) *p = 0;
         }
     }
-    const TPhotoMetadata metadata = fixes.Active() ? ReadWebPMetadata(data.data(), data.size()) : TPhotoMetadata{};
+    const TPhotoMetadata metadata = ReadWebPMetadata(data.data(), data.size());
     TBitmap decoded;
     decoded.SetImage(fixes.Apply(std::move(image), metadata, TColorInput::Rgb));
+    decoded.SetMetadata(fixes.Kept(metadata));
     FFrames.reset();
     TBitmap::Assign(&decoded);
 }
 
 void TWebPBitmap::LoadAnimation(std::shared_ptr<const std::vector<uint8_t>> Data, const TPhotoFixes& Fixes) {
-    TPhotoMetadata metadata = Fixes.Active() ? ReadWebPMetadata(Data->data(), Data->size()) : TPhotoMetadata{};
-    auto frames = TWebPFrames::Read(std::move(Data), Fixes, std::move(metadata));
+    TPhotoMetadata metadata = ReadWebPMetadata(Data->data(), Data->size());
+    auto frames = TWebPFrames::Read(std::move(Data), Fixes, metadata);
     TBitmap decoded;
     decoded.SetImage(ComposeWebPFrame(*frames, 0));
+    decoded.SetMetadata(Fixes.Kept(metadata));
     // The frames first: the change event's listeners (a playing control) look at them.
     if (frames->FrameCount() > 1) FFrames = std::move(frames);
     else FFrames.reset();
@@ -87,7 +91,7 @@ void TWebPBitmap::SaveToStream(TStream& Stream) {
                                        " pixels a side");
     WebPConfig config;
     if (!WebPConfigInit(&config)) throw EInvalidGraphicOperation("Cannot save as WebP: library version mismatch");
-    config.quality = LossyQuality;
+    config.quality = static_cast<float>(FQuality);
     if (FCompression == TWebPCompression::Lossless) {
         config.lossless = 1;
         // Colours under fully transparent pixels are kept, so decoding gives back every byte.
@@ -105,6 +109,10 @@ void TWebPBitmap::SaveToStream(TStream& Stream) {
     picture.custom_ptr = &encoding.Output;
     if (!WebPEncode(&config, &picture))
         throw EInvalidGraphicOperation("Cannot save as WebP (encoder error " + std::to_string(picture.error_code) + ")");
+    if (SavesMetadata()) {
+        WriteWebPWithMetadata(Stream, encoding.Output.mem, encoding.Output.size, Metadata());
+        return;
+    }
     Stream.WriteBuffer(encoding.Output.mem, static_cast<int64_t>(encoding.Output.size));
 }
 
@@ -116,9 +124,18 @@ void TWebPBitmap::Assign(const TPersistent* Source) {
     FFrames = webp ? webp->FFrames : nullptr;
 }
 
+void TWebPBitmap::SetQuality(int Value) { FQuality = std::clamp(Value, 1, 100); }
+
+void TWebPBitmap::ApplySaveOptions(const TSaveOptions& Options) {
+    TBitmap::ApplySaveOptions(Options);
+    SetQuality(Options.Quality);
+    SetCompression(Options.Lossless ? TWebPCompression::Lossless : TWebPCompression::Lossy);
+}
+
 std::unique_ptr<TGraphic> TWebPBitmap::NewOfSameClass() const {
     auto copy = std::make_unique<TWebPBitmap>();
     copy->SetCompression(FCompression);
+    copy->SetQuality(FQuality);
     return copy;
 }
 

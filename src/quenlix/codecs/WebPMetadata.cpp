@@ -42,8 +42,12 @@ TPhotoMetadata ReadWebPMetadata(const uint8_t* Data, size_t Size) {
     if (!demux) return metadata;
     if (const TChunk profile(demux.get(), "ICCP"); profile.Found())
         metadata.ICCProfile.assign(profile.Bytes(), profile.Bytes() + profile.Size());
-    if (const TChunk exif(demux.get(), "EXIF"); exif.Found())
+    if (const TChunk exif(demux.get(), "EXIF"); exif.Found()) {
         metadata.Orientation = TExifOrientation::ReadEither(exif.Bytes(), exif.Size());
+        const size_t skip = TExifOrientation::IsExif(exif.Bytes(), exif.Size()) ? TExifOrientation::SignatureSize : 0;
+        metadata.Exif.assign(exif.Bytes() + skip, exif.Bytes() + exif.Size());
+    }
+    if (const TChunk xmp(demux.get(), "XMP "); xmp.Found()) metadata.Xmp.assign(xmp.Bytes(), xmp.Bytes() + xmp.Size());
     return metadata;
 }
 

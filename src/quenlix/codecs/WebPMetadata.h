@@ -1,6 +1,6 @@
 #pragma once
-// The ICCP and EXIF chunks of an extended WebP file, through libwebp's demux
-// API. The EXIF chunk is found both with and without the "Exif" signature
+// The ICCP, EXIF and XMP chunks of an extended WebP file, through libwebp's
+// demux API. The EXIF chunk is found both with and without the "Exif" signature
 // that JPEG's APP1 segment has; either is read.
 #include <cstddef>
 #include <cstdint>

@@ -38,7 +38,9 @@ void QueryDIBSizes(HBITMAP Bitmap, int32_t& InfoHeaderSize, int32_t& ImageSize) 
 bool ReadDIB(HBITMAP Bitmap, HPALETTE Palette, void* BitmapInfo, void* Bits) {
     auto* header = static_cast<BITMAPINFOHEADER*>(BitmapInfo);
     FillDIBHeader(Bitmap, *header);
-    const HWND focus = GetFocus();
+    // The screen's context, whichever window has the focus: asking which has it
+    // would ask the window system, which answers only on its own thread.
+    const HWND focus = nullptr;
     const HDC dc = GetDC(focus);
     HPALETTE oldPalette = nullptr;
     if (Palette != nullptr) {

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "framework/classes/Exceptions.h"
-
 namespace quenlix {
 
 long double HoldWith40Bits(long double Value) {
@@ -16,19 +14,8 @@ long double HoldWith40Bits(long double Value) {
     return std::ldexp(kept, exponent - 40);
 }
 
-long double FitFactor(int32_t BoxWidth, int32_t BoxHeight, int32_t PictureWidth, int32_t PictureHeight) {
-    if (PictureWidth == 0 || PictureHeight == 0) throw EZeroDivide("Floating point division by zero");
-    const long double horizontal = HoldWith40Bits(static_cast<long double>(BoxWidth) / PictureWidth);
-    const long double vertical = HoldWith40Bits(static_cast<long double>(BoxHeight) / PictureHeight);
-    long double factor = vertical < horizontal ? vertical : horizontal;
-    if (factor > 1) factor = 1;
-    return factor;
-}
-
 TPoint FittedSize(int32_t BoxWidth, int32_t BoxHeight, int32_t PictureWidth, int32_t PictureHeight) {
-    const long double factor = FitFactor(BoxWidth, BoxHeight, PictureWidth, PictureHeight);
-    return {static_cast<int32_t>(std::trunc(factor * PictureWidth)),
-            static_cast<int32_t>(std::trunc(factor * PictureHeight))};
+    return FittedSizeIn(BoxWidth, BoxHeight, PictureWidth, PictureHeight);
 }
 
 }  // namespace quenlix

@@ -6,7 +6,9 @@
 #include "quenlix/animation/AnimatedGraphic.h"
 #include "quenlix/control/AnimationPlayer.h"
 #include "quenlix/control/Dib.h"
+#include "quenlix/control/FittedSize.h"
 #include "quenlix/control/PixelBufferCache.h"
+#include "quenlix/control/SmoothStretch.h"
 #include "framework/classes/Exceptions.h"
 #include "framework/classes/ScopeExit.h"
 #include "framework/gdi/Gdi.h"
@@ -147,6 +149,10 @@ void TQuenlix::ShowFrame(std::shared_ptr<TBitmapImage> Frame) {
     const TScopeExit done([this] { FShowingFrame = false; });
     // The change event lays out and invalidates: the normal paint shows the frame.
     bitmap->SetImage(std::move(Frame));
+void TQuenlix::SetSmooth(bool Value) {
+    if (FSmooth == Value) return;
+    FSmooth = Value;
+    Invalidate();
 }
 
 // ---------------------------------------------------------------- layout and painting
@@ -187,8 +193,8 @@ TRect LayoutRect(TScaleStyle Style, bool OverSize, int32_t W, int32_t H, int32_t
         case ssNormal: return {0, 0, PW, PH};
         case ssScale: {
             // The factors are held as 32-bit floats; the products are exact in double.
-            const float sx = static_cast<float>(static_cast<long double>(W) / PW);
-            const float sy = static_cast<float>(static_cast<long double>(H) / PH);
+            const float sx = SingleScale(W, PW);
+            const float sy = SingleScale(H, PH);
             float s = sy < sx ? sy : sx;
             if (s > 1.0f && !OverSize) s = 1.0f;
             return {0, 0, static_cast<int32_t>(std::trunc(static_cast<double>(PW) * s)),
@@ -231,7 +237,8 @@ void TQuenlix::Paint() {
         if (FBorder) R = R.Offset(1, 1);
 
         if (!FTransparent) {
-            canvas->StretchDraw(R, FPicture->Graphic());
+            if (!FSmooth || !DrawSmoothed(*canvas, R, ClientRect(), FPicture->Graphic()))
+                canvas->StretchDraw(R, FPicture->Graphic());
         } else if (R.Width() > 0 && R.Height() > 0) {
             TBitmap scaled;
             const TRect R0{0, 0, R.Width(), R.Height()};

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "QuenlixExport.h"
 #include "framework/controls/GraphicControl.h"
 #include "framework/gdi/GdiTypes.h"
 #include "framework/classes/Events.h"
@@ -25,7 +26,7 @@ using Interval100 = uint8_t;  ///< 0 to 100
 
 /// The image control (see docs/guide.md). Every pixel operation reads the
 /// picture's bitmap as 24-bit pixels, changes them and writes them back.
-class TQuenlix : public TGraphicControl {
+class QUENLIX_EXPORT TQuenlix : public TGraphicControl {
 public:
     /// A 105 x 105 control with an empty picture; AOwner (may be nullptr) frees it.
     explicit TQuenlix(TComponent* AOwner);
@@ -37,15 +38,19 @@ public:
     void SetAutoSize(bool Value);  ///< runs PictureChanged on every assignment
     /// A black one-pixel frame; the picture uses the inside. Default false.
     bool Border() const { return FBorder; }
+    /// Sets Border; the layout follows.
     void SetBorder(bool Value);
     /// Centre the drawn picture. Default false.
     bool Center() const { return FCenter; }
+    /// Sets Center; the layout follows.
     void SetCenter(bool Value);
     /// The control covers its background. Default false.
     bool ForceOpaque() const { return FForceOpaque; }
+    /// Sets ForceOpaque; the layout follows.
     void SetForceOpaque(bool Value);
     /// ssScale may enlarge a smaller picture. Default false.
     bool OverSize() const { return FOverSize; }
+    /// Sets OverSize; the layout follows.
     void SetOverSize(bool Value);
     /// The picture shown and worked on, owned by the control.
     TPicture* Picture() const { return FPicture.get(); }
@@ -53,35 +58,56 @@ public:
     void SetPicture(const TPicture* Value);
     /// The layout of the picture. Default ssNormal.
     TScaleStyle ScaleStyle() const { return FScaleStyle; }
+    /// Sets ScaleStyle; the layout follows.
     void SetScaleStyle(TScaleStyle Value);
     /// The scaled picture's bottom-left colour is drawn in clBtnFace. Default false.
     bool Transparent() const { return FTransparent; }
+    /// Sets Transparent; the layout follows.
     void SetTransparent(bool Value);
+    /// A picture drawn smaller than its size is area-averaged, one drawn larger
+    /// interpolated bilinearly, with straight alpha weighted (SmoothStretch.h);
+    /// off, rows and columns are dropped or repeated. The transparent key colour
+    /// is always matched on picked pixels. Default false.
+    bool Smooth() const { return FSmooth; }
+    void SetSmooth(bool Value);
 
     /// JPEG direct loading: libjpeg's block smoothing. Default false.
     bool BlockSmoothing() const { return FBlockSmoothing; }
+    /// Sets BlockSmoothing.
     void SetBlockSmoothing(bool Value) { FBlockSmoothing = Value; }
     /// JPEG direct loading: 0-12 decode at 1/8, 13-25 at 1/4, 26-50 at 1/2, else full size. Default 100.
     Interval100 ScaleRatio() const { return FScaleRatio; }
+    /// Sets ScaleRatio (above 100: 100).
     void SetScaleRatio(Interval100 Value) { FScaleRatio = Value > 100 ? 100 : Value; }
     /// JPEG direct loading: repaint every 32 decoded rows. Default false.
     bool ShowProgress() const { return FShowProgress; }
+    /// Sets ShowProgress.
     void SetShowProgress(bool Value) { FShowProgress = Value; }
     /// Stored only (default false), as are Optimize (true), Quality (80) and Smoothing (0).
     bool ForceGray() const { return FForceGray; }
+    /// Sets ForceGray.
     void SetForceGray(bool Value) { FForceGray = Value; }
+    /// Stored only. Default true.
     bool Optimize() const { return FOptimize; }
+    /// Sets Optimize.
     void SetOptimize(bool Value) { FOptimize = Value; }
+    /// Stored only. Default 80.
     Interval100 Quality() const { return FQuality; }
+    /// Sets Quality (above 100: 100).
     void SetQuality(Interval100 Value) { FQuality = Value > 100 ? 100 : Value; }
+    /// Stored only. Default 0.
     Interval100 Smoothing() const { return FSmoothing; }
+    /// Sets Smoothing (above 100: 100).
     void SetSmoothing(Interval100 Value) { FSmoothing = Value > 100 ? 100 : Value; }
-    // JPEG loading by the control: bring the picture upright by its EXIF
-    // orientation, convert it from its embedded ICC profile to sRGB. Off by
-    // default; the file's segments are read only while one is on.
+    /// JPEG loading by the control: bring the picture upright by its EXIF
+    /// orientation, convert it from its embedded ICC profile to sRGB. Off by
+    /// default; the file's segments are read only while one is on.
     bool ApplyOrientation() const { return FApplyOrientation; }
+    /// Sets ApplyOrientation.
     void SetApplyOrientation(bool Value) { FApplyOrientation = Value; }
+    /// JPEG loading by the control: convert the picture from its embedded ICC profile to sRGB. Default false.
     bool ApplyColorProfile() const { return FApplyColorProfile; }
+    /// Sets ApplyColorProfile.
     void SetApplyColorProfile(bool Value) { FApplyColorProfile = Value; }
 
     // Animation.
@@ -120,7 +146,9 @@ public:
     // Colour adjustments.
     /// Passes over the locked buffer (Value in per cent; 0 does nothing).
     void ApplyBrightness(int32_t Value);
+    /// Saturation pass over the locked buffer (Value in per cent; 0 does nothing).
     void ApplySaturation(int32_t Value);
+    /// Contrast pass over the locked buffer (Value in per cent; 0 does nothing).
     void ApplyContrast(int32_t Value);
     /// Luma shifted by Value x 1.275 in YUV; 0 does nothing. Repaints.
     void Brightness(int32_t Value);
@@ -141,6 +169,7 @@ public:
     /// Quarter turns: width and height exchange, so the layout follows
     /// (PictureChanged runs).
     void RotateClockwise();
+    /// A quarter turn counter-clockwise; the layout follows (PictureChanged runs).
     void RotateCounterClockwise();
 
     /// Histogram drawing: Mode 1 brightness, 2 saturation.
@@ -156,14 +185,21 @@ public:
 
     /// Buffer fields, valid from LockBits to UnlockBits.
     int32_t FBitsWidth = 0;
+    /// Height of the locked buffer.
     int32_t FBitsHeight = 0;
+    /// Bytes per row of the locked buffer (a multiple of 4).
     int32_t FRowBytes = 0;
+    /// The locked buffer's pixels (blue, green, red), bottom row first.
     uint8_t* FBits = nullptr;
+    /// The DIB header describing the locked buffer.
     struct BITMAPINFOHEADER* FBitmapInfo = nullptr;
+    /// Size of the header in bytes.
     int32_t FInfoSize = 0;
+    /// Size of the locked buffer in bytes.
     int32_t FBitsSize = 0;
 
 protected:
+    /// Draws the picture by the scale style, with the border and transparency.
     void Paint() override;
 
     /// Whether a pass writes its result back to the picture or only reads it.
@@ -199,6 +235,7 @@ private:
     bool FOverSize = false;
     TScaleStyle FScaleStyle = ssNormal;
     bool FTransparent = false;
+    bool FSmooth = false;
     bool FBlockSmoothing = false;
     Interval100 FScaleRatio = 100;
     bool FShowProgress = false;

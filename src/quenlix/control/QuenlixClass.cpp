@@ -2,16 +2,20 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string_view>
 
 #include "framework/classes/Exceptions.h"
+#include "framework/classes/LibraryRegistration.h"
 #include "framework/classes/Properties.h"
 #include "framework/controls/ControlClasses.h"
 #include "framework/graphics/Picture.h"
 #include "quenlix/jpeg/JPEGBitmap.h"
 #include "quenlix/codecs/GIFBitmap.h"
+#include "quenlix/codecs/HEIFBitmap.h"
+#include "quenlix/codecs/JXLBitmap.h"
 #include "quenlix/codecs/PNGBitmap.h"
 #include "quenlix/codecs/TIFFBitmap.h"
 #include "quenlix/codecs/WebPBitmap.h"
@@ -32,6 +36,13 @@ std::function<void(TQuenlix&, int32_t)> Interval(void (TQuenlix::*Setter)(Interv
 bool StartsWith(std::span<const uint8_t> Head, std::string_view Magic) {
     return Head.size() >= Magic.size() &&
            std::memcmp(Head.data(), Magic.data(), Magic.size()) == 0;
+}
+
+// An ISO base media file whose ftyp box names one of Brands as its major brand.
+bool HasMajorBrand(std::span<const uint8_t> Head, std::initializer_list<std::string_view> Brands) {
+    if (Head.size() < 12 || std::memcmp(Head.data() + 4, "ftyp", 4) != 0) return false;
+    const std::string_view brand(reinterpret_cast<const char*>(Head.data()) + 8, 4);
+    return std::find(Brands.begin(), Brands.end(), brand) != Brands.end();
 }
 
 // The control's bitmap classes with their signatures: JPEG under each of its
@@ -56,16 +67,25 @@ void RegisterPictureFormats() {
     };
     for (const char* extension : {"tif", "tiff"})
         TPicture::RegisterFileFormat(extension, "TIFF", [] { return std::make_unique<TTIFFBitmap>(); }, tiff);
+    // HEIF's generic brands (mif1, msf1) may hold either codec; both classes read both.
+    const auto heic = [](std::span<const uint8_t> h) {
+        return HasMajorBrand(h, {"heic", "heix", "hevc", "hevx", "heim", "heis", "mif1", "msf1"});
+    };
+    for (const char* extension : {"heic", "heif", "hif"})
+        TPicture::RegisterFileFormat(extension, "HEIF", [] { return std::make_unique<THEIFBitmap>(); }, heic);
+    TPicture::RegisterFileFormat(
+        "avif", "AVIF", [] { return std::make_unique<TAVIFBitmap>(); },
+        [](std::span<const uint8_t> h) { return HasMajorBrand(h, {"avif", "avis", "mif1", "msf1"}); });
+    // A bare codestream, or the container's signature box.
+    TPicture::RegisterFileFormat("jxl", "JPEG XL", [] { return std::make_unique<TJXLBitmap>(); },
+                                 [](std::span<const uint8_t> h) {
+                                     return StartsWith(h, "\xFF\x0A") ||
+                                            StartsWith(h, std::string_view("\0\0\0\x0CJXL \r\n\x87\n", 12));
+                                 });
 }
 
-}  // namespace
-
-void RegisterQuenlixClasses() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    RegisterControlClasses();
-    RegisterPictureFormats();
+// TQuenlix with the form reader, under TGraphicControl.
+void RegisterControl() {
     TClassRegistry::Register<TQuenlix>("TQuenlix", "TGraphicControl")
         .Creatable()
         .Boolean("Animate", &TQuenlix::SetAnimate)
@@ -97,8 +117,20 @@ void RegisterQuenlixClasses() {
                             {"ssStretchX", ssStretchX},
                             {"ssStretchY", ssStretchY}},
                            &TQuenlix::SetScaleStyle)
+        .Boolean("Smooth", &TQuenlix::SetSmooth)
         .Integer("Smoothing", Interval(&TQuenlix::SetSmoothing, "Smoothing"))
         .Boolean("Transparent", &TQuenlix::SetTransparent);
 }
+
+}  // namespace
+
+// The library's registration, which the registries run on their first use.
+void RegisterLibraryClasses() {
+    RegisterControlClasses();
+    RegisterPictureFormats();
+    RegisterControl();
+}
+
+void RegisterQuenlixClasses() { EnsureLibraryRegistered(); }
 
 }  // namespace quenlix

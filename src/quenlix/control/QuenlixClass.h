@@ -1,11 +1,13 @@
 #pragma once
+#include "QuenlixExport.h"
 
 namespace quenlix {
 
-// The control library's start: registers TJPEGBitmap with the picture class for
-// "jpg" and TQuenlix with the form reader (after the framework's classes, its
-// parent among them). Programs call it once at their start, after
-// Application->Initialize() where they have one; later calls do nothing.
-void RegisterQuenlixClasses();
+/// The control library's registration: the framework's classes, the picture
+/// formats the library was built with with TPicture, and TQuenlix with the
+/// form reader. A program need not call it: the registries run it on their
+/// first use. Calling it runs it now if it has not run yet; any number of
+/// calls, from any thread, register once.
+QUENLIX_EXPORT void RegisterQuenlixClasses();
 
 }  // namespace quenlix

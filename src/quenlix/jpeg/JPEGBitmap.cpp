@@ -9,6 +9,7 @@
 #include "quenlix/jpeg/JpegReader.h"
 #include "quenlix/jpeg/JpegWriter.h"
 #include "quenlix/jpeg/JpegPhotoFixes.h"
+#include "quenlix/metadata/ExifBlock.h"
 #include "quenlix/metadata/PhotoSettings.h"
 
 namespace quenlix {
@@ -56,6 +57,7 @@ void TJPEGBitmap::LoadFromStream(TStream& Stream) {
     if (std::unique_ptr<TBitmapImage> turned = fixes.AfterRows(*image)) image = std::move(turned);
     TBitmap decoded;
     decoded.SetImage(std::move(image));
+    decoded.SetMetadata(fixes.Kept());
     FReadMetadata = fixes.Metadata();
     Assign(&decoded);
 }
@@ -83,9 +85,14 @@ void TJPEGBitmap::SaveToStream(TStream& Stream) {
     std::optional<TDibStrip> strip;
     if (!direct) strip.emplace(image);
 
-    TJpegWriter writer(Stream, width, height, direct ? 4 : 3);
+    TJpegMetadata written = FSaveMetadata;
+    if (SavesMetadata()) {
+        if (const auto exif = TExifBlock::ForSaving(Metadata(), FSaveMetadata.Orientation)) written.Exif = exif->Tiff();
+        written.Xmp = Metadata().Xmp;
+    }
+    TJpegWriter writer(Stream, width, height, direct ? 4 : 3, FQuality);
     writer.Start();
-    writer.WriteMetadata(FSaveMetadata);
+    writer.WriteMetadata(written);
     int32_t y = 0;
     uint8_t* rows[RowsPerBlock];
     while (writer.RowsLeft()) {
@@ -97,6 +104,13 @@ void TJPEGBitmap::SaveToStream(TStream& Stream) {
     }
     writer.Finish();
 }
+
+void TJPEGBitmap::ApplySaveOptions(const TSaveOptions& Options) {
+    TBitmap::ApplySaveOptions(Options);
+    SetQuality(Options.Quality);
+}
+
+void TJPEGBitmap::SetQuality(int Value) { FQuality = std::clamp(Value, 1, 100); }
 
 std::unique_ptr<TGraphic> TJPEGBitmap::NewOfSameClass() const { return std::make_unique<TJPEGBitmap>(); }
 

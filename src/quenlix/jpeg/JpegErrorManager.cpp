@@ -1,5 +1,6 @@
 #include "quenlix/jpeg/JpegErrorManager.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,10 +21,17 @@ struct TJpegErrorManager::TLibraryPart {
 
 static_assert(JMSG_LENGTH_MAX <= 200, "the message buffer is smaller than the library's messages");
 
+namespace {
+std::atomic<bool> gMessagesToStandardError{false};
+}  // namespace
+
+void SendJpegMessagesToStandardError() { gMessagesToStandardError.store(true, std::memory_order_relaxed); }
+
 void WriteJpegMessageLine(const char* Line) {
-    std::fputs(Line, stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    std::FILE* out = gMessagesToStandardError.load(std::memory_order_relaxed) ? stderr : stdout;
+    std::fputs(Line, out);
+    std::fputc('\n', out);
+    std::fflush(out);
 }
 
 // The library writes its lines to standard error; ours go to standard output. A

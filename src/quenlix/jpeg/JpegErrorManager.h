@@ -74,8 +74,12 @@ private:
     std::exception_ptr FPending;  // thrown by a stream inside a callback
 };
 
-// Writes one line where the library's warnings go (standard output).
+// Writes one line where the library's warnings go (standard output unless a
+// program chose standard error).
 void WriteJpegMessageLine(const char* Line);
+// Sends those lines to standard error: for a program whose standard output is
+// data (the command-line tool). Process-wide, for the whole run.
+void SendJpegMessagesToStandardError();
 
 // For the data source and destination routines: runs a stream operation. An
 // exception it raises is kept, the JPEG object destroyed and the library call in

@@ -10,6 +10,7 @@
 
 #include "quenlix/metadata/ExifOrientation.h"
 #include "quenlix/metadata/ICCProfileChunks.h"
+#include "quenlix/metadata/XmpPacket.h"
 
 namespace quenlix {
 
@@ -53,8 +54,9 @@ boolean keep_metadata_marker(j_decompress_ptr cinfo) {
     uint8_t head[SignatureBytes];
     const size_t headSize = std::min(size, SignatureBytes);
     read_bytes(cinfo, head, headSize);
-    const bool wanted = marker == JPEG_APP0 + 1 ? TExifOrientation::IsExif(head, headSize)
-                                                : TICCProfileChunks::IsICCProfile(head, headSize);
+    const bool wanted = marker == JPEG_APP0 + 1
+                            ? TExifOrientation::IsExif(head, headSize) || TXmpPacket::MayBeApp1(head, headSize)
+                            : TICCProfileChunks::IsICCProfile(head, headSize);
     uint8_t* contents = wanted ? keeper->Reserve(marker, size) : nullptr;
     if (contents == nullptr) {
         skip_bytes(cinfo, size - headSize);
@@ -96,7 +98,14 @@ TJpegMetadata TJpegMarkerKeeper::Metadata() const {
         for (int i = 0; i < 4; ++i) size |= static_cast<size_t>(record[1 + i]) << (8 * i);
         const uint8_t* contents = record + RecordHeader;
         if (record[0] == JPEG_APP0 + 1) {
-            if (metadata.Orientation == 0) metadata.Orientation = TExifOrientation::Read(contents, size);
+            if (TExifOrientation::IsExif(contents, size)) {
+                if (metadata.Exif.empty()) {
+                    metadata.Orientation = TExifOrientation::Read(contents, size);
+                    metadata.Exif.assign(contents + TExifOrientation::SignatureSize, contents + size);
+                }
+            } else if (metadata.Xmp.empty()) {
+                metadata.Xmp = TXmpPacket::FromApp1(contents, size);
+            }
         } else {
             chunks.Add(contents, size);
         }

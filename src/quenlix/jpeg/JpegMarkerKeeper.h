@@ -1,6 +1,6 @@
 #pragma once
-// Keeps the APP1 segments that hold EXIF data and the APP2 segments that hold
-// ICC profile parts while libjpeg reads the header; all others are skipped, as
+// Keeps the APP1 segments that hold EXIF data or an XMP packet and the APP2
+// segments that hold ICC profile parts while libjpeg reads the header; all others are skipped, as
 // the library does without it. At most Cap bytes are kept in all: segments
 // beyond that are skipped too (a profile cut short that way is then ignored).
 //
@@ -27,7 +27,8 @@ public:
     // Installs the processor for APP1 and APP2 on a decompression object, with
     // this keeper as the object's client data; before jpeg_read_header.
     void Install(jpeg_decompress_struct* cinfo);
-    // The first EXIF orientation and the joined profile of what was kept.
+    // The first EXIF block with its orientation, the first XMP packet and the
+    // joined profile of what was kept.
     TJpegMetadata Metadata() const;
 
     // For the processor: room for one segment's contents, read straight into

@@ -11,13 +11,16 @@ TJpegPhotoFixes::TJpegPhotoFixes(TOrientationUse Orientation, TProfileUse Profil
 
 TJpegPhotoFixes::~TJpegPhotoFixes() = default;
 
-void TJpegPhotoFixes::BeforeHeader(TJpegReader& Reader) {
-    if (Active()) Reader.KeepMetadata();
-}
+void TJpegPhotoFixes::BeforeHeader(TJpegReader& Reader) { Reader.KeepMetadata(); }
 
 void TJpegPhotoFixes::BeforeRows(TJpegReader& Reader, TColorStage Stage) {
-    if (!Active()) return;
     FMetadata = Reader.Metadata();
+    if (!Active()) {
+        // Only what a save carries on; the orientation and profile are not used.
+        FMetadata.Orientation = 0;
+        FMetadata.ICCProfile.clear();
+        return;
+    }
     const TColorInput input = Reader.ColorInput();
     FTransform = FFixes.Transform(FMetadata.ICCProfile, input, 4);
     if (!FTransform) return;

@@ -1,6 +1,7 @@
 #pragma once
 // What a JPEG decode does with the file's EXIF orientation and ICC profile:
-// by default nothing (the file's segments are not even kept). Asked to, it
+// by default nothing (only the EXIF block and XMP packet are kept, for a later
+// save). Asked to, it
 // brings the pixels upright once decoding is complete, and converts them from
 // the embedded profile to sRGB: in place on all cores once decoded, or row by
 // row as they are decoded (CMYK, whose samples are not kept, and pictures
@@ -36,8 +37,11 @@ public:
     // else nullptr (Image itself is then the result).
     std::unique_ptr<TBitmapImage> AfterRows(TBitmapImage& Image);
 
-    // The segments read (empty unless something was asked for).
+    // The segments read: the EXIF block and XMP packet always, the orientation
+    // and profile only when something was asked for.
     const TJpegMetadata& Metadata() const { return FMetadata; }
+    // What the decoded bitmap carries to a save.
+    TPictureMetadata Kept() const { return FFixes.Kept(FMetadata); }
     bool Active() const { return FFixes.Active(); }
 
 private:

@@ -1,6 +1,8 @@
 #include "quenlix/jpeg/JpegWriter.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include <jpeglib.h>
 
@@ -8,6 +10,7 @@
 #include "quenlix/jpeg/JpegStreamDestination.h"
 #include "quenlix/metadata/ExifOrientation.h"
 #include "quenlix/metadata/ICCProfileChunks.h"
+#include "quenlix/metadata/XmpPacket.h"
 
 namespace quenlix {
 
@@ -22,7 +25,12 @@ struct TJpegWriter::TState {
     }
 };
 
-TJpegWriter::TJpegWriter(TStream& Stream, int32_t Width, int32_t Height, int PixelBytes)
+namespace {
+// A marker segment's contents after its 2-byte length.
+constexpr size_t MaxSegment = 65533;
+}  // namespace
+
+TJpegWriter::TJpegWriter(TStream& Stream, int32_t Width, int32_t Height, int PixelBytes, int Quality)
     : F(std::make_unique<TState>()) {
     jpeg_compress_struct& info = F->info;
     F->error.Call([&] {
@@ -35,7 +43,7 @@ TJpegWriter::TJpegWriter(TStream& Stream, int32_t Width, int32_t Height, int Pix
         info.input_components = PixelBytes;
         info.image_width = static_cast<JDIMENSION>(Width);
         info.image_height = static_cast<JDIMENSION>(Height);
-        jpeg_set_quality(&info, 85, TRUE);
+        jpeg_set_quality(&info, Quality, TRUE);
         info.smoothing_factor = 0;
         info.dct_method = JDCT_ISLOW;
         info.optimize_coding = TRUE;
@@ -56,8 +64,20 @@ void TJpegWriter::WriteMarker(int Marker, const std::vector<uint8_t>& Contents) 
 }
 
 void TJpegWriter::WriteMetadata(const TJpegMetadata& Metadata) {
-    if (Metadata.Orientation >= 1 && Metadata.Orientation <= 8)
+    if (!Metadata.Exif.empty()) {
+        if (Metadata.Exif.size() <= MaxSegment - TExifOrientation::SignatureSize) {
+            std::vector<uint8_t> segment(TExifOrientation::SignatureSize + Metadata.Exif.size());
+            std::memcpy(segment.data(), "Exif\0", TExifOrientation::SignatureSize);
+            std::copy(Metadata.Exif.begin(), Metadata.Exif.end(), segment.begin() + TExifOrientation::SignatureSize);
+            WriteMarker(JPEG_APP0 + 1, segment);
+        }
+    } else if (Metadata.Orientation >= 1 && Metadata.Orientation <= 8) {
         WriteMarker(JPEG_APP0 + 1, TExifOrientation::Block(Metadata.Orientation));
+    }
+    if (!Metadata.Xmp.empty()) {
+        const std::vector<uint8_t> segment = TXmpPacket::App1(Metadata.Xmp);
+        if (segment.size() <= MaxSegment) WriteMarker(JPEG_APP0 + 1, segment);
+    }
     for (const std::vector<uint8_t>& segment : TICCProfileChunks::Split(Metadata.ICCProfile))
         WriteMarker(JPEG_APP0 + 2, segment);
 }

@@ -142,6 +142,8 @@ bool TQuenlix::LoadJPEGFile(const std::string& FileName) {
                 image = bitmap->Handle();
             }
         }
+        // Kept for a save whatever the picture was loaded from before.
+        bitmap->SetMetadata(fixes.Kept());
         if (!fixes.Active()) {
             Repaint();
             reader.Finish();

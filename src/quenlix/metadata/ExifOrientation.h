@@ -23,6 +23,8 @@ public:
     static int ReadEither(const uint8_t* Data, size_t Size);
     // APP1 contents that carry nothing but Orientation (1 to 8).
     static std::vector<uint8_t> Block(int Orientation);
+    // The bytes of APP1's "Exif" signature, before the TIFF form.
+    static constexpr size_t SignatureSize = 6;
     // Whether Data starts as an EXIF APP1 segment does.
     static bool IsExif(const uint8_t* Data, size_t Size);
 };

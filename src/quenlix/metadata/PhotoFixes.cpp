@@ -29,6 +29,10 @@ std::unique_ptr<TBitmapImage> TPhotoFixes::Upright(TBitmapImage& Image, int Orie
     return TOrientPass::Upright(Image, Orientation);
 }
 
+TPictureMetadata TPhotoFixes::Kept(const TPhotoMetadata& Metadata) const {
+    return {Metadata.Exif, Metadata.Xmp, Orients()};
+}
+
 std::shared_ptr<TBitmapImage> TPhotoFixes::Apply(std::shared_ptr<TBitmapImage> Image, const TPhotoMetadata& Metadata,
                                                  TColorInput Input) const {
     if (const std::unique_ptr<TSrgbTransform> transform = Transform(Metadata.ICCProfile, Input, Image->BitsPerPixel() / 8))

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/graphics/BitmapImage.h"
+#include "framework/graphics/PictureMetadata.h"
 #include "quenlix/color/ColorInput.h"
 #include "quenlix/metadata/PhotoMetadata.h"
 
@@ -43,6 +44,10 @@ public:
     // colours in place, then the orientation. Returns the image to keep.
     std::shared_ptr<TBitmapImage> Apply(std::shared_ptr<TBitmapImage> Image, const TPhotoMetadata& Metadata,
                                         TColorInput Input) const;
+
+    // The EXIF block and XMP packet of Metadata for the loaded bitmap, marked
+    // upright when the load turns pixels by the orientation.
+    TPictureMetadata Kept(const TPhotoMetadata& Metadata) const;
 
 private:
     TOrientationUse FOrientation;

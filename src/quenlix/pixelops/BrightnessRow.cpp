@@ -45,7 +45,7 @@ struct TBackTables {
             if (n == Tie) {
                 RTieRow[v - VMin] = static_cast<int8_t>(rows);
                 for (int32_t y = LumaLow; y <= LumaHigh; ++y)
-                    RTie[rows][y - LumaLow] = static_cast<int16_t>(WholeToInt(BackR(y, v)));
+                    RTie[rows][y - LumaLow] = static_cast<int16_t>(WholeToInt(BackR<Extended>(y, v)));
                 ++rows;
             } else {
                 RAdd[v - VMin] = static_cast<int16_t>(n);
@@ -62,16 +62,12 @@ const TBackTables& BackTables() {
 // The rare ties, kept out of the pixel loop.
 [[gnu::noinline]] int32_t TieU(int32_t R, int32_t G, int32_t B) { return static_cast<int32_t>(WholeToInt(ForwardU(R, G, B))); }
 [[gnu::noinline]] int32_t TieV(int32_t R, int32_t G, int32_t B) { return static_cast<int32_t>(WholeToInt(ForwardV(R, G, B))); }
-[[gnu::noinline]] int32_t TieG(int32_t Y, int32_t U, int32_t V) { return static_cast<int32_t>(WholeToInt(BackG(Y, U, V))); }
+[[gnu::noinline]] int32_t TieG(int32_t Y, int32_t U, int32_t V) { return static_cast<int32_t>(WholeToInt(BackG<Extended>(Y, U, V))); }
 
 }  // namespace
 
 TBrightnessTables::TBrightnessTables(int32_t Value) {
-    const Extended offset = static_cast<Extended>(Value) * 127.5L * 0.01L;
-    for (int32_t y = 0; y < 256; ++y) {
-        const Extended shifted = RoundExt(y + offset);
-        NewLuma[y] = static_cast<int16_t>(WholeToInt(std::clamp<Extended>(shifted, LumaLow, LumaHigh)));
-    }
+    for (int32_t y = 0; y < 256; ++y) NewLuma[y] = static_cast<int16_t>(ShiftedLuma(y, Value));
     BackTables();
 
     // The shift by a constant per parity of Y (the two differ when the offset

@@ -1,31 +1,16 @@
 #include "quenlix/pixelops/ContrastPass.h"
 
-#include <algorithm>
-#include <cstdlib>
-
 #include "framework/classes/ParallelFor.h"
+#include "quenlix/pixelops/ContrastFormulas.h"
 #include "quenlix/pixelops/PixelKernels.h"
-#include "quenlix/pixelops/PixelMath.h"
 
 namespace quenlix {
 
 TContrastPass::TContrastPass(int32_t Value) : FValue(Value), FTable(ReferenceTable(Value)) {}
 
-int32_t TContrastPass::Step(int32_t Value) {
-    const Extended n = TruncExt(static_cast<Extended>(Value) * 0.01L * 31);
-    return static_cast<int32_t>(WholeToInt(std::clamp<Extended>(n, -31, 31)));
-}
+int32_t TContrastPass::Step(int32_t Value) { return ContrastStep(Value); }
 
-TContrastPass::TTable TContrastPass::ReferenceTable(int32_t Value) {
-    const int32_t N = Step(Value);
-    const int32_t Dv = 32 - std::abs(N);
-    float M = static_cast<float>(static_cast<Extended>(32) / Dv);
-    if (N < 0) M = static_cast<float>(1 / static_cast<Extended>(M));
-    TTable table{};
-    for (int32_t i = 0; i < 256; ++i)
-        table[static_cast<size_t>(i)] = ClampLevel(RoundExt(static_cast<Extended>(i - 127) * M + 127));
-    return table;
-}
+TContrastPass::TTable TContrastPass::ReferenceTable(int32_t Value) { return ContrastTable(Value); }
 
 void TContrastPass::ApplyReference(const TPixelView& View, int32_t Value) {
     if (Value == 0 || View.Empty()) return;

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "framework/classes/ParallelFor.h"
+#include "quenlix/pixelops/HistogramFormulas.h"
 #include "quenlix/pixelops/Luma.h"
 #include "quenlix/pixelops/PixelKernels.h"
 #include "quenlix/pixelops/PixelMath.h"
@@ -39,10 +40,7 @@ private:
 
 }  // namespace
 
-int32_t THistogramCounter::SaturationLevel(int32_t Max, int32_t Min) {
-    if (Max == 0) return 0;
-    return static_cast<int32_t>(WholeToInt(RoundExt(static_cast<Extended>(Max - Min) / Max * 255)));
-}
+int32_t THistogramCounter::SaturationLevel(int32_t Max, int32_t Min) { return SaturationLevelOf(Max, Min); }
 
 THistogramCounter::TBins THistogramCounter::CountReference(const TPixelView& View, int32_t Mode) {
     TBins bins{};

@@ -1,6 +1,6 @@
 #include "quenlix/pixelops/HistogramGeometry.h"
 
-#include "quenlix/pixelops/PixelMath.h"
+#include "quenlix/pixelops/HistogramFormulas.h"
 
 namespace quenlix {
 
@@ -16,10 +16,7 @@ THistogramGeometry::THistogramGeometry(int32_t BoxLeft, int32_t BoxTop, int32_t 
       FWd(Coordinate(static_cast<int64_t>(BoxWidth) - 1)),
       FHt(Coordinate(static_cast<int64_t>(BoxHeight) - 1)),
       FBase(Coordinate(static_cast<int64_t>(BoxTop) + FHt)) {
-    constexpr Extended oneOver255 = 1.0L / 255;
-    for (int32_t i = 0; i < 256; ++i)
-        FColumns[static_cast<size_t>(i)] =
-            Coordinate(FLeft + WholeToInt(RoundExt(static_cast<Extended>(i) * oneOver255 * FWd)));
+    for (int32_t i = 0; i < 256; ++i) FColumns[static_cast<size_t>(i)] = Coordinate(FLeft + LevelColumn(i, FWd));
 }
 
 TRect THistogramGeometry::Frame() const {
@@ -28,7 +25,7 @@ TRect THistogramGeometry::Frame() const {
 
 int32_t THistogramGeometry::Rise(int64_t Count, int64_t Whole) const {
     if (Whole == 0) return 0;
-    return Coordinate(WholeToInt(RoundExt(static_cast<Extended>(Count) / static_cast<Extended>(Whole) * FHt)));
+    return Coordinate(CountRise(Count, Whole, FHt));
 }
 
 int32_t THistogramGeometry::Top(int64_t Count, int64_t Whole) const {

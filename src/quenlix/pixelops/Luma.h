@@ -9,8 +9,14 @@
 namespace quenlix {
 
 // The plain formula.
+template <ExtendedNumber X = Extended>
+inline X LumaOf(int32_t R, int32_t G, int32_t B) {
+    return RoundExt(X(0.299_dec) * R + X(0.587_dec) * G + X(0.114_dec) * B);
+}
+
+template <ExtendedNumber X = Extended>
 inline int32_t LumaReference(int32_t R, int32_t G, int32_t B) {
-    return static_cast<int32_t>(WholeToInt(RoundExt(0.299L * R + 0.587L * G + 0.114L * B)));
+    return static_cast<int32_t>(WholeToInt(LumaOf<X>(R, G, B)));
 }
 
 // The plain formula, out of line for the rare ties of the fast one.

@@ -35,7 +35,7 @@ constexpr TPixelKernels Avx512VbmiKernels{TSimdLevel::Avx512Vbmi, MapBytesAvx512
 #endif
 
 TSimdLevel ChosenLevel() {
-    const char* name = std::getenv("QUENLIX_SIMD");
+    const char* name = SimdLevelOverride();
     if (name == nullptr) return ProcessorSimdLevel();
     const auto level = ParseSimdLevel(name);
     if (!level) {

@@ -1,5 +1,7 @@
 #include "quenlix/pixelops/SimdLevel.h"
 
+#include <cstdlib>
+
 namespace quenlix {
 
 const char* SimdLevelName(TSimdLevel Level) {
@@ -9,6 +11,11 @@ const char* SimdLevelName(TSimdLevel Level) {
         case TSimdLevel::Scalar: break;
     }
     return "scalar";
+}
+
+const char* SimdLevelOverride() {
+    const char* value = std::getenv("QUENLIX_SIMD");
+    return value != nullptr && *value != '\0' ? value : nullptr;
 }
 
 std::optional<TSimdLevel> ParseSimdLevel(std::string_view Name) {

@@ -16,6 +16,8 @@
 #include "framework/classes/ScopeExit.h"
 #include "framework/classes/Stream.h"
 #include "quenlix/codecs/GIFBitmap.h"
+#include "quenlix/codecs/HEIFBitmap.h"
+#include "quenlix/codecs/JXLBitmap.h"
 #include "quenlix/codecs/PNGBitmap.h"
 #include "quenlix/codecs/TIFFBitmap.h"
 #include "quenlix/codecs/WebPBitmap.h"
@@ -68,6 +70,8 @@ TEST(CodecCorpus, EveryFileLoadsOrFailsCleanly) {
         {"gif", [] { return std::make_unique<TGIFBitmap>(); }},
         {"webp", [] { return std::make_unique<TWebPBitmap>(); }},
         {"tiff", [] { return std::make_unique<TTIFFBitmap>(); }},
+        {"heif", [] { return std::make_unique<THEIFBitmap>(); }},
+        {"jxl", [] { return std::make_unique<TJXLBitmap>(); }},
     };
     for (const bool photo : {false, true}) {
         SCOPED_TRACE(photo ? "orientation and profiles applied" : "as stored");

@@ -223,6 +223,29 @@ TEST(QuenlixControl, TransparentKeysOnTheScaledBottomLeftPixel) {
     EXPECT_EQ(s.At(1, 1), kRed);
 }
 
+// A 32-bit picture without the alpha mark paints its colours, whatever its
+// fourth bytes hold.
+TEST(QuenlixControl, ThirtyTwoBitPictureWithoutTheAlphaMarkPaintsOpaque) {
+    const uint32_t colours[4] = {0x102030, 0xA0B0C0, 0x00FF00, 0x808080};  // 0xRRGGBB
+    const uint8_t fourth[4] = {0, 1, 128, 254};
+    Scene s(4, 1);
+    s.control.SetScaleStyle(ssNormal);
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf32bit);
+    bitmap.SetSize(4, 1);
+    for (int x = 0; x < 4; ++x) {
+        uint8_t* p = bitmap.MutableImage()->ScanLine(0) + 4 * x;
+        p[0] = static_cast<uint8_t>(colours[x]);
+        p[1] = static_cast<uint8_t>(colours[x] >> 8);
+        p[2] = static_cast<uint8_t>(colours[x] >> 16);
+        p[3] = fourth[x];
+    }
+    ASSERT_NE(bitmap.AlphaFormat(), afDefined);
+    s.control.Picture()->SetGraphic(&bitmap);
+    s.Paint();
+    for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(s.At(x, 0), colours[x]) << x;
+}
+
 TEST(QuenlixControl, BorderIsDrawnOnAnEmptyPicture) {
     Scene s(10, 8);
     s.control.SetBorder(true);

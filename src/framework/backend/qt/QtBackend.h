@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "QuenlixExport.h"
 #include "framework/backend/Backend.h"
 
 class QApplication;
@@ -27,12 +28,16 @@ class TCustomForm;
 class TQtTextRenderer;
 class TSurfaceWidget;
 
-class TQtBackend : public TBackend {
+/// The Qt 6 Widgets backend: makes the QApplication (unless one exists) and installs itself for its lifetime.
+class QUENLIX_EXPORT TQtBackend : public TBackend {
 public:
     /// Argc and Argv must outlive the backend (Qt keeps them).
     TQtBackend(int& Argc, char** Argv);
+    /// Drops every native widget it made and puts the previous backend back.
     ~TQtBackend() override;
+    /// Not copyable.
     TQtBackend(const TQtBackend&) = delete;
+    /// Not assignable.
     TQtBackend& operator=(const TQtBackend&) = delete;
 
     void CreateHandle(TWinControl* Control) override;

@@ -91,6 +91,6 @@ QX_AVX2 void BrightnessRowAvx2(const TBrightnessTables& Tables, uint8_t* Pixels,
     PixelRewrite::ForEachGroup(Pixels, Width, group);
 }
 
-#endif
-
 }  // namespace quenlix
+
+#endif

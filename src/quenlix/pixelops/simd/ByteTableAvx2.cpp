@@ -45,6 +45,6 @@ QX_AVX2 void InvertBytesAvx2(uint8_t* Bytes, size_t Count) {
     for (; i < Count; ++i) Bytes[i] = static_cast<uint8_t>(~Bytes[i]);
 }
 
-#endif
-
 }  // namespace quenlix
+
+#endif

@@ -25,6 +25,6 @@ QX_VBMI void MapBytesAvx512Vbmi(uint8_t* Bytes, size_t Count, const uint8_t* Tab
     }
 }
 
-#endif
-
 }  // namespace quenlix
+
+#endif

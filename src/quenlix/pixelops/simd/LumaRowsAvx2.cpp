@@ -127,6 +127,6 @@ QX_AVX2 void GrayRowAvx2(uint8_t* Bgr, int32_t Count) {
     }
 }
 
-#endif
-
 }  // namespace quenlix
+
+#endif

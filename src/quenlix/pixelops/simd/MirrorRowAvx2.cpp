@@ -69,6 +69,6 @@ QX_AVX2 void MirrorRowAvx2(uint8_t* Bgr, int32_t Count) {
     }
 }
 
-#endif
-
 }  // namespace quenlix
+
+#endif

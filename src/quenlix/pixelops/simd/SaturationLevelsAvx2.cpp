@@ -75,6 +75,6 @@ QX_AVX2 void SaturationLevelsAvx2(const uint8_t* Bgr, int32_t Count, uint8_t* Le
     }
 }
 
-#endif
-
 }  // namespace quenlix
+
+#endif

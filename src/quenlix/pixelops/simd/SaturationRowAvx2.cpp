@@ -134,6 +134,6 @@ QX_AVX2 void SaturationRowAvx2(const TSaturationTables& Tables, uint8_t* Pixels,
     PixelRewrite::ForEachGroup(Pixels, Width, group);
 }
 
-#endif
-
 }  // namespace quenlix
+
+#endif

@@ -1,0 +1,159 @@
+// Decoding a 12-megapixel HEIC, AVIF and JPEG XL picture (4032 x 3024, as
+// phones take them) into a bitmap through THEIFBitmap and TJXLBitmap, beside
+// plain libheif decoding the primary image to interleaved 8-bit RGB and plain
+// libjxl decoding to 8-bit RGBA in the same binary. The files are made once,
+// at the start, by the classes' own writers (the AV1 encoder takes a while).
+#include <benchmark/benchmark.h>
+#include <jxl/decode.h>
+#include <jxl/decode_cxx.h>
+#include <jxl/thread_parallel_runner.h>
+#include <jxl/thread_parallel_runner_cxx.h>
+#include <libheif/heif.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "framework/classes/Stream.h"
+#include "quenlix/codecs/HEIFBitmap.h"
+#include "quenlix/codecs/JXLBitmap.h"
+
+using namespace quenlix;
+
+namespace {
+
+constexpr int32_t Width = 4032;
+constexpr int32_t Height = 3024;
+
+// Smooth gradients with a little noise, as in the PNG benchmark.
+const TBitmap& Sample() {
+    static TBitmap bitmap;
+    static const bool made = [] {
+        auto image = std::make_shared<TBitmapImage>(Width, Height, pfDevice);
+        uint32_t noise = 12345;
+        for (int32_t y = 0; y < Height; ++y) {
+            uint8_t* p = image->ScanLine(y);
+            for (int32_t x = 0; x < Width; ++x, p += 4) {
+                noise = noise * 1664525u + 1013904223u;
+                const int n = static_cast<int>(noise >> 29);
+                p[0] = static_cast<uint8_t>(128 + 100 * std::sin(x * 0.002) + n);
+                p[1] = static_cast<uint8_t>(128 + 90 * std::cos(y * 0.003) + n);
+                p[2] = static_cast<uint8_t>((x + y) / 40 + n);
+                p[3] = 0;
+            }
+        }
+        bitmap.SetImage(std::move(image));
+        return true;
+    }();
+    (void)made;
+    return bitmap;
+}
+
+template <class TWriter>
+std::vector<uint8_t> Encode() {
+    TWriter writer;
+    writer.Assign(&Sample());
+    TMemoryStream stream;
+    writer.SaveToStream(stream);
+    std::vector<uint8_t> bytes(static_cast<size_t>(stream.Size()));
+    stream.SetPosition(0);
+    stream.ReadBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    return bytes;
+}
+
+const std::vector<uint8_t>& HeicFile() {
+    static const std::vector<uint8_t> file = Encode<THEIFBitmap>();
+    return file;
+}
+const std::vector<uint8_t>& AvifFile() {
+    static const std::vector<uint8_t> file = Encode<TAVIFBitmap>();
+    return file;
+}
+const std::vector<uint8_t>& JxlFile() {
+    static const std::vector<uint8_t> file = Encode<TJXLBitmap>();
+    return file;
+}
+
+template <class TReader>
+void LoadIntoBitmap(benchmark::State& State, const std::vector<uint8_t>& File) {
+    for (auto _ : State) {
+        TMemoryStream stream;
+        stream.WriteBuffer(File.data(), static_cast<int64_t>(File.size()));
+        stream.SetPosition(0);
+        TReader bitmap;
+        bitmap.LoadFromStream(stream);
+        benchmark::DoNotOptimize(bitmap.Image()->Bits());
+    }
+    State.SetItemsProcessed(State.iterations() * int64_t{Width} * Height);
+}
+
+// What a program using libheif alone does: the primary image as 8-bit RGB.
+void PlainHeif(benchmark::State& State, const std::vector<uint8_t>& File) {
+    for (auto _ : State) {
+        heif_context* context = heif_context_alloc();
+        heif_image_handle* handle = nullptr;
+        heif_image* image = nullptr;
+        if (heif_context_read_from_memory_without_copy(context, File.data(), File.size(), nullptr).code != heif_error_Ok ||
+            heif_context_get_primary_image_handle(context, &handle).code != heif_error_Ok ||
+            heif_decode_image(handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGB, nullptr).code !=
+                heif_error_Ok)
+            std::abort();
+        int stride = 0;
+        benchmark::DoNotOptimize(heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride));
+        heif_image_release(image);
+        heif_image_handle_release(handle);
+        heif_context_free(context);
+    }
+    State.SetItemsProcessed(State.iterations() * int64_t{Width} * Height);
+}
+
+// What a program using libjxl alone does: 8-bit RGBA into one buffer, on the
+// library's thread pool.
+void PlainJxl(benchmark::State& State) {
+    const std::vector<uint8_t>& file = JxlFile();
+    for (auto _ : State) {
+        const JxlDecoderPtr decoder = JxlDecoderMake(nullptr);
+        const JxlThreadParallelRunnerPtr runner =
+            JxlThreadParallelRunnerMake(nullptr, JxlThreadParallelRunnerDefaultNumWorkerThreads());
+        JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_FULL_IMAGE);
+        JxlDecoderSetParallelRunner(decoder.get(), JxlThreadParallelRunner, runner.get());
+        JxlDecoderSetInput(decoder.get(), file.data(), file.size());
+        JxlDecoderCloseInput(decoder.get());
+        const JxlPixelFormat format{4, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
+        std::vector<uint8_t> pixels;
+        for (;;) {
+            const JxlDecoderStatus status = JxlDecoderProcessInput(decoder.get());
+            if (status == JXL_DEC_NEED_IMAGE_OUT_BUFFER) {
+                size_t size = 0;
+                JxlDecoderImageOutBufferSize(decoder.get(), &format, &size);
+                pixels.resize(size);
+                JxlDecoderSetImageOutBuffer(decoder.get(), &format, pixels.data(), pixels.size());
+            } else if (status == JXL_DEC_FULL_IMAGE || status == JXL_DEC_SUCCESS) {
+                break;
+            } else {
+                std::abort();
+            }
+        }
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    State.SetItemsProcessed(State.iterations() * int64_t{Width} * Height);
+}
+
+void BM_HeicIntoBitmap(benchmark::State& State) { LoadIntoBitmap<THEIFBitmap>(State, HeicFile()); }
+void BM_HeicPlainLibheif(benchmark::State& State) { PlainHeif(State, HeicFile()); }
+void BM_AvifIntoBitmap(benchmark::State& State) { LoadIntoBitmap<TAVIFBitmap>(State, AvifFile()); }
+void BM_AvifPlainLibheif(benchmark::State& State) { PlainHeif(State, AvifFile()); }
+void BM_JxlIntoBitmap(benchmark::State& State) { LoadIntoBitmap<TJXLBitmap>(State, JxlFile()); }
+void BM_JxlPlainLibjxl(benchmark::State& State) { PlainJxl(State); }
+
+}  // namespace
+
+BENCHMARK(BM_HeicIntoBitmap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HeicPlainLibheif)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AvifIntoBitmap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AvifPlainLibheif)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_JxlIntoBitmap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_JxlPlainLibjxl)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();

@@ -1,0 +1,170 @@
+// QuenlixWidget and smooth drawing, on a 6000 x 4000 (24 MP) photo-like picture:
+//   - SmoothStretch fitting it into 1920 x 1080 beside QImage::scaled with
+//     Qt::SmoothTransformation to the same size from the same pixels;
+//   - loadFileAsync of it as a JPEG: the longest gap between ticks of a 5 ms
+//     QTimer while it loads (the GUI thread's longest block) and the time until
+//     the picture is shown (counters max_gap_ms and shown_ms);
+//   - painting at 1920 x 1080 with the picture fitted: the widget beside the
+//     framework's own window (TQtBackend) painting the same control, smoothing
+//     off in both, and the widget with its default smoothing.
+// Offscreen: QT_QPA_PLATFORM=offscreen is set unless the environment has one.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTimer>
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "framework/backend/qt/QtBackend.h"
+#include "framework/backend/qt/SurfaceWidget.h"
+#include "framework/controls/Form.h"
+#include "quenlix/control/Quenlix.h"
+#include "quenlix/control/QuenlixClass.h"
+#include "quenlix/control/SmoothStretch.h"
+#include "quenlix/jpeg/JPEGBitmap.h"
+#include "widgets/QImageConvert.h"
+#include "widgets/QuenlixWidget.h"
+
+using namespace quenlix;
+
+namespace {
+
+constexpr int32_t Width = 6000, Height = 4000;
+constexpr int32_t ViewWidth = 1920, ViewHeight = 1080;
+constexpr const char* JpegPath = "/tmp/bench_widget_24mp.jpg";
+
+// Smooth gradients with a little noise, as photographs have.
+const TBitmap& Photo() {
+    static TBitmap bitmap;
+    static const bool made = [] {
+        auto image = std::make_shared<TBitmapImage>(Width, Height, pf24bit);
+        uint32_t noise = 12345;
+        for (int32_t y = 0; y < Height; ++y) {
+            uint8_t* p = image->ScanLine(y);
+            for (int32_t x = 0; x < Width; ++x, p += 3) {
+                noise = noise * 1664525u + 1013904223u;
+                const int n = static_cast<int>(noise >> 29);
+                p[0] = static_cast<uint8_t>((x * 255 / Width + n) & 0xFF);
+                p[1] = static_cast<uint8_t>((y * 255 / Height + n) & 0xFF);
+                p[2] = static_cast<uint8_t>(((x + y) * 128 / (Width + Height) + 64 + n) & 0xFF);
+            }
+        }
+        bitmap.SetImage(image);
+        TJPEGBitmap jpeg;
+        jpeg.Assign(&bitmap);
+        jpeg.SaveToFile(JpegPath);
+        return true;
+    }();
+    (void)made;
+    return bitmap;
+}
+
+// The picture fitted into the view, keeping its proportions (as ssScale lays it out).
+QSize Fitted() { return QSize(ViewHeight * Width / Height, ViewHeight); }
+
+void BM_SmoothStretch(benchmark::State& State) {
+    const TBitmapImage& source = *Photo().Image();
+    const QSize size = Fitted();
+    for (auto _ : State) {
+        auto out = SmoothStretch(source, size.width(), size.height(), {0, 0, size.width(), size.height()});
+        benchmark::DoNotOptimize(out->Bits());
+    }
+}
+BENCHMARK(BM_SmoothStretch)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_QImageScaledSmooth(benchmark::State& State) {
+    const QImage source = ToQImage(Photo()).convertToFormat(QImage::Format_RGB32);
+    const QSize size = Fitted();
+    for (auto _ : State) {
+        QImage out = source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        benchmark::DoNotOptimize(out.bits());
+    }
+}
+BENCHMARK(BM_QImageScaledSmooth)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LoadFileAsync(benchmark::State& State) {
+    Photo();
+    double maxGap = 0, shown = 0;
+    for (auto _ : State) {
+        QuenlixWidget widget;
+        widget.setScaleStyle(QuenlixWidget::Scale);
+        widget.resize(ViewWidth, ViewHeight);
+        widget.show();
+        QElapsedTimer clock, sinceTick;
+        QTimer ticker;
+        ticker.setInterval(5);
+        double gap = 0;
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            gap = std::max(gap, sinceTick.nsecsElapsed() / 1e6);
+            sinceTick.restart();
+        });
+        bool done = false;
+        QObject::connect(&widget, &QuenlixWidget::pictureChanged, [&] {
+            widget.repaint();  // shown: painted at the widget's size
+            shown += clock.nsecsElapsed() / 1e6;
+            done = true;
+        });
+        clock.start();
+        sinceTick.start();
+        ticker.start();
+        widget.loadFileAsync(JpegPath);
+        while (!done && clock.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        maxGap = std::max(maxGap, gap);
+    }
+    State.counters["max_gap_ms"] = maxGap;
+    State.counters["shown_ms"] = shown / static_cast<double>(State.iterations());
+}
+BENCHMARK(BM_LoadFileAsync)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// Painting the whole view once: the control is invalidated and Qt paints it.
+void BM_PaintWidget(benchmark::State& State) {
+    QuenlixWidget widget;
+    widget.setSmooth(State.range(0) != 0);
+    widget.setScaleStyle(QuenlixWidget::Scale);
+    widget.control()->Picture()->SetGraphic(const_cast<TBitmap*>(&Photo()));
+    widget.resize(ViewWidth, ViewHeight);
+    widget.show();
+    QCoreApplication::processEvents();
+    for (auto _ : State) {
+        widget.control()->Invalidate();
+        widget.repaint();
+    }
+    State.SetLabel(State.range(0) ? "smooth" : "picked pixels");
+}
+BENCHMARK(BM_PaintWidget)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PaintFrameworkWindow(benchmark::State& State) {
+    TComponent owner(nullptr);
+    auto* form = owner.Create<TForm>();
+    form->SetBounds(0, 0, ViewWidth, ViewHeight);
+    auto* control = new TQuenlix(form);
+    control->SetParent(form);
+    control->SetAlign(alClient);
+    control->SetScaleStyle(ssScale);
+    control->Picture()->SetGraphic(const_cast<TBitmap*>(&Photo()));
+    form->Show();
+    QCoreApplication::processEvents();
+    QWidget* surface = TQtBackend::SurfaceWidgetOf(form);
+    for (auto _ : State) {
+        control->Invalidate();
+        surface->repaint();
+    }
+    State.SetLabel("picked pixels");
+}
+BENCHMARK(BM_PaintFrameworkWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    TQtBackend backend(argc, argv);  // for the framework's window; the widget does not need it
+    RegisterQuenlixClasses();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,17 @@
+#include "quenlix/codecs/GifScreenRule.h"
+
+#include <string>
+
+#include "framework/classes/Exceptions.h"
+
+namespace quenlix {
+
+void TGifScreenRule::Check(int64_t ScreenWidth, int64_t ScreenHeight, int64_t FramesArea) {
+    const int64_t screen = ScreenWidth * ScreenHeight;
+    if (screen <= FreeScreenPixels || screen <= MaxEmptyRatio * FramesArea) return;
+    throw EInvalidGraphic("Invalid GIF file: its screen of " + std::to_string(ScreenWidth) + " x " +
+                          std::to_string(ScreenHeight) + " pixels is more than " + std::to_string(MaxEmptyRatio) +
+                          " times the " + std::to_string(FramesArea) + " pixels its images draw");
+}
+
+}  // namespace quenlix

@@ -1,0 +1,18 @@
+#pragma once
+// How many items a HEIF file's meta box declares, read from its iinf box
+// before libheif sees the file: libheif 1.15 takes time that grows with the
+// square of the item count as it reads the boxes (seconds for a few thousand).
+#include <cstddef>
+#include <cstdint>
+
+namespace quenlix {
+
+// The most items a file may declare. A phone's photo has a few dozen (grid
+// tiles, thumbnail, depth map, metadata).
+constexpr uint32_t MaxHeifItems = 1000;
+
+// The iinf box's entry count; 0 when the file has no meta or iinf box where
+// they belong, or they are cut short (libheif then reports what is wrong).
+uint32_t HeifItemCount(const uint8_t* Data, size_t Size);
+
+}  // namespace quenlix

@@ -1,0 +1,178 @@
+#include "quenlix/codecs/HeifReader.h"
+
+#include <libheif/heif.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "framework/classes/Exceptions.h"
+#include "framework/graphics/PictureLimits.h"
+#include "quenlix/codecs/HeifHandles.h"
+#include "quenlix/codecs/HeifItemCount.h"
+#include "quenlix/color/HdrToneMap.h"
+#include "quenlix/color/PrimariesProfile.h"
+
+namespace quenlix {
+
+namespace {
+
+void CheckLimits(int64_t Width, int64_t Height, const char* What) {
+    if (Width <= 0 || Height <= 0) throw EInvalidGraphic(std::string("Invalid HEIF file: the ") + What + " has no size");
+    if (!TPictureLimits::Allows(Width, Height))
+        throw EInvalidGraphic(std::string("HEIF picture too large: the ") + What + " is " + std::to_string(Width) +
+                              " x " + std::to_string(Height) + " pixels (" + TPictureLimits::Describe() + ")");
+}
+
+THeifNclx NclxOf(const heif_image_handle* Handle) {
+    heif_color_profile_nclx* nclx = nullptr;
+    if (heif_image_handle_get_nclx_color_profile(Handle, &nclx).code != heif_error_Ok) return nullptr;
+    return THeifNclx(nclx);
+}
+
+bool IsHdr(const heif_color_profile_nclx* Nclx) {
+    return Nclx != nullptr && (Nclx->transfer_characteristics == heif_transfer_characteristic_ITU_R_BT_2100_0_PQ ||
+                               Nclx->transfer_characteristics == heif_transfer_characteristic_ITU_R_BT_2100_0_HLG);
+}
+
+TToneCurve CurveOf(const heif_color_profile_nclx& Nclx) {
+    switch (Nclx.transfer_characteristics) {
+        case heif_transfer_characteristic_ITU_R_BT_709_5:
+        case heif_transfer_characteristic_ITU_R_BT_601_6:
+        case heif_transfer_characteristic_ITU_R_BT_2020_2_10bit:
+        case heif_transfer_characteristic_ITU_R_BT_2020_2_12bit: return TToneCurve::Bt709;
+        case heif_transfer_characteristic_linear: return TToneCurve::Linear;
+        case heif_transfer_characteristic_ITU_R_BT_470_6_System_M: return TToneCurve::Gamma22;
+        case heif_transfer_characteristic_ITU_R_BT_470_6_System_B_G: return TToneCurve::Gamma28;
+        // sRGB, unspecified, and PQ and HLG after the tone mapping, which ends in sRGB's curve.
+        default: return TToneCurve::Srgb;
+    }
+}
+
+// The profile the picture's colours are in: the file's ICC profile, else one
+// made from nclx primaries other than BT.709's (sRGB's), else none.
+std::vector<uint8_t> ProfileOf(const heif_image_handle* Handle, const heif_color_profile_nclx* Nclx) {
+    if (const size_t size = heif_image_handle_get_raw_color_profile_size(Handle); size > 0) {
+        std::vector<uint8_t> profile(size);
+        if (heif_image_handle_get_raw_color_profile(Handle, profile.data()).code == heif_error_Ok) return profile;
+        return {};
+    }
+    if (Nclx == nullptr || Nclx->color_primaries == heif_color_primaries_ITU_R_BT_709_5 ||
+        Nclx->color_primaries == heif_color_primaries_unspecified)
+        return {};
+    const TChromaticities primaries = {Nclx->color_primary_red_x,   Nclx->color_primary_red_y,
+                                       Nclx->color_primary_green_x, Nclx->color_primary_green_y,
+                                       Nclx->color_primary_blue_x,  Nclx->color_primary_blue_y,
+                                       Nclx->color_primary_white_x, Nclx->color_primary_white_y};
+    return MatrixProfile(primaries, CurveOf(*Nclx));
+}
+
+// Each 8-bit level from a deeper sample: the tone mapping's table for PQ and
+// HLG, else round(v x 255 / (2^Bits - 1)).
+std::vector<uint8_t> LevelTable(const heif_color_profile_nclx* Nclx, int Bits) {
+    if (IsHdr(Nclx))
+        return HdrToSdrTable(Nclx->transfer_characteristics == heif_transfer_characteristic_ITU_R_BT_2100_0_PQ
+                                 ? THdrTransfer::Pq
+                                 : THdrTransfer::Hlg,
+                             Bits);
+    const uint32_t top = (1u << Bits) - 1;
+    std::vector<uint8_t> table(size_t{top} + 1);
+    for (uint32_t v = 0; v <= top; ++v) table[v] = static_cast<uint8_t>((v * 255 + top / 2) / top);
+    return table;
+}
+
+// Straight alpha from premultiplied, rounded to nearest.
+void Unpremultiply(uint8_t* Pixel) {
+    const unsigned a = Pixel[3];
+    if (a == 0 || a == 255) return;
+    for (int c = 0; c < 3; ++c) Pixel[c] = static_cast<uint8_t>(std::min(255u, (Pixel[c] * 255u + a / 2) / a));
+}
+
+// Interleaved RGB(A), 8 bits or 16-bit little-endian words of Bits bits, into
+// the image's blue, green, red, alpha rows (alpha byte 0 without alpha).
+void CopyPixels(const heif_image* Decoded, TBitmapImage& Image, bool Alpha, bool Deep,
+                const std::vector<uint8_t>& Table, bool Premultiplied) {
+    int stride = 0;
+    const uint8_t* plane = heif_image_get_plane_readonly(Decoded, heif_channel_interleaved, &stride);
+    if (plane == nullptr) throw EInvalidGraphic("Invalid HEIF file: the decoder gave no pixels");
+    const int channels = Alpha ? 4 : 3;
+    const size_t top = Table.empty() ? 0 : Table.size() - 1;
+    for (int32_t y = 0; y < Image.Height(); ++y) {
+        const uint8_t* in = plane + static_cast<size_t>(y) * static_cast<size_t>(stride);
+        uint8_t* out = Image.ScanLine(y);
+        for (int32_t x = 0; x < Image.Width(); ++x, out += 4) {
+            uint8_t s[4] = {0, 0, 0, 0};
+            for (int c = 0; c < channels; ++c) {
+                if (Deep) {
+                    const size_t v = static_cast<size_t>(in[0] | (in[1] << 8));
+                    in += 2;
+                    // Alpha is scaled plainly, never tone-mapped.
+                    s[c] = c == 3 ? static_cast<uint8_t>((std::min(v, top) * 255 + top / 2) / top) : Table[std::min(v, top)];
+                } else {
+                    s[c] = Table.empty() || c == 3 ? *in : Table[*in];
+                    ++in;
+                }
+            }
+            out[0] = s[2];
+            out[1] = s[1];
+            out[2] = s[0];
+            out[3] = s[3];
+            if (Premultiplied) Unpremultiply(out);
+        }
+    }
+}
+
+}  // namespace
+
+THeifPicture ReadHeifPicture(const uint8_t* Data, size_t Size, bool WantProfile) {
+    if (const uint32_t items = HeifItemCount(Data, Size); items > MaxHeifItems)
+        throw EInvalidGraphic("Invalid HEIF file: " + std::to_string(items) + " items (at most " +
+                              std::to_string(MaxHeifItems) + " are read)");
+    const THeifContext context(heif_context_alloc());
+    if (!context) throw EOutOfMemory("Out of memory for a HEIF decoder");
+    // libheif refuses larger images itself as it reads the boxes, tiles included.
+    heif_context_set_maximum_image_size_limit(context.get(), TPictureLimits::MaxSide());
+    // Grid tiles one after another: libheif 1.15's tile threads give some tiles
+    // another tile's pixels now and then (seen in the grid tests); the codec
+    // still runs on its own threads.
+    heif_context_set_max_decoding_threads(context.get(), 0);
+    CheckHeifRead(heif_context_read_from_memory_without_copy(context.get(), Data, Size, nullptr));
+    heif_image_handle* raw = nullptr;
+    CheckHeifRead(heif_context_get_primary_image_handle(context.get(), &raw));
+    const THeifImageHandle handle(raw);
+    // Grids report their full size; the ispe size is the one before any turn or crop.
+    const int ispeWidth = heif_image_handle_get_ispe_width(handle.get());
+    const int ispeHeight = heif_image_handle_get_ispe_height(handle.get());
+    if (ispeWidth > 0 || ispeHeight > 0) CheckLimits(ispeWidth, ispeHeight, "coded image");
+    const int32_t width = heif_image_handle_get_width(handle.get());
+    const int32_t height = heif_image_handle_get_height(handle.get());
+    CheckLimits(width, height, "picture");
+
+    const THeifNclx nclx = NclxOf(handle.get());
+    const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
+    const int bits = heif_image_handle_get_luma_bits_per_pixel(handle.get());
+    const bool deep = bits > 8;
+    if (bits < 1 || bits > 16) throw EInvalidGraphic("Invalid HEIF file: " + std::to_string(bits) + "-bit samples");
+    const heif_chroma chroma = deep ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
+                                    : (alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
+    const std::vector<uint8_t> table = deep || IsHdr(nclx.get()) ? LevelTable(nclx.get(), deep ? bits : 8)
+                                                                 : std::vector<uint8_t>{};
+
+    auto image = std::make_shared<TBitmapImage>(width, height, pfDevice);
+    heif_image* decodedRaw = nullptr;
+    CheckHeifRead(heif_decode_image(handle.get(), &decodedRaw, heif_colorspace_RGB, chroma, nullptr));
+    const THeifImage decoded(decodedRaw);
+    if (heif_image_get_width(decoded.get(), heif_channel_interleaved) != width ||
+        heif_image_get_height(decoded.get(), heif_channel_interleaved) != height)
+        throw EInvalidGraphic("Invalid HEIF file: the decoded image is not of the stated size");
+    CopyPixels(decoded.get(), *image, alpha, deep, table,
+               alpha && heif_image_handle_is_premultiplied_alpha(handle.get()) != 0);
+    if (alpha) image->SetAlphaFormat(afDefined);
+
+    THeifPicture picture;
+    picture.Image = std::move(image);
+    if (WantProfile) picture.Metadata.ICCProfile = ProfileOf(handle.get(), nclx.get());
+    return picture;
+}
+
+}  // namespace quenlix

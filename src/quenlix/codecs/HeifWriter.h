@@ -1,0 +1,26 @@
+#pragma once
+// A bitmap image encoded by libheif as a HEIF file: HEIC (HEVC through x265)
+// or AVIF (AV1 through aom), 8-bit RGB, or RGBA when the image has alpha.
+#include <cstdint>
+#include <vector>
+
+#include "framework/graphics/BitmapImage.h"
+
+namespace quenlix {
+
+enum class THeifCodec { Hevc, Av1 };
+
+struct THeifSaveSettings {
+    THeifCodec Codec = THeifCodec::Hevc;
+    int Quality = 85;  // 1 to 100, libheif's lossy quality
+    bool Lossless = false;  // the encoder's lossless mode, chroma not subsampled
+};
+
+// Raises EInvalidGraphicOperation with libheif's message when the encoder is
+// missing or fails.
+std::vector<uint8_t> EncodeHeif(const TBitmapImage& Image, const THeifSaveSettings& Settings);
+
+// The name of a codec's format for messages: "HEIC" or "AVIF".
+const char* HeifFormatName(THeifCodec Codec);
+
+}  // namespace quenlix

@@ -1,0 +1,136 @@
+#include "quenlix/codecs/JxlReader.h"
+
+#include <jxl/decode.h>
+#include <jxl/decode_cxx.h>
+#include <jxl/encode.h>
+#include <jxl/thread_parallel_runner.h>
+#include <jxl/thread_parallel_runner_cxx.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/classes/Exceptions.h"
+#include "framework/graphics/PictureLimits.h"
+
+namespace quenlix {
+
+namespace {
+
+// Where the decoder's rows go: converted as they come, from any of its threads
+// (each call writes its own pixels), so no second full-size buffer is made.
+struct TRowTarget {
+    TBitmapImage* Image;
+    int Channels;  // 1 to 4: gray, gray and alpha, RGB, RGBA
+};
+
+void StoreRow(void* Opaque, size_t X, size_t Y, size_t Count, const void* Pixels) {
+    const auto& target = *static_cast<const TRowTarget*>(Opaque);
+    const auto* in = static_cast<const uint8_t*>(Pixels);
+    uint8_t* out = target.Image->ScanLine(static_cast<int32_t>(Y)) + X * 4;
+    for (size_t i = 0; i < Count; ++i, out += 4) {
+        switch (target.Channels) {
+            case 1: out[0] = out[1] = out[2] = in[0]; out[3] = 0; in += 1; break;
+            case 2: out[0] = out[1] = out[2] = in[0]; out[3] = in[1]; in += 2; break;
+            case 3: out[0] = in[2]; out[1] = in[1]; out[2] = in[0]; out[3] = 0; in += 3; break;
+            default: out[0] = in[2]; out[1] = in[1]; out[2] = in[0]; out[3] = in[3]; in += 4; break;
+        }
+    }
+}
+
+bool IsSrgb(const JxlColorEncoding& Color) {
+    return Color.color_space != JXL_COLOR_SPACE_XYB && Color.color_space != JXL_COLOR_SPACE_UNKNOWN &&
+           Color.white_point == JXL_WHITE_POINT_D65 && Color.transfer_function == JXL_TRANSFER_FUNCTION_SRGB &&
+           (Color.color_space == JXL_COLOR_SPACE_GRAY || Color.primaries == JXL_PRIMARIES_SRGB);
+}
+
+// The profile of the pixels the decoder gives: none when they are sRGB.
+std::vector<uint8_t> DataProfile(const JxlDecoder* Decoder) {
+    JxlColorEncoding encoded;
+    if (JxlDecoderGetColorAsEncodedProfile(Decoder, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, &encoded) ==
+            JXL_DEC_SUCCESS &&
+        IsSrgb(encoded))
+        return {};
+    size_t size = 0;
+    if (JxlDecoderGetICCProfileSize(Decoder, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, &size) != JXL_DEC_SUCCESS ||
+        size == 0)
+        return {};
+    std::vector<uint8_t> profile(size);
+    if (JxlDecoderGetColorAsICCProfile(Decoder, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, profile.data(), size) !=
+        JXL_DEC_SUCCESS)
+        return {};
+    return profile;
+}
+
+}  // namespace
+
+TJxlPicture ReadJxlPicture(const uint8_t* Data, size_t Size, bool WantProfile) {
+    const JxlDecoderPtr decoder = JxlDecoderMake(nullptr);
+    const JxlThreadParallelRunnerPtr runner =
+        JxlThreadParallelRunnerMake(nullptr, JxlThreadParallelRunnerDefaultNumWorkerThreads());
+    if (!decoder || !runner) throw EOutOfMemory("Out of memory for a JPEG XL decoder");
+    JxlDecoder* dec = decoder.get();
+    if (JxlDecoderSubscribeEvents(dec, JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING | JXL_DEC_FULL_IMAGE) !=
+            JXL_DEC_SUCCESS ||
+        JxlDecoderSetParallelRunner(dec, JxlThreadParallelRunner, runner.get()) != JXL_DEC_SUCCESS ||
+        // The orientation is the photo settings' business, as EXIF's is.
+        JxlDecoderSetKeepOrientation(dec, JXL_TRUE) != JXL_DEC_SUCCESS ||
+        JxlDecoderSetUnpremultiplyAlpha(dec, JXL_TRUE) != JXL_DEC_SUCCESS ||
+        JxlDecoderSetInput(dec, Data, Size) != JXL_DEC_SUCCESS)
+        throw EInvalidGraphic("Invalid JPEG XL file: the decoder cannot be set up");
+    JxlDecoderCloseInput(dec);
+
+    TJxlPicture picture;
+    JxlBasicInfo info{};
+    TRowTarget target{nullptr, 0};
+    for (;;) {
+        switch (JxlDecoderProcessInput(dec)) {
+            case JXL_DEC_ERROR: throw EInvalidGraphic("Invalid JPEG XL file: libjxl cannot decode it");
+            case JXL_DEC_NEED_MORE_INPUT: throw EInvalidGraphic("Invalid JPEG XL file: it ends before its picture");
+            case JXL_DEC_BASIC_INFO: {
+                if (JxlDecoderGetBasicInfo(dec, &info) != JXL_DEC_SUCCESS)
+                    throw EInvalidGraphic("Invalid JPEG XL file: its header cannot be read");
+                if (!TPictureLimits::Allows(info.xsize, info.ysize))
+                    throw EInvalidGraphic("JPEG XL picture too large: " + std::to_string(info.xsize) + " x " +
+                                          std::to_string(info.ysize) + " pixels (" + TPictureLimits::Describe() + ")");
+                picture.Metadata.Orientation = static_cast<int>(info.orientation);
+                picture.Input = info.num_color_channels == 1 ? TColorInput::Gray : TColorInput::Rgb;
+                break;
+            }
+            case JXL_DEC_COLOR_ENCODING: {
+                // Pictures in the format's own colour space have no stored RGB:
+                // ask for sRGB when converting, or when the default would be
+                // linear light (an original described by an ICC profile).
+                JxlColorEncoding original;
+                const bool originalIsIcc = JxlDecoderGetColorAsEncodedProfile(
+                                               dec, nullptr, JXL_COLOR_PROFILE_TARGET_ORIGINAL, &original) != JXL_DEC_SUCCESS;
+                if (!info.uses_original_profile && (WantProfile || originalIsIcc)) {
+                    JxlColorEncoding srgb;
+                    JxlColorEncodingSetToSRGB(&srgb, info.num_color_channels == 1 ? JXL_TRUE : JXL_FALSE);
+                    JxlDecoderSetPreferredColorProfile(dec, &srgb);
+                }
+                if (WantProfile) picture.Metadata.ICCProfile = DataProfile(dec);
+                break;
+            }
+            case JXL_DEC_NEED_IMAGE_OUT_BUFFER: {
+                const bool alpha = info.alpha_bits > 0;
+                const uint32_t channels = (info.num_color_channels == 1 ? 1 : 3) + (alpha ? 1 : 0);
+                picture.Image = std::make_shared<TBitmapImage>(static_cast<int32_t>(info.xsize),
+                                                               static_cast<int32_t>(info.ysize), pfDevice);
+                if (alpha) picture.Image->SetAlphaFormat(afDefined);
+                target = {picture.Image.get(), static_cast<int>(channels)};
+                const JxlPixelFormat format{channels, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
+                if (JxlDecoderSetImageOutCallback(dec, &format, StoreRow, &target) != JXL_DEC_SUCCESS)
+                    throw EInvalidGraphic("Invalid JPEG XL file: its pixels cannot be given as 8-bit samples");
+                break;
+            }
+            // The first frame is the picture; an animation's further frames are not read.
+            case JXL_DEC_FULL_IMAGE:
+            case JXL_DEC_SUCCESS:
+                if (!picture.Image) throw EInvalidGraphic("Invalid JPEG XL file: it holds no picture");
+                return picture;
+            default: break;
+        }
+    }
+}
+
+}  // namespace quenlix

@@ -1,0 +1,101 @@
+#include "quenlix/codecs/JxlWriter.h"
+
+#include <jxl/encode.h>
+#include <jxl/encode_cxx.h>
+#include <jxl/thread_parallel_runner.h>
+#include <jxl/thread_parallel_runner_cxx.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "framework/classes/Exceptions.h"
+
+namespace quenlix {
+
+namespace {
+
+void Check(JxlEncoderStatus Status, const char* What) {
+    if (Status != JXL_ENC_SUCCESS)
+        throw EInvalidGraphicOperation(std::string("Cannot save as JPEG XL: the encoder refused ") + What);
+}
+
+// The image as interleaved 8-bit RGB or RGBA, which is what libjxl takes.
+std::vector<uint8_t> RgbSamples(const TBitmapImage& Image, int Channels) {
+    std::vector<uint8_t> samples(static_cast<size_t>(Image.Width()) * static_cast<size_t>(Image.Height()) *
+                                 static_cast<size_t>(Channels));
+    uint8_t* out = samples.data();
+    for (int32_t y = 0; y < Image.Height(); ++y) {
+        const uint8_t* in = Image.ScanLine(y);
+        for (int32_t x = 0; x < Image.Width(); ++x, in += 4, out += Channels) {
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
+            if (Channels == 4) out[3] = in[3];
+        }
+    }
+    return samples;
+}
+
+}  // namespace
+
+float JxlDistanceForQuality(int32_t Quality) {
+    const int32_t q = std::clamp<int32_t>(Quality, 1, 100);
+    if (q >= 100) return 0.0f;
+    if (q >= 30) return static_cast<float>(0.1 + (100 - q) * 0.09);
+    return static_cast<float>(6.4 + std::pow(2.5, (30 - q) / 5.0) / 6.25);
+}
+
+std::vector<uint8_t> EncodeJxl(const TBitmapImage& Image, float Distance) {
+    const JxlEncoderPtr encoder = JxlEncoderMake(nullptr);
+    const JxlThreadParallelRunnerPtr runner =
+        JxlThreadParallelRunnerMake(nullptr, JxlThreadParallelRunnerDefaultNumWorkerThreads());
+    if (!encoder || !runner) throw EOutOfMemory("Out of memory for a JPEG XL encoder");
+    JxlEncoder* enc = encoder.get();
+    Check(JxlEncoderSetParallelRunner(enc, JxlThreadParallelRunner, runner.get()), "its threads");
+    const bool alpha = Image.HasAlpha();
+    const bool lossless = Distance <= 0.0f;
+
+    JxlBasicInfo info;
+    JxlEncoderInitBasicInfo(&info);
+    info.xsize = static_cast<uint32_t>(Image.Width());
+    info.ysize = static_cast<uint32_t>(Image.Height());
+    info.bits_per_sample = 8;
+    info.num_color_channels = 3;
+    info.num_extra_channels = alpha ? 1 : 0;
+    info.alpha_bits = alpha ? 8 : 0;
+    // Lossless keeps the samples as given; lossy works in the format's own colour space.
+    info.uses_original_profile = lossless ? JXL_TRUE : JXL_FALSE;
+    Check(JxlEncoderSetBasicInfo(enc, &info), "the picture's size");
+    JxlColorEncoding srgb;
+    JxlColorEncodingSetToSRGB(&srgb, JXL_FALSE);
+    Check(JxlEncoderSetColorEncoding(enc, &srgb), "sRGB");
+
+    JxlEncoderFrameSettings* settings = JxlEncoderFrameSettingsCreate(enc, nullptr);
+    if (lossless) {
+        Check(JxlEncoderSetFrameLossless(settings, JXL_TRUE), "lossless mode");
+    } else {
+        Check(JxlEncoderSetFrameDistance(settings, Distance), "the distance");
+    }
+    const int channels = alpha ? 4 : 3;
+    const std::vector<uint8_t> samples = RgbSamples(Image, channels);
+    const JxlPixelFormat format{static_cast<uint32_t>(channels), JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
+    Check(JxlEncoderAddImageFrame(settings, &format, samples.data(), samples.size()), "the pixels");
+    JxlEncoderCloseInput(enc);
+
+    std::vector<uint8_t> bytes(1 << 14);
+    size_t used = 0;
+    for (;;) {
+        uint8_t* next = bytes.data() + used;
+        size_t room = bytes.size() - used;
+        const JxlEncoderStatus status = JxlEncoderProcessOutput(enc, &next, &room);
+        used = static_cast<size_t>(next - bytes.data());
+        if (status == JXL_ENC_SUCCESS) break;
+        if (status != JXL_ENC_NEED_MORE_OUTPUT) throw EInvalidGraphicOperation("Cannot save as JPEG XL: encoder error");
+        bytes.resize(bytes.size() * 2);
+    }
+    bytes.resize(used);
+    return bytes;
+}
+
+}  // namespace quenlix

@@ -1,0 +1,197 @@
+#include "quick/QuenlixImage.h"
+
+#include <QPainter>
+#include <QQmlContext>
+#include <QQuickWindow>
+#include <QtDebug>
+#include <algorithm>
+
+#include "framework/graphics/Bitmap.h"
+#include "quenlix/control/Quenlix.h"
+#include "quenlix/control/QuenlixClass.h"
+#include "widgets/PictureLoadQueue.h"
+#include "widgets/QImageConvert.h"
+#include "widgets/QtControlHost.h"
+
+namespace quenlix {
+
+QuenlixImage::QuenlixImage(QQuickItem* Parent) : QQuickPaintedItem(Parent) {
+    RegisterQuenlixClasses();
+    setOpaquePainting(true);
+    FHost = std::make_unique<TQtControlHost>([this] { update(); });
+    FControl = new TQuenlix(FHost.get());
+    FControl->SetParent(FHost.get());
+    FHost->SetClient(FControl);
+    FControl->SetSmooth(smooth());
+    connect(this, &QQuickItem::smoothChanged, this, [this](bool Value) { FControl->SetSmooth(Value); });
+    TPicture* picture = FControl->Picture();
+    picture->OnChange = [this, layout = picture->OnChange](TObject* Sender) {
+        layout(Sender);
+        ++FPictureEvents;
+        PictureLaidOut();
+        emit pictureChanged();
+    };
+    FLoader = std::make_unique<TPictureLoadQueue>(
+        [this](const QString&, std::shared_ptr<TPicture> Loaded) {
+            Run([&] { FControl->Picture()->Assign(Loaded.get()); });
+            SetStatus(Ready, {});
+        },
+        [this](const QString&, const QString& Message) { SetStatus(Error, Message); });
+}
+
+QuenlixImage::~QuenlixImage() {
+    FLoader.reset();
+    FControl->Picture()->OnChange = nullptr;
+}
+
+void QuenlixImage::SetStatus(Status Value, const QString& Error) {
+    if (FStatus == Value && FError == Error) return;
+    FStatus = Value;
+    FError = Error;
+    emit statusChanged();
+}
+
+void QuenlixImage::setSource(const QUrl& Value) {
+    if (Value == FSource) return;
+    FSource = Value;
+    emit sourceChanged();
+    // A relative source is resolved against the QML file, which is known once the item is complete.
+    if (isComponentComplete()) Load();
+}
+
+void QuenlixImage::componentComplete() {
+    QQuickPaintedItem::componentComplete();
+    if (!FSource.isEmpty()) Load();
+}
+
+void QuenlixImage::Load() {
+    if (FSource.isEmpty()) {
+        Run([&] { FControl->Picture()->SetGraphic(nullptr); });
+        SetStatus(Null, {});
+        return;
+    }
+    const QQmlContext* context = qmlContext(this);
+    const QUrl url = FSource.isRelative() && context != nullptr ? context->resolvedUrl(FSource) : FSource;
+    if (!url.isLocalFile() && !url.isRelative()) {
+        SetStatus(Error, QStringLiteral("Only local files can be loaded: %1").arg(url.toString()));
+        return;
+    }
+    SetStatus(Loading, {});
+    FLoader->Request(url.isLocalFile() ? url.toLocalFile() : url.path());
+}
+
+// The picture's size as AutoSize would size the control, in device-independent pixels.
+void QuenlixImage::PictureLaidOut() {
+    const TPicture* picture = FControl->Picture();
+    const int b = FControl->Border() ? 2 : 0;
+    const qreal ratio = window() != nullptr ? window()->effectiveDevicePixelRatio() : 1.0;
+    const bool empty = picture->Width() <= 0 || picture->Height() <= 0;
+    setImplicitSize(empty ? 0 : (picture->Width() + b) / ratio, empty ? 0 : (picture->Height() + b) / ratio);
+}
+
+// ---------------------------------------------------------------- properties
+
+QuenlixImage::ScaleStyle QuenlixImage::scaleStyle() const { return static_cast<ScaleStyle>(FControl->ScaleStyle()); }
+
+void QuenlixImage::setScaleStyle(ScaleStyle Value) {
+    if (Value == scaleStyle() || Value < Normal || Value > StretchY) return;
+    FControl->SetScaleStyle(static_cast<TScaleStyle>(Value));
+    emit displayChanged();
+}
+
+bool QuenlixImage::center() const { return FControl->Center(); }
+void QuenlixImage::setCenter(bool Value) {
+    if (Value == center()) return;
+    FControl->SetCenter(Value);
+    emit displayChanged();
+}
+
+bool QuenlixImage::border() const { return FControl->Border(); }
+void QuenlixImage::setBorder(bool Value) {
+    if (Value == border()) return;
+    FControl->SetBorder(Value);
+    PictureLaidOut();
+    emit displayChanged();
+}
+
+bool QuenlixImage::overSize() const { return FControl->OverSize(); }
+void QuenlixImage::setOverSize(bool Value) {
+    if (Value == overSize()) return;
+    FControl->SetOverSize(Value);
+    emit displayChanged();
+}
+
+bool QuenlixImage::transparent() const { return FControl->Transparent(); }
+void QuenlixImage::setTransparent(bool Value) {
+    if (Value == transparent()) return;
+    FControl->SetTransparent(Value);
+    emit displayChanged();
+}
+
+int QuenlixImage::scaleRatio() const { return FControl->ScaleRatio(); }
+void QuenlixImage::setScaleRatio(int Value) {
+    const int clamped = std::clamp(Value, 0, 100);
+    if (clamped == scaleRatio()) return;
+    FControl->SetScaleRatio(static_cast<Interval100>(clamped));
+    emit displayChanged();
+}
+
+QImage QuenlixImage::image() const {
+    TGraphic* graphic = FControl->Picture()->Graphic();
+    if (graphic == nullptr || graphic->Empty()) return {};
+    if (auto* bitmap = dynamic_cast<TBitmap*>(graphic)) return ToQImage(*bitmap);
+    TBitmap drawn;
+    drawn.SetSize(graphic->Width(), graphic->Height());
+    drawn.Canvas()->Draw(0, 0, graphic);
+    return ToQImage(drawn);
+}
+
+void QuenlixImage::setImage(const QImage& Image) {
+    const std::unique_ptr<TBitmap> bitmap = FromQImage(Image);
+    Run([&] { FControl->Picture()->SetGraphic(Image.isNull() ? nullptr : bitmap.get()); });
+}
+
+// ---------------------------------------------------------------- operations
+
+template <typename Operation>
+void QuenlixImage::Run(Operation&& Op) {
+    const int before = FPictureEvents;
+    try {
+        Op();
+    } catch (const std::exception& e) {
+        qWarning("QuenlixImage: %s", e.what());
+        return;
+    }
+    if (FPictureEvents == before) emit pictureChanged();
+}
+
+void QuenlixImage::adjust(int Saturation, int Contrast, int Brightness) {
+    Run([&] { FControl->AdjustImage(Saturation, Contrast, Brightness); });
+}
+void QuenlixImage::setBrightness(int Value) { Run([&] { FControl->Brightness(Value); }); }
+void QuenlixImage::setSaturation(int Value) { Run([&] { FControl->Saturation(Value); }); }
+void QuenlixImage::setContrast(int Value) { Run([&] { FControl->AdjustImage(0, Value, 0); }); }
+void QuenlixImage::toGray() { Run([&] { FControl->ToGray(); }); }
+void QuenlixImage::invert() { Run([&] { FControl->Invert(); }); }
+void QuenlixImage::flipHorizontal() { Run([&] { FControl->FlipHorizontal(); }); }
+void QuenlixImage::flipVertical() { Run([&] { FControl->FlipVertical(); }); }
+void QuenlixImage::rotateClockwise() { Run([&] { FControl->RotateClockwise(); }); }
+void QuenlixImage::rotateCounterClockwise() { Run([&] { FControl->RotateCounterClockwise(); }); }
+
+// ---------------------------------------------------------------- painting
+
+void QuenlixImage::paint(QPainter* Painter) {
+    const qreal ratio = window() != nullptr ? window()->effectiveDevicePixelRatio() : 1.0;
+    // fillColor, when given, is the background around the picture; else the control's clBtnFace.
+    const QColor fill = fillColor();
+    if (fill.alpha() != 0)
+        FHost->SetColor(RGB(static_cast<uint8_t>(fill.red()), static_cast<uint8_t>(fill.green()),
+                            static_cast<uint8_t>(fill.blue())));
+    try {
+        FHost->Draw(*Painter, size().toSize(), ratio);
+    } catch (const std::exception& e) {
+        qWarning("QuenlixImage: %s", e.what());
+    }
+}
+
+}  // namespace quenlix

@@ -1,0 +1,56 @@
+#include "widgets/QtControlHost.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTimer>
+#include <cmath>
+
+#include "framework/graphics/BitmapImage.h"
+
+namespace quenlix {
+
+TQtControlHost::TQtControlHost(std::function<void()> Update) : TWinControl(nullptr), FUpdate(std::move(Update)) {
+    SetBounds(0, 0, 0, 0);
+}
+
+TQtControlHost::~TQtControlHost() { FUpdate = nullptr; }
+
+TPoint TQtControlHost::DeviceSize(const QSize& LogicalSize, qreal DevicePixelRatio) {
+    return {static_cast<int32_t>(std::lround(LogicalSize.width() * DevicePixelRatio)),
+            static_cast<int32_t>(std::lround(LogicalSize.height() * DevicePixelRatio))};
+}
+
+void TQtControlHost::Resize(TPoint Size) {
+    if (Width() != Size.X || Height() != Size.Y) SetBounds(0, 0, Size.X, Size.Y);
+    if (FClient != nullptr && (FClient->Left() != 0 || FClient->Top() != 0 || FClient->Width() != Size.X ||
+                               FClient->Height() != Size.Y))
+        FClient->SetBounds(0, 0, Size.X, Size.Y);
+}
+
+void TQtControlHost::Draw(QPainter& Painter, const QSize& LogicalSize, qreal DevicePixelRatio) {
+    FDrawing = true;
+    Resize(DeviceSize(LogicalSize, DevicePixelRatio));
+    ProcessPaints();
+    FDrawing = false;
+    TBitmapImage* surface = Surface();
+    if (surface == nullptr) return;
+    // The surface rows are B, G, R, X: Format_RGB32 on this byte order, drawn without a copy.
+    QImage image(surface->Bits(), surface->Width(), surface->Height(), surface->Stride(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(DevicePixelRatio);
+    Painter.drawImage(QPointF(0, 0), image);
+}
+
+void TQtControlHost::SingleShot(int Milliseconds, std::function<void()> Callback) {
+    QTimer::singleShot(Milliseconds, &FTimerContext, std::move(Callback));
+}
+
+void TQtControlHost::Present(const TRect& /*Region*/) {
+    // Painted outside Draw (an operation's Repaint): Qt copies it at its next paint.
+    if (!FDrawing && FUpdate) FUpdate();
+}
+
+void TQtControlHost::PaintRequested() {
+    if (!FDrawing && FUpdate) FUpdate();
+}
+
+}  // namespace quenlix

@@ -1,0 +1,122 @@
+// QuenlixImage in a QML scene, offscreen with the software scene graph: what
+// the window shows, loading by source with status and errorString, the
+// operations invoked from QML.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "quenlix/control/Quenlix.h"
+#include "quick/QuenlixImage.h"
+#include "widgets/QImageConvert.h"
+#include "widgets/WidgetTestSupport.h"
+
+using namespace quenlix;
+using namespace quenlix_test;
+
+namespace {
+
+constexpr int WaitMs = 10000;
+
+class QuenlixImageScene : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(Dir.isValid()); }
+
+    QString Path(const QString& Name) const { return Dir.filePath(Name); }
+
+    // Shows a 61 x 43 scene of one QuenlixImage with Properties (QML) and returns it.
+    QuenlixImage* Show(const QString& Properties) {
+        const QString qml = Path("scene.qml");
+        QFile file(qml);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("import QtQuick\nimport Quenlix\n"
+                                  "Item { width: 61; height: 43\n"
+                                  "  QuenlixImage { objectName: \"image\"; anchors.fill: parent; %1 }\n}\n")
+                       .arg(Properties)
+                       .toUtf8());
+        file.close();
+        View.engine()->addImportPath(QStringLiteral(QUENLIX_BINARY_DIR "/qml"));
+        View.setSource(QUrl::fromLocalFile(qml));
+        for (const QQmlError& e : View.errors()) ADD_FAILURE() << e.toString().toStdString();
+        View.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&View, WaitMs));
+        return View.rootObject() ? View.rootObject()->findChild<QuenlixImage*>("image") : nullptr;
+    }
+
+    QTemporaryDir Dir;
+    QQuickView View;
+};
+
+TEST_F(QuenlixImageScene, ShowsWhatTheControlPaintsOnceLoaded) {
+    TBitmap picture;
+    picture.SetImage(AlphaPicture(30, 12));
+    ASSERT_TRUE(ToQImage(picture).save(Path("alpha.png"), "PNG"));
+    QuenlixImage* image = Show(QStringLiteral("smooth: false; center: true; scaleStyle: QuenlixImage.Scale; "
+                                              "fillColor: \"#102030\"; source: \"alpha.png\""));
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return image->status() == QuenlixImage::Ready; }, WaitMs))
+        << image->status() << " " << image->errorString().toStdString();
+    EXPECT_EQ(image->implicitWidth(), 30);
+
+    const QImage expected = FrameworkPaint(
+        [](TQuenlix& c) {
+            SetPicture(c, AlphaPicture(30, 12));
+            c.SetScaleStyle(ssScale);
+            c.SetCenter(true);
+        },
+        61, 43, RGB(0x10, 0x20, 0x30));
+    // The scene graph draws the item's texture at the next frame.
+    QImage shown;
+    const bool same = QTest::qWaitFor(
+        [&] {
+            shown = Opaque(View.grabWindow());
+            return shown == expected;
+        },
+        WaitMs);
+    EXPECT_TRUE(same);
+    EXPECT_EQ(shown.size(), QSize(61, 43));
+}
+
+TEST_F(QuenlixImageScene, AnUnreadableSourceIsAnErrorAndThePictureStays) {
+    QImage kept(8, 6, QImage::Format_RGB32);
+    kept.fill(qRgb(1, 2, 3));
+    ASSERT_TRUE(kept.save(Path("kept.png"), "PNG"));
+    QuenlixImage* image = Show(QStringLiteral("source: \"kept.png\""));
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return image->status() == QuenlixImage::Ready; }, WaitMs))
+        << image->status() << " " << image->errorString().toStdString();
+
+    image->setSource(QUrl::fromLocalFile(Path("missing.png")));
+    EXPECT_EQ(image->status(), QuenlixImage::Loading);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return image->status() == QuenlixImage::Error; }, WaitMs));
+    EXPECT_FALSE(image->errorString().isEmpty());
+    EXPECT_EQ(image->image(), kept);
+
+    image->setSource(QUrl());
+    EXPECT_EQ(image->status(), QuenlixImage::Null);
+    EXPECT_TRUE(image->image().isNull());
+}
+
+TEST_F(QuenlixImageScene, OperationsAreInvokableFromQml) {
+    QImage picture(5, 3, QImage::Format_RGB32);
+    picture.fill(qRgb(10, 100, 200));
+    QuenlixImage* image = Show(QString());
+    ASSERT_NE(image, nullptr);
+    image->setImage(picture);
+    QSignalSpy changed(image, &QuenlixImage::pictureChanged);
+    ASSERT_TRUE(QMetaObject::invokeMethod(image, "invert"));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(image->image().pixel(2, 1), qRgb(245, 155, 55));
+    ASSERT_TRUE(QMetaObject::invokeMethod(image, "rotateClockwise"));
+    EXPECT_EQ(image->image().size(), QSize(3, 5));
+    EXPECT_TRUE(image->setProperty("scaleStyle", QuenlixImage::StretchXY));
+    EXPECT_EQ(image->control()->ScaleStyle(), ssStretchXY);
+}
+
+}  // namespace
