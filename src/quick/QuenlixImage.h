@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
+#include "QuenlixExport.h"
 
 namespace quenlix {
 
@@ -22,7 +23,7 @@ class TPictureLoadQueue;
 class TQtControlHost;
 class TQuenlix;
 
-class QuenlixImage : public QQuickPaintedItem {
+class QUENLIX_EXPORT QuenlixImage : public QQuickPaintedItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(QuenlixImage)
     Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)

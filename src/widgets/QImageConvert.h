@@ -16,14 +16,15 @@
 // as is an indexed image whose colour table is not opaque.
 #include <QImage>
 #include <memory>
+#include "QuenlixExport.h"
 
 namespace quenlix {
 
 class TBitmap;
 
 /// A copy of the bitmap's pixels; a null QImage for an empty bitmap.
-QImage ToQImage(const TBitmap& Bitmap);
+QUENLIX_EXPORT QImage ToQImage(const TBitmap& Bitmap);
 /// A new bitmap with a copy of the image's pixels; an empty one for a null image.
-std::unique_ptr<TBitmap> FromQImage(const QImage& Image);
+QUENLIX_EXPORT std::unique_ptr<TBitmap> FromQImage(const QImage& Image);
 
 }  // namespace quenlix

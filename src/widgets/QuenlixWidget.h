@@ -14,6 +14,7 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include "QuenlixExport.h"
 
 namespace quenlix {
 
@@ -22,7 +23,7 @@ class TPictureLoadQueue;
 class TQtControlHost;
 class TQuenlix;
 
-class QuenlixWidget : public QWidget {
+class QUENLIX_EXPORT QuenlixWidget : public QWidget {
     Q_OBJECT
     Q_PROPERTY(ScaleStyle scaleStyle READ scaleStyle WRITE setScaleStyle NOTIFY displayChanged)
     Q_PROPERTY(bool center READ center WRITE setCenter NOTIFY displayChanged)

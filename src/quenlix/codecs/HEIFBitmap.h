@@ -7,10 +7,11 @@
 
 #include "framework/graphics/Bitmap.h"
 #include "quenlix/codecs/HeifWriter.h"
+#include "QuenlixExport.h"
 
 namespace quenlix {
 
-class THEIFBitmap : public TBitmap {
+class QUENLIX_EXPORT THEIFBitmap : public TBitmap {
 public:
     static constexpr int32_t DefaultQuality = 85;
 
@@ -44,7 +45,7 @@ private:
     THeifSaveSettings FSettings;
 };
 
-class TAVIFBitmap : public THEIFBitmap {
+class QUENLIX_EXPORT TAVIFBitmap : public THEIFBitmap {
 public:
     TAVIFBitmap() : THEIFBitmap(THeifCodec::Av1) {}
     std::unique_ptr<TGraphic> NewOfSameClass() const override;

@@ -6,10 +6,11 @@
 #include <memory>
 
 #include "framework/graphics/Bitmap.h"
+#include "QuenlixExport.h"
 
 namespace quenlix {
 
-class TJXLBitmap : public TBitmap {
+class QUENLIX_EXPORT TJXLBitmap : public TBitmap {
 public:
     static constexpr int32_t DefaultQuality = 85;
 

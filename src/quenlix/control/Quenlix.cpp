@@ -149,6 +149,8 @@ void TQuenlix::ShowFrame(std::shared_ptr<TBitmapImage> Frame) {
     const TScopeExit done([this] { FShowingFrame = false; });
     // The change event lays out and invalidates: the normal paint shows the frame.
     bitmap->SetImage(std::move(Frame));
+}
+
 void TQuenlix::SetSmooth(bool Value) {
     if (FSmooth == Value) return;
     FSmooth = Value;
