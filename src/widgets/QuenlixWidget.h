@@ -23,14 +23,23 @@ class TPictureLoadQueue;
 class TQtControlHost;
 class TQuenlix;
 
+/// The image control as a QWidget: one TQuenlix, shown at the widget's size in
+/// device pixels on Qt's own event loop, with Qt properties, slots and signals.
 class QUENLIX_EXPORT QuenlixWidget : public QWidget {
     Q_OBJECT
+    /// The layout of the picture (the control's ScaleStyle). Default Normal.
     Q_PROPERTY(ScaleStyle scaleStyle READ scaleStyle WRITE setScaleStyle NOTIFY displayChanged)
+    /// Centre the drawn picture. Default false.
     Q_PROPERTY(bool center READ center WRITE setCenter NOTIFY displayChanged)
+    /// A black one-pixel frame; the picture uses the inside. Default false.
     Q_PROPERTY(bool border READ border WRITE setBorder NOTIFY displayChanged)
+    /// The Scale style may enlarge a smaller picture. Default false.
     Q_PROPERTY(bool overSize READ overSize WRITE setOverSize NOTIFY displayChanged)
+    /// The scaled picture's bottom-left colour is drawn in the background colour. Default false.
     Q_PROPERTY(bool transparent READ transparent WRITE setTransparent NOTIFY displayChanged)
+    /// Area-averaged reduction and interpolated enlargement. Default true.
     Q_PROPERTY(bool smooth READ smooth WRITE setSmooth NOTIFY displayChanged)
+    /// JPEG files loaded by loadFile decode at a fraction of their size (0 to 100). Default 100.
     Q_PROPERTY(int scaleRatio READ scaleRatio WRITE setScaleRatio)
 
 public:
@@ -38,26 +47,40 @@ public:
     enum ScaleStyle { Normal, Scale, StretchXY, StretchX, StretchY };
     Q_ENUM(ScaleStyle)
 
+    /// An empty widget with smoothing on; registers the library's classes.
     explicit QuenlixWidget(QWidget* Parent = nullptr);
     ~QuenlixWidget() override;
 
     /// The control itself; it stays owned by the widget.
     TQuenlix* control() const { return FControl; }
 
+    /// The layout of the picture.
     ScaleStyle scaleStyle() const;
+    /// Sets scaleStyle (a value outside the enum is ignored); emits displayChanged.
     void setScaleStyle(ScaleStyle Value);
+    /// Whether the drawn picture is centred.
     bool center() const;
+    /// Sets center; emits displayChanged.
     void setCenter(bool Value);
+    /// Whether the one-pixel frame is drawn.
     bool border() const;
+    /// Sets border, which changes sizeHint; emits displayChanged.
     void setBorder(bool Value);
+    /// Whether the Scale style may enlarge a smaller picture.
     bool overSize() const;
+    /// Sets overSize; emits displayChanged.
     void setOverSize(bool Value);
+    /// Whether the bottom-left colour is drawn in the background colour.
     bool transparent() const;
+    /// Sets transparent; emits displayChanged.
     void setTransparent(bool Value);
+    /// Whether scaling is smooth.
     bool smooth() const;
+    /// Sets smooth; emits displayChanged.
     void setSmooth(bool Value);
     /// JPEG files loaded by loadFile: 0-12 decode at 1/8, 13-25 at 1/4, 26-50 at 1/2, else full size.
     int scaleRatio() const;
+    /// Sets scaleRatio, clamped to 0 to 100.
     void setScaleRatio(int Value);
 
     /// The picture's size plus the border, as AutoSize sizes the control, in
@@ -81,14 +104,23 @@ public:
 public slots:
     /// Saturation, contrast, then brightness in one pass (each in per cent, 0 leaves it).
     void adjust(int Saturation, int Contrast, int Brightness);
+    /// Brightness by Value per cent (luma shifted by Value x 1.275); 0 leaves it.
     void setBrightness(int Value);
+    /// Saturation by Value per cent; 0 leaves it.
     void setSaturation(int Value);
+    /// Contrast by Value per cent; 0 leaves it.
     void setContrast(int Value);
+    /// Turns the picture grey.
     void toGray();
+    /// Inverts every colour level.
     void invert();
+    /// Mirrors the picture left to right.
     void flipHorizontal();
+    /// Turns the picture upside down (rows in reverse order).
     void flipVertical();
+    /// A quarter turn clockwise.
     void rotateClockwise();
+    /// A quarter turn counter-clockwise.
     void rotateCounterClockwise();
 
 signals:
@@ -100,7 +132,9 @@ signals:
     void displayChanged();
 
 protected:
+    /// Draws what the control paints, at the widget's size in device pixels.
     void paintEvent(QPaintEvent* Event) override;
+    /// A palette change gives the control the new window colour as its background.
     void changeEvent(QEvent* Event) override;
 
 private:

@@ -92,15 +92,17 @@ public:
     /// Handles the events that are pending and returns.
     virtual void ProcessMessages() = 0;
 
-    // One-shot timers, on the event-loop thread: OnTimeout runs once, from the
-    // event loop, Milliseconds (0 or more) from now, unless StopTimer comes
-    // first. Stopping a timer that has fired, or an unknown one, does nothing.
+    /// One-shot timers, on the event-loop thread: OnTimeout runs once, from the
+    /// event loop, Milliseconds (0 or more) from now, unless StopTimer comes
+    /// first. Returns the timer's id for StopTimer.
     virtual TTimerId StartTimer(int32_t Milliseconds, std::function<void()> OnTimeout) = 0;
+    /// Cancels a timer StartTimer gave out. Stopping a timer that has fired, or
+    /// an unknown one, does nothing.
     virtual void StopTimer(TTimerId Timer) = 0;
 
 protected:
-    // A new timer id, unique across backends, so a control that outlives one
-    // backend never stops another's timer.
+    /// A new timer id, unique across backends, so a control that outlives one
+    /// backend never stops another's timer.
     static TTimerId NewTimerId();
 };
 

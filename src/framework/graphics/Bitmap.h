@@ -79,6 +79,7 @@ public:
     /// operations keep them. A format that can hold them writes them when its
     /// save options keep metadata.
     const TPictureMetadata& Metadata() const;
+    /// Replaces the bitmap's metadata with Value (empty metadata: none kept).
     void SetMetadata(TPictureMetadata Value);
 
     /// Does nothing; kept for programs that call it.

@@ -20,6 +20,7 @@ struct TPictureMetadata {
 
     /// Whether there is nothing to carry.
     bool Empty() const { return Exif.empty() && Xmp.empty(); }
+    /// Equal when the EXIF block, the XMP packet and Upright all are.
     friend bool operator==(const TPictureMetadata&, const TPictureMetadata&) = default;
 };
 

@@ -21,12 +21,15 @@ public:
     void SaveToStream(TStream& Stream) override;
     std::unique_ptr<TGraphic> NewOfSameClass() const override;
 
-    // An animated file's frames (see FrameSequence.h); the bitmap itself is the
-    // frame shown, the first one after loading. A still picture has one frame,
-    // no delay, and plays once.
+    /// The number of frames of an animated file; the bitmap itself is the
+    /// frame shown, the first one after loading. A still picture has one frame,
+    /// no delay, and plays once.
     int32_t FrameCount() const { return FFrames ? FFrames->FrameCount() : 1; }
     int32_t FrameDelay(int32_t Index) const;  ///< milliseconds
+    /// How many times the whole animation plays; 0 for ever.
     int32_t LoopCount() const { return FFrames ? FFrames->LoopCount() : 1; }
+    /// The frames of an animated file, shared with copies of the bitmap;
+    /// nullptr for a still picture.
     const std::shared_ptr<const TFrameSequence>& Frames() const { return FFrames; }
     /// Makes the bitmap a still picture of the frame it shows.
     void DropFrames() { FFrames.reset(); }

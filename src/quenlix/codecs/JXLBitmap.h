@@ -10,23 +10,29 @@
 
 namespace quenlix {
 
+/// A bitmap read from and written to JPEG XL through libjxl; registered for "jxl".
 class QUENLIX_EXPORT TJXLBitmap : public TBitmap {
 public:
+    /// The quality of lossy saves until another is set.
     static constexpr int32_t DefaultQuality = 85;
 
+    /// The lossy quality of saves, 1 to 100.
     int32_t Quality() const { return FQuality; }
-    // 1 to 100; values outside are clamped.
+    /// Sets the lossy quality: 1 to 100; values outside are clamped.
     void SetQuality(int32_t Value);
+    /// Whether saves are lossless.
     bool Lossless() const { return FLossless; }
+    /// Makes saves lossless (the quality is then unused) or lossy.
     void SetLossless(bool Value) { FLossless = Value; }
+    /// Takes the quality and the lossless mode; no metadata is written.
     void ApplySaveOptions(const TSaveOptions& Options) override;
 
-    // On failure the image stays as it was and one exception (EInvalidGraphic,
-    // or the stream's own) is raised. The orientation field and the colour
-    // encoding are honoured as the EXIF orientation and ICC profile of other
-    // formats, by TPhotoSettings.
+    /// On failure the image stays as it was and one exception (EInvalidGraphic,
+    /// or the stream's own) is raised. The orientation field and the colour
+    /// encoding are honoured as the EXIF orientation and ICC profile of other
+    /// formats, by TPhotoSettings.
     void LoadFromStream(TStream& Stream) override;
-    // An empty bitmap raises EInvalidGraphicOperation and writes nothing.
+    /// An empty bitmap raises EInvalidGraphicOperation and writes nothing.
     void SaveToStream(TStream& Stream) override;
     std::unique_ptr<TGraphic> NewOfSameClass() const override;
 

@@ -69,6 +69,7 @@ public:
     /// off, rows and columns are dropped or repeated. The transparent key colour
     /// is always matched on picked pixels. Default false.
     bool Smooth() const { return FSmooth; }
+    /// Sets Smooth and repaints.
     void SetSmooth(bool Value);
 
     /// JPEG direct loading: libjpeg's block smoothing. Default false.
@@ -114,11 +115,14 @@ public:
     /// Plays an animated picture (GIF, WebP) at its frame delays, looping as
     /// its file says. Off shows the first frame again. Default false.
     bool Animate() const { return FAnimate; }
+    /// Sets Animate: on starts playing the picture if it is animated, off
+    /// stops and shows the first frame.
     void SetAnimate(bool Value);
     /// Runs after each frame of a playing animation is shown.
     TNotifyEvent OnFrame;
-    /// The frame shown (0 for a still picture), and whether the next one is due.
+    /// The frame shown (0 for a still picture).
     int32_t CurrentFrame() const;
+    /// Whether an animation is playing, with the next frame due.
     bool Animating() const;
     /// Why the picture's animation shows only its first frame, or empty.
     std::string AnimationNote() const;
