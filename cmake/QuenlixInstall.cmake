@@ -56,10 +56,13 @@ function(quenlix_installable_library name)
   endforeach()
   target_link_libraries(${name} PUBLIC ${arg_USES} PRIVATE ${dependencies})
   # A symbol the layers use but no library exports (hidden by mistake) fails
-  # the link here, not a program's start.
+  # the link here, not a program's start. Sanitizer builds leave their runtime
+  # to the program, so their shared libraries keep undefined references.
+  if(NOT QUENLIX_SANITIZE AND NOT QUENLIX_FUZZ AND NOT QUENLIX_TSAN)
+    target_link_options(${name} PRIVATE LINKER:--no-undefined)
+  endif()
   # The version script keeps the standard library's instantiations local.
-  target_link_options(${name} PRIVATE LINKER:--no-undefined
-                      LINKER:--version-script=${CMAKE_SOURCE_DIR}/cmake/QuenlixExports.map)
+  target_link_options(${name} PRIVATE LINKER:--version-script=${CMAKE_SOURCE_DIR}/cmake/QuenlixExports.map)
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/QuenlixExports.map)
   target_link_libraries(${name}_static PUBLIC ${uses_static} ${dependencies})
 endfunction()

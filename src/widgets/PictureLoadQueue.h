@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include "QuenlixExport.h"
 
 class QThread;
 
@@ -20,7 +21,7 @@ namespace quenlix {
 
 class TPicture;
 
-class TPictureLoadQueue : public QObject {
+class QUENLIX_EXPORT TPictureLoadQueue : public QObject {
 public:
     /// Loaded gets the decoded picture; Failed the reason, as the library words it.
     using TLoaded = std::function<void(const QString& Path, std::shared_ptr<TPicture> Picture)>;

@@ -15,13 +15,14 @@
 #include <functional>
 
 #include "framework/controls/WinControl.h"
+#include "QuenlixExport.h"
 
 class QPainter;
 class QSize;
 
 namespace quenlix {
 
-class TQtControlHost : public TWinControl {
+class QUENLIX_EXPORT TQtControlHost : public TWinControl {
 public:
     /// Update is called whenever something should be drawn again (it schedules
     /// a Qt paint, e.g. QWidget::update).

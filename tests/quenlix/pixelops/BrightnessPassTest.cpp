@@ -88,7 +88,8 @@ TEST(BrightnessPass, EveryRowWidthGivesThePlainFormulasBytes) {
 class BrightnessAllColours : public testing::TestWithParam<std::tuple<bool, int32_t>> {};
 
 TEST_P(BrightnessAllColours, FastPathGivesThePlainFormulasBytes) {
-    const auto [scalar, value] = GetParam();
+    const bool scalar = std::get<0>(GetParam());
+    const int32_t value = std::get<1>(GetParam());
     const TBrightnessPass pass(value);
     const TColourMismatch m = CompareAllColours(
         [&](const TPixelView& v) { scalar ? pass.ApplyRowsScalar(v, 0, v.Height) : pass.ApplyRows(v, 0, v.Height); },

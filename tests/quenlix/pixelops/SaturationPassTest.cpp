@@ -90,7 +90,8 @@ TEST(SaturationPass, EveryRowWidthGivesThePlainFormulasBytes) {
 class SaturationAllColours : public testing::TestWithParam<std::tuple<bool, int32_t>> {};
 
 TEST_P(SaturationAllColours, FastPathGivesThePlainFormulasBytes) {
-    const auto [scalar, value] = GetParam();
+    const bool scalar = std::get<0>(GetParam());
+    const int32_t value = std::get<1>(GetParam());
     const TSaturationPass pass(value);
     const TColourMismatch m = CompareAllColours(
         [&](const TPixelView& v) { scalar ? pass.ApplyRowsScalar(v, 0, v.Height) : pass.ApplyRows(v, 0, v.Height); },
