@@ -117,11 +117,12 @@ void ThroughControlToPng(const std::string& Input, const std::string& Output) {
     png.SaveToFile(Output);
 }
 
-// An icon is no bitmap: loaded and saved by the picture alone.
+// An icon is no bitmap: loaded by the picture and saved in its own format
+// (the picture itself writes no .ico, a format registered for reading only).
 void ThroughPicture(const std::string& Input, const std::string& Output) {
     TPicture picture;
     picture.LoadFromFile(Input);
-    picture.SaveToFile(Output);
+    picture.Graphic()->SaveToFile(Output);
 }
 
 std::vector<TJob> EveryFormat() {
