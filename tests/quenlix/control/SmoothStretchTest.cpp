@@ -151,7 +151,8 @@ TEST(SmoothStretch, TheControlDrawsSmoothedOnlyWhenAsked) {
         SCOPED_TRACE(smooth);
         TWinControl parent(nullptr);
         parent.SetBounds(0, 0, 27, 19);
-        auto* control = new TQuenlix(&parent);
+        TQuenlix quenlix(nullptr);  // destroyed before its parent
+        TQuenlix* control = &quenlix;
         control->SetParent(&parent);
         control->SetBounds(0, 0, 27, 19);
         control->SetScaleStyle(ssStretchXY);
