@@ -1,8 +1,5 @@
 #include "tools/AnimationCommands.h"
 
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
 #include <memory>
 
 #include "framework/classes/AtomicFile.h"
@@ -11,6 +8,7 @@
 #include "framework/graphics/Picture.h"
 #include "quenlix/animation/AnimatedGraphic.h"
 #include "tools/AnimatedWebPWriter.h"
+#include "tools/OutputFormat.h"
 
 using namespace quenlix;
 
@@ -43,18 +41,9 @@ void ChooseFrame(const TToolRequest& Request, TQuenlix& Control) {
     DropFrames(graphic);
 }
 
-namespace {
-// Whether Output's extension names WebP, in any case.
-bool IsWebPName(const std::string& Output) {
-    std::string ext = std::filesystem::path(Output).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext == ".webp";
-}
-}  // namespace
-
 bool KeepsAnimation(const TToolRequest& Request, const TQuenlix& Control, const std::string& Output, std::ostream& Err) {
     const auto frames = FramesOf(Control.Picture()->Graphic());
-    if (!frames || Request.Frame >= 0 || Request.FirstFrame || !IsWebPName(Output))
+    if (!frames || Request.Frame >= 0 || Request.FirstFrame || LowerExtension(Output) != ".webp")
         return false;
     if (!frames->CanPlay()) {
         Err << "quenlix: " << frames->Refusal() << ": the first frame is written\n";

@@ -1,5 +1,6 @@
 #include "tools/OutputFormat.h"
 
+#include <cctype>
 #include <filesystem>
 
 #include "framework/graphics/Picture.h"
@@ -14,6 +15,12 @@ bool OutputFormatNamed(std::string Name) {
 bool OutputFormatOf(const std::string& Path) {
     const std::string extension = std::filesystem::path(Path).extension().string();
     return !extension.empty() && OutputFormatNamed(extension);
+}
+
+std::string LowerExtension(const std::string& Path) {
+    std::string ext = std::filesystem::path(Path).extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
 }
 
 std::string OutputFormatNames() {

@@ -8,5 +8,7 @@
 bool OutputFormatNamed(std::string Name);
 // Whether a path's extension is one.
 bool OutputFormatOf(const std::string& Path);
+// A path's extension with its dot, in lower case ("" when it has none).
+std::string LowerExtension(const std::string& Path);
 // The names, for messages and help: "bmp, jfif, jpe, jpeg, jpg, png, ...".
 std::string OutputFormatNames();

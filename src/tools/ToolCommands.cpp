@@ -34,12 +34,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-std::string LowerExtension(const std::string& Path) {
-    std::string ext = fs::path(Path).extension().string();
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
-}
-
 // Loads the picture into a control, as the demo does; the picture ends as a bitmap.
 std::unique_ptr<TQuenlix> LoadPicture(const std::string& Path, const TToolRequest& Request) {
     auto control = std::make_unique<TQuenlix>(nullptr);
