@@ -11,7 +11,8 @@ void TGifScreenRule::Check(int64_t ScreenWidth, int64_t ScreenHeight, int64_t Fr
     if (screen <= FreeScreenPixels || screen <= MaxEmptyRatio * FramesArea) return;
     throw EInvalidGraphic("Invalid GIF file: its screen of " + std::to_string(ScreenWidth) + " x " +
                           std::to_string(ScreenHeight) + " pixels is more than " + std::to_string(MaxEmptyRatio) +
-                          " times the " + std::to_string(FramesArea) + " pixels its images draw");
+                          " times the " + std::to_string(FramesArea) +
+                          (FramesArea == 1 ? " pixel" : " pixels") + " its images draw");
 }
 
 }  // namespace quenlix

@@ -1,6 +1,7 @@
 #include "quenlix/codecs/PngReader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -50,16 +51,22 @@ void TPngReader::ReadHeader() {
     // The EXIF chunk and the iTXt chunks (where XMP lives) are kept for a save;
     // the profile is read only when kept. No transform set here depends on
     // what libpng learns from a skipped chunk.
-    static constexpr png_byte SavedChunks[] = "eXIf\0iTXt";
+    // The EXIF chunk is kept as an unknown chunk: libpng's own eXIf handler
+    // allocates whatever length the chunk declares (512 MB from a 432-byte
+    // file), while unknown chunks are held to the chunk memory limit below.
+    static constexpr png_byte ExifChunk[] = "eXIf";
+    static constexpr png_byte TextChunk[] = "iTXt";
     static constexpr png_byte ProfileChunk[] = "iCCP";
     FTrap.Call(FPng, [&] {
         png_set_keep_unknown_chunks(FPng, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
-        png_set_keep_unknown_chunks(FPng, PNG_HANDLE_CHUNK_AS_DEFAULT, SavedChunks, 2);
+        png_set_keep_unknown_chunks(FPng, PNG_HANDLE_CHUNK_ALWAYS, ExifChunk, 1);
+        png_set_keep_unknown_chunks(FPng, PNG_HANDLE_CHUNK_AS_DEFAULT, TextChunk, 1);
         if (FKeepMetadata) png_set_keep_unknown_chunks(FPng, PNG_HANDLE_CHUNK_AS_DEFAULT, ProfileChunk, 1);
         // A kept chunk inflates to at most this, and at most MaxTextChunks
-        // iTXt chunks are read (libpng counts them against its cache).
+        // iTXt chunks and the EXIF chunk are read (libpng counts them against
+        // its cache, which stops one short of the number given).
         png_set_chunk_malloc_max(FPng, MaxChunkBytes);
-        png_set_chunk_cache_max(FPng, MaxTextChunks + 1);
+        png_set_chunk_cache_max(FPng, MaxTextChunks + 2);
         png_read_info(FPng, FInfo);
         width = png_get_image_width(FPng, FInfo);
         height = png_get_image_height(FPng, FInfo);
@@ -98,11 +105,16 @@ void TPngReader::ReadImage(uint8_t* const* Rows) {
 
 TPhotoMetadata TPngReader::Metadata() const {
     TPhotoMetadata metadata;
-    png_uint_32 size = 0;
-    png_bytep exif = nullptr;
-    if (png_get_eXIf_1(FPng, FInfo, &size, &exif) != 0 && exif != nullptr) {
-        metadata.Exif.assign(exif, exif + size);
-        if (FKeepMetadata) metadata.Orientation = TExifOrientation::ReadTiff(exif, size);
+    // The first eXIf chunk, as libpng's own handler would take it (at least
+    // the two bytes of a byte-order mark).
+    png_unknown_chunkp chunks = nullptr;
+    const int chunkCount = png_get_unknown_chunks(FPng, FInfo, &chunks);
+    for (int i = 0; i < chunkCount; ++i) {
+        const png_unknown_chunk& chunk = chunks[i];
+        if (std::memcmp(chunk.name, "eXIf", 4) != 0 || chunk.data == nullptr || chunk.size < 2) continue;
+        metadata.Exif.assign(chunk.data, chunk.data + chunk.size);
+        if (FKeepMetadata) metadata.Orientation = TExifOrientation::ReadTiff(chunk.data, chunk.size);
+        break;
     }
     png_textp texts = nullptr;
     const int count = png_get_text(FPng, FInfo, &texts, nullptr);

@@ -240,6 +240,46 @@ TEST(HostilePng, TextChunksAreNotInflated) {
     TPhotoSettings::SetApplyColorProfile(false);
 }
 
+// A 1 x 1 picture with an eXIf chunk before its image data that declares
+// DeclaredLength bytes but holds only a few.
+std::string PngWithLongExifChunk(uint32_t DeclaredLength) {
+    std::string bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &bytes, AppendPng, nullptr);
+    png_set_IHDR(png, info, 1, 1, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_byte pixel = 200;
+    png_write_row(png, &pixel);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    const std::string chunk = std::string{static_cast<char>(DeclaredLength >> 24), static_cast<char>(DeclaredLength >> 16),
+                                          static_cast<char>(DeclaredLength >> 8), static_cast<char>(DeclaredLength)} +
+                              "eXIfMM\0*" + std::string(16, '\0');
+    const size_t afterHeader = 8 + 4 + 4 + 13 + 4;  // signature, then IHDR's length, type, data and CRC
+    return bytes.insert(afterHeader, chunk);
+}
+
+// An eXIf chunk that says it is far longer than the file is refused as cut
+// short without libpng allocating the length it declares.
+TEST(HostilePng, AnExifChunkLongerThanTheFileCostsNothing) {
+    const std::string bytes = PngWithLongExifChunk(uint32_t{1} << 29);
+    for (const bool settings : {false, true}) {
+        TPhotoSettings::SetApplyOrientation(settings);
+        TPhotoSettings::SetApplyColorProfile(settings);
+        TMemoryWatchStream stream;
+        stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+        stream.SetPosition(0);
+        const size_t before = InUse();
+        TPNGBitmap png;
+        EXPECT_THROW(png.LoadFromStream(stream), EInvalidGraphic) << "settings " << settings;
+        EXPECT_LT(stream.Peak(), before + (size_t{3} << 20)) << "settings " << settings;
+    }
+    TPhotoSettings::SetApplyOrientation(false);
+    TPhotoSettings::SetApplyColorProfile(false);
+}
+
 // ---- GIF -------------------------------------------------------------------
 
 int AppendGif(GifFileType* Gif, const GifByteType* Data, int Length) {
