@@ -194,6 +194,18 @@ TFixture MakeHeif(const THeifFixtureKind& Kind) {
                         p[1] = uint8_t(v >> 8);
                     }
             }
+            if (Kind.Alpha) {
+                Check(heif_image_add_plane(image, heif_channel_Alpha, Kind.Width, Kind.Height, Kind.Bits), "alpha");
+                int stride = 0;
+                uint8_t* plane = heif_image_get_plane(image, heif_channel_Alpha, &stride);
+                for (int32_t y = 0; y < Kind.Height; ++y)
+                    for (int32_t x = 0; x < Kind.Width; ++x) {
+                        const uint16_t v = Sample(x, y, 3, Kind.Bits, Kind.Seed);
+                        uint8_t* p = plane + size_t(y) * size_t(stride) + size_t(x) * 2;
+                        p[0] = uint8_t(v);
+                        p[1] = uint8_t(v >> 8);
+                    }
+            }
         } else {
             const heif_chroma chroma = Kind.Alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB;
             Check(heif_image_create(Kind.Width, Kind.Height, heif_colorspace_RGB, chroma, &image), "image");
@@ -211,7 +223,7 @@ TFixture MakeHeif(const THeifFixtureKind& Kind) {
             Check(heif_image_set_raw_color_profile(image, "prof", p3.data(), p3.size()), "profile");
         } else {
             nclx->color_primaries = heif_color_primaries(Kind.Primaries);
-            nclx->transfer_characteristics = heif_transfer_characteristic_IEC_61966_2_1;
+            nclx->transfer_characteristics = heif_transfer_characteristics(Kind.Transfer);
             nclx->matrix_coefficients = heif_matrix_coefficients_ITU_R_BT_601_6;
             nclx->full_range_flag = 1;
             Check(heif_image_set_nclx_color_profile(image, nclx), "nclx");
@@ -282,6 +294,43 @@ TFixture DecodeHeifAsLibrary(const std::string& Bytes) {
     return fixture;
 }
 
+THeifSamples DecodeHeifSamples(const std::string& Bytes) {
+    heif_context* context = heif_context_alloc();
+    heif_image_handle* handle = nullptr;
+    heif_image* image = nullptr;
+    THeifSamples samples;
+    try {
+        heif_context_set_max_decoding_threads(context, 0);
+        Check(heif_context_read_from_memory_without_copy(context, Bytes.data(), Bytes.size(), nullptr), "read");
+        Check(heif_context_get_primary_image_handle(context, &handle), "primary");
+        const bool alpha = heif_image_handle_has_alpha_channel(handle) != 0;
+        samples.Bits = heif_image_handle_get_luma_bits_per_pixel(handle);
+        samples.Channels = alpha ? 4 : 3;
+        const bool deep = samples.Bits > 8;
+        const heif_chroma chroma = deep ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
+                                        : (alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
+        Check(heif_decode_image(handle, &image, heif_colorspace_RGB, chroma, nullptr), "decode");
+        const int width = heif_image_get_width(image, heif_channel_interleaved);
+        const int height = heif_image_get_height(image, heif_channel_interleaved);
+        int stride = 0;
+        const uint8_t* plane = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* row = plane + size_t(y) * size_t(stride);
+            for (int i = 0; i < width * samples.Channels; ++i)
+                samples.Values.push_back(deep ? uint16_t(row[2 * i] | row[2 * i + 1] << 8) : row[i]);
+        }
+    } catch (...) {
+        heif_image_release(image);
+        heif_image_handle_release(handle);
+        heif_context_free(context);
+        throw;
+    }
+    heif_image_release(image);
+    heif_image_handle_release(handle);
+    heif_context_free(context);
+    return samples;
+}
+
 TFixture MakeHeifGrid(int Columns, int Rows, int32_t TileWidth, int32_t TileHeight) {
     std::vector<TItem> items;
     std::vector<std::string> properties;
@@ -343,9 +392,17 @@ TFixture MakeJxl(const TJxlFixtureKind& Kind) {
     info.orientation = JxlOrientation(Kind.Orientation);
     info.uses_original_profile = Kind.Lossless ? JXL_TRUE : JXL_FALSE;
     CheckJxl(JxlEncoderSetBasicInfo(enc, &info) == JXL_ENC_SUCCESS, "basic info");
-    JxlColorEncoding srgb;
-    JxlColorEncodingSetToSRGB(&srgb, JXL_FALSE);
-    CheckJxl(JxlEncoderSetColorEncoding(enc, &srgb) == JXL_ENC_SUCCESS, "colour");
+    if (Kind.Color == TJxlFixtureKind::P3Icc) {
+        const std::vector<uint8_t> p3 = DisplayP3Profile();
+        CheckJxl(JxlEncoderSetICCProfile(enc, p3.data(), p3.size()) == JXL_ENC_SUCCESS, "profile");
+    } else {
+        JxlColorEncoding color;
+        JxlColorEncodingSetToSRGB(&color, JXL_FALSE);
+        if (Kind.Color == TJxlFixtureKind::P3Encoding) color.primaries = JXL_PRIMARIES_P3;
+        if (Kind.Color == TJxlFixtureKind::Pq) color.transfer_function = JXL_TRANSFER_FUNCTION_PQ;
+        if (Kind.Color == TJxlFixtureKind::Hlg) color.transfer_function = JXL_TRANSFER_FUNCTION_HLG;
+        CheckJxl(JxlEncoderSetColorEncoding(enc, &color) == JXL_ENC_SUCCESS, "colour");
+    }
     JxlEncoderFrameSettings* settings = JxlEncoderFrameSettingsCreate(enc, nullptr);
     if (Kind.Lossless) CheckJxl(JxlEncoderSetFrameLossless(settings, JXL_TRUE) == JXL_ENC_SUCCESS, "lossless");
     else CheckJxl(JxlEncoderSetFrameDistance(settings, 1.0f) == JXL_ENC_SUCCESS, "distance");
@@ -377,6 +434,29 @@ TFixture MakeJxl(const TJxlFixtureKind& Kind) {
     bytes.resize(used);
     TFixture fixture = DecodeJxlAsLibrary(bytes, true);
     return fixture;
+}
+
+std::vector<uint16_t> DecodeJxlSamples(const std::string& Bytes) {
+    JxlDecoderPtr decoder = JxlDecoderMake(nullptr);
+    JxlDecoder* dec = decoder.get();
+    CheckJxl(JxlDecoderSubscribeEvents(dec, JXL_DEC_FULL_IMAGE) == JXL_DEC_SUCCESS, "events");
+    JxlDecoderSetInput(dec, reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size());
+    JxlDecoderCloseInput(dec);
+    std::vector<uint16_t> rgba;
+    const JxlPixelFormat format{4, JXL_TYPE_UINT16, JXL_NATIVE_ENDIAN, 0};
+    for (;;) {
+        const JxlDecoderStatus status = JxlDecoderProcessInput(dec);
+        if (status == JXL_DEC_NEED_IMAGE_OUT_BUFFER) {
+            size_t size = 0;
+            JxlDecoderImageOutBufferSize(dec, &format, &size);
+            rgba.resize(size / 2);
+            JxlDecoderSetImageOutBuffer(dec, &format, rgba.data(), size);
+        } else if (status == JXL_DEC_FULL_IMAGE || status == JXL_DEC_SUCCESS) {
+            return rgba;
+        } else {
+            throw std::runtime_error("libjxl cannot decode the fixture");
+        }
+    }
 }
 
 TFixture DecodeJxlAsLibrary(const std::string& Bytes, bool Upright) {
