@@ -51,10 +51,13 @@ struct TJxlFixtureKind {
     bool Lossless = false;
     bool Alpha = false;
     int Orientation = 1;   // the codestream's orientation field
-    int Bits = 8;          // 8 or 16 bits per sample
+    int Bits = 8;          // 8 or 16 bits per sample, or 32: float samples
     // The colour: sRGB; Display P3 by an embedded ICC profile or by the
-    // codestream's colour encoding; or BT.709 primaries with PQ or HLG.
+    // codestream's colour encoding; or PQ or HLG (with sRGB's or BT.2020's primaries).
     enum TColor { Srgb, P3Icc, P3Encoding, Pq, Hlg } Color = Srgb;
+    bool Bt2020 = false;
+    // Instead of the pixels: a baseline JPEG of the same picture, recompressed.
+    bool FromJpeg = false;
     int32_t Width = 64, Height = 48;
 };
 
@@ -71,3 +74,7 @@ std::vector<uint16_t> DecodeJxlSamples(const std::string& Bytes);
 // CMS falls back for matrix profiles), alpha untouched.
 std::vector<uint8_t> DisplayP3Profile();
 std::vector<uint8_t> ConvertP3ToSrgb(const std::vector<uint8_t>& Pixels);
+// The same for BT.2020's primaries (D65) with sRGB's curve: what tone-mapped
+// BT.2020 pixels are in.
+std::vector<uint8_t> Bt2020SrgbCurveProfile();
+std::vector<uint8_t> ConvertToSrgb(const std::vector<uint8_t>& Pixels, const std::vector<uint8_t>& Profile);

@@ -99,6 +99,8 @@ const TFileCase FileCases[] = {
     {"JxlP3Encoding", "jxl", [] { return MakeJxl({.Lossless = true, .Color = TJxlFixtureKind::P3Encoding}); }, false,
      true, true},
     {"JxlP3IccAsStored", "jxl", [] { return MakeJxl({.Lossless = true, .Color = TJxlFixtureKind::P3Icc}); }},
+    {"JxlFloat", "jxl", [] { return MakeJxl({.Lossless = true, .Alpha = true, .Bits = 32}); }},
+    {"JxlRecompressedJpeg", "jxl", [] { return MakeJxl({.FromJpeg = true}); }, true, true},
 };
 
 class ModernFiles : public testing::TestWithParam<TFileCase> {};
@@ -417,32 +419,36 @@ struct THdrCase {
     const char* Name;
     const char* Extension;
     bool Pq;
+    bool Bt2020;  // BT.2020's primaries, else BT.709's
     std::function<THdrFile()> Make;
 };
 
-THdrFile HeifHdr(THeifFixtureCodec Codec, int Transfer) {
-    const std::string bytes = MakeHeif({.Codec = Codec, .Bits = 10, .Transfer = Transfer}).Bytes;
+THdrFile HeifHdr(THeifFixtureCodec Codec, int Transfer, int Primaries) {
+    const std::string bytes = MakeHeif({.Codec = Codec, .Bits = 10, .Primaries = Primaries, .Transfer = Transfer}).Bytes;
     const THeifSamples samples = DecodeHeifSamples(bytes);
     return {bytes, samples.Bits, samples.Channels, samples.Values};
 }
 
-THdrFile JxlHdr(bool Lossless, TJxlFixtureKind::TColor Color) {
-    const std::string bytes = MakeJxl({.Lossless = Lossless, .Bits = 16, .Color = Color}).Bytes;
+THdrFile JxlHdr(bool Lossless, TJxlFixtureKind::TColor Color, bool Bt2020) {
+    const std::string bytes = MakeJxl({.Lossless = Lossless, .Bits = 16, .Color = Color, .Bt2020 = Bt2020}).Bytes;
     return {bytes, 16, 4, DecodeJxlSamples(bytes)};
 }
 
 const THdrCase HdrCases[] = {
-    {"HeicPq", "heic", true, [] { return HeifHdr(THeifFixtureCodec::Hevc, 16); }},
-    {"AvifPq", "avif", true, [] { return HeifHdr(THeifFixtureCodec::Av1, 16); }},
-    {"AvifHlg", "avif", false, [] { return HeifHdr(THeifFixtureCodec::Av1, 18); }},
-    {"JxlLossyPq", "jxl", true, [] { return JxlHdr(false, TJxlFixtureKind::Pq); }},
-    {"JxlLosslessHlg", "jxl", false, [] { return JxlHdr(true, TJxlFixtureKind::Hlg); }},
+    {"HeicPq", "heic", true, false, [] { return HeifHdr(THeifFixtureCodec::Hevc, 16, 1); }},
+    {"AvifPq", "avif", true, false, [] { return HeifHdr(THeifFixtureCodec::Av1, 16, 1); }},
+    {"AvifHlg", "avif", false, false, [] { return HeifHdr(THeifFixtureCodec::Av1, 18, 1); }},
+    {"HeicPqBt2020", "heic", true, true, [] { return HeifHdr(THeifFixtureCodec::Hevc, 16, 9); }},
+    {"JxlLossyPq", "jxl", true, false, [] { return JxlHdr(false, TJxlFixtureKind::Pq, false); }},
+    {"JxlLosslessHlg", "jxl", false, false, [] { return JxlHdr(true, TJxlFixtureKind::Hlg, false); }},
+    {"JxlLossyPqBt2020", "jxl", true, true, [] { return JxlHdr(false, TJxlFixtureKind::Pq, true); }},
 };
 
 class HdrPictures : public testing::TestWithParam<THdrCase> {};
 
-// Each colour sample by the rule, within a level, whatever the colour-profile
-// setting (the primaries are BT.709's); highlights above SDR white keep their
+// Each colour sample by the rule, within a level; with the colour-profile
+// setting on, BT.2020 pictures are then converted to sRGB by Little CMS from
+// their primaries with sRGB's curve. Highlights above SDR white keep their
 // steps below 255 instead of clipping.
 TEST_P(HdrPictures, AreToneMappedByTheStatedRule) {
     const THdrCase& c = GetParam();
@@ -456,21 +462,27 @@ TEST_P(HdrPictures, AreToneMappedByTheStatedRule) {
         picture.LoadFromFile(path);
         const std::vector<uint8_t> pixels = PixelsOf(*picture.Bitmap());
         ASSERT_EQ(pixels.size() / 4, file.Signals.size() / size_t(file.Channels));
-        int worst = 0, highlights = 0, clipped = 0;
+        std::vector<uint8_t> mapped = pixels;  // alpha as loaded
+        int highlights = 0, clipped = 0;
         for (size_t i = 0; i < pixels.size() / 4; ++i)
             for (int rgb = 0; rgb < 3; ++rgb) {
-                const double signal = file.Signals[i * size_t(file.Channels) + size_t(rgb)] / top;
-                const int loaded = pixels[i * 4 + size_t(2 - rgb)];
-                worst = std::max(worst, std::abs(loaded - ToneMappedLevel(signal, c.Pq)));
+                const int level = ToneMappedLevel(file.Signals[i * size_t(file.Channels) + size_t(rgb)] / top, c.Pq);
+                mapped[i * 4 + size_t(2 - rgb)] = uint8_t(level);
                 // Between SDR white and where the shoulder reaches 255.
-                if (ToneMappedLevel(signal, c.Pq) > 246 && ToneMappedLevel(signal, c.Pq) < 254) {
+                if (level > 246 && level < 254) {
                     ++highlights;
-                    clipped += loaded == 255 ? 1 : 0;
+                    clipped += pixels[i * 4 + size_t(2 - rgb)] == 255 ? 1 : 0;
                 }
             }
-        EXPECT_LE(worst, 1) << "profile setting " << profile;
+        const bool converted = profile && c.Bt2020;
+        const std::vector<uint8_t> expected = converted ? ConvertToSrgb(mapped, Bt2020SrgbCurveProfile()) : mapped;
+        EXPECT_LE(MaxDifference(pixels, expected), 1) << "profile setting " << profile;
         EXPECT_GT(highlights, 0);
-        EXPECT_EQ(clipped, 0) << "of " << highlights << " highlights";
+        if (converted) {
+            EXPECT_GT(MaxDifference(mapped, expected), 4);  // a real conversion
+        } else {
+            EXPECT_EQ(clipped, 0) << "of " << highlights << " highlights";
+        }
     }
 }
 
