@@ -177,7 +177,8 @@ TJxlPicture ReadJxlPicture(const uint8_t* Data, size_t Size, bool WantProfile) {
                 const JxlPixelFormat format{channels, hdr ? JXL_TYPE_UINT16 : JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
                 if (JxlDecoderSetImageOutCallback(dec, &format, hdr ? StoreHdrRow : StoreRow, &target) !=
                     JXL_DEC_SUCCESS)
-                    throw EInvalidGraphic("Invalid JPEG XL file: its pixels cannot be given as 8-bit samples");
+                    throw EInvalidGraphic(std::string("Invalid JPEG XL file: its pixels cannot be given as ") +
+                                          (hdr ? "16" : "8") + "-bit samples");
                 break;
             }
             // The first frame is the picture; an animation's further frames are not read.
