@@ -3,6 +3,12 @@
 // plain libheif decoding the primary image to interleaved 8-bit RGB and plain
 // libjxl decoding to 8-bit RGBA in the same binary. The files are made once,
 // at the start, by the classes' own writers (the AV1 encoder takes a while).
+// Before the timings, a table of the peak memory of one load of each above the
+// process's resident size.
+//
+// QUENLIX_BENCH_SIZE=WxH chooses another size (a quick check on a small
+// picture). --write-files DIR writes the three files to DIR and ends, for the
+// command-line references (djxl to PPM, under hyperfine: RESULTS-modern.md).
 #include <benchmark/benchmark.h>
 #include <jxl/decode.h>
 #include <jxl/decode_cxx.h>
@@ -11,8 +17,13 @@
 #include <libheif/heif.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/classes/Stream.h"
@@ -23,13 +34,28 @@ using namespace quenlix;
 
 namespace {
 
-constexpr int32_t Width = 4032;
-constexpr int32_t Height = 3024;
+struct TSize {
+    int32_t Width = 4032;
+    int32_t Height = 3024;
+};
+
+const TSize& Size() {
+    static const TSize size = [] {
+        TSize s;
+        if (const char* text = std::getenv("QUENLIX_BENCH_SIZE")) {
+            int w = 0, h = 0;
+            if (std::sscanf(text, "%dx%d", &w, &h) == 2 && w > 0 && h > 0) s = {w, h};
+        }
+        return s;
+    }();
+    return size;
+}
 
 // Smooth gradients with a little noise, as in the PNG benchmark.
 const TBitmap& Sample() {
     static TBitmap bitmap;
     static const bool made = [] {
+        const int32_t Width = Size().Width, Height = Size().Height;
         auto image = std::make_shared<TBitmapImage>(Width, Height, pfDevice);
         uint32_t noise = 12345;
         for (int32_t y = 0; y < Height; ++y) {
@@ -76,68 +102,75 @@ const std::vector<uint8_t>& JxlFile() {
 }
 
 template <class TReader>
+void LoadOnce(const std::vector<uint8_t>& File) {
+    TMemoryStream stream;
+    stream.WriteBuffer(File.data(), static_cast<int64_t>(File.size()));
+    stream.SetPosition(0);
+    TReader bitmap;
+    bitmap.LoadFromStream(stream);
+    benchmark::DoNotOptimize(bitmap.Image()->Bits());
+}
+
+template <class TReader>
 void LoadIntoBitmap(benchmark::State& State, const std::vector<uint8_t>& File) {
-    for (auto _ : State) {
-        TMemoryStream stream;
-        stream.WriteBuffer(File.data(), static_cast<int64_t>(File.size()));
-        stream.SetPosition(0);
-        TReader bitmap;
-        bitmap.LoadFromStream(stream);
-        benchmark::DoNotOptimize(bitmap.Image()->Bits());
-    }
-    State.SetItemsProcessed(State.iterations() * int64_t{Width} * Height);
+    for (auto _ : State) LoadOnce<TReader>(File);
+    State.SetItemsProcessed(State.iterations() * int64_t{Size().Width} * Size().Height);
 }
 
 // What a program using libheif alone does: the primary image as 8-bit RGB.
+void PlainHeifOnce(const std::vector<uint8_t>& File) {
+    heif_context* context = heif_context_alloc();
+    heif_image_handle* handle = nullptr;
+    heif_image* image = nullptr;
+    if (heif_context_read_from_memory_without_copy(context, File.data(), File.size(), nullptr).code != heif_error_Ok ||
+        heif_context_get_primary_image_handle(context, &handle).code != heif_error_Ok ||
+        heif_decode_image(handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGB, nullptr).code !=
+            heif_error_Ok)
+        std::abort();
+    int stride = 0;
+    benchmark::DoNotOptimize(heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride));
+    heif_image_release(image);
+    heif_image_handle_release(handle);
+    heif_context_free(context);
+}
+
 void PlainHeif(benchmark::State& State, const std::vector<uint8_t>& File) {
-    for (auto _ : State) {
-        heif_context* context = heif_context_alloc();
-        heif_image_handle* handle = nullptr;
-        heif_image* image = nullptr;
-        if (heif_context_read_from_memory_without_copy(context, File.data(), File.size(), nullptr).code != heif_error_Ok ||
-            heif_context_get_primary_image_handle(context, &handle).code != heif_error_Ok ||
-            heif_decode_image(handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGB, nullptr).code !=
-                heif_error_Ok)
-            std::abort();
-        int stride = 0;
-        benchmark::DoNotOptimize(heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride));
-        heif_image_release(image);
-        heif_image_handle_release(handle);
-        heif_context_free(context);
-    }
-    State.SetItemsProcessed(State.iterations() * int64_t{Width} * Height);
+    for (auto _ : State) PlainHeifOnce(File);
+    State.SetItemsProcessed(State.iterations() * int64_t{Size().Width} * Size().Height);
 }
 
 // What a program using libjxl alone does: 8-bit RGBA into one buffer, on the
 // library's thread pool.
-void PlainJxl(benchmark::State& State) {
+void PlainJxlOnce() {
     const std::vector<uint8_t>& file = JxlFile();
-    for (auto _ : State) {
-        const JxlDecoderPtr decoder = JxlDecoderMake(nullptr);
-        const JxlThreadParallelRunnerPtr runner =
-            JxlThreadParallelRunnerMake(nullptr, JxlThreadParallelRunnerDefaultNumWorkerThreads());
-        JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_FULL_IMAGE);
-        JxlDecoderSetParallelRunner(decoder.get(), JxlThreadParallelRunner, runner.get());
-        JxlDecoderSetInput(decoder.get(), file.data(), file.size());
-        JxlDecoderCloseInput(decoder.get());
-        const JxlPixelFormat format{4, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
-        std::vector<uint8_t> pixels;
-        for (;;) {
-            const JxlDecoderStatus status = JxlDecoderProcessInput(decoder.get());
-            if (status == JXL_DEC_NEED_IMAGE_OUT_BUFFER) {
-                size_t size = 0;
-                JxlDecoderImageOutBufferSize(decoder.get(), &format, &size);
-                pixels.resize(size);
-                JxlDecoderSetImageOutBuffer(decoder.get(), &format, pixels.data(), pixels.size());
-            } else if (status == JXL_DEC_FULL_IMAGE || status == JXL_DEC_SUCCESS) {
-                break;
-            } else {
-                std::abort();
-            }
+    const JxlDecoderPtr decoder = JxlDecoderMake(nullptr);
+    const JxlThreadParallelRunnerPtr runner =
+        JxlThreadParallelRunnerMake(nullptr, JxlThreadParallelRunnerDefaultNumWorkerThreads());
+    JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_FULL_IMAGE);
+    JxlDecoderSetParallelRunner(decoder.get(), JxlThreadParallelRunner, runner.get());
+    JxlDecoderSetInput(decoder.get(), file.data(), file.size());
+    JxlDecoderCloseInput(decoder.get());
+    const JxlPixelFormat format{4, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
+    std::vector<uint8_t> pixels;
+    for (;;) {
+        const JxlDecoderStatus status = JxlDecoderProcessInput(decoder.get());
+        if (status == JXL_DEC_NEED_IMAGE_OUT_BUFFER) {
+            size_t size = 0;
+            JxlDecoderImageOutBufferSize(decoder.get(), &format, &size);
+            pixels.resize(size);
+            JxlDecoderSetImageOutBuffer(decoder.get(), &format, pixels.data(), pixels.size());
+        } else if (status == JXL_DEC_FULL_IMAGE || status == JXL_DEC_SUCCESS) {
+            break;
+        } else {
+            std::abort();
         }
-        benchmark::DoNotOptimize(pixels.data());
     }
-    State.SetItemsProcessed(State.iterations() * int64_t{Width} * Height);
+    benchmark::DoNotOptimize(pixels.data());
+}
+
+void PlainJxl(benchmark::State& State) {
+    for (auto _ : State) PlainJxlOnce();
+    State.SetItemsProcessed(State.iterations() * int64_t{Size().Width} * Size().Height);
 }
 
 void BM_HeicIntoBitmap(benchmark::State& State) { LoadIntoBitmap<THEIFBitmap>(State, HeicFile()); }
@@ -146,6 +179,60 @@ void BM_AvifIntoBitmap(benchmark::State& State) { LoadIntoBitmap<TAVIFBitmap>(St
 void BM_AvifPlainLibheif(benchmark::State& State) { PlainHeif(State, AvifFile()); }
 void BM_JxlIntoBitmap(benchmark::State& State) { LoadIntoBitmap<TJXLBitmap>(State, JxlFile()); }
 void BM_JxlPlainLibjxl(benchmark::State& State) { PlainJxl(State); }
+
+long StatusKilobytes(const char* Field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t length = std::strlen(Field);
+    while (std::getline(status, line))
+        if (line.compare(0, length, Field) == 0) return std::strtol(line.c_str() + length + 1, nullptr, 10);
+    return -1;
+}
+
+// Peak resident memory of Action above the resident size before it, in MB;
+// the peak is reset through /proc/self/clear_refs.
+double PeakMegabytes(const std::function<void()>& Action) {
+    {
+        std::ofstream clear("/proc/self/clear_refs");
+        clear << "5";
+    }
+    const long before = StatusKilobytes("VmRSS:");
+    Action();
+    return double(StatusKilobytes("VmHWM:") - before) / 1024.0;
+}
+
+void PrintMemory() {
+    const struct {
+        const char* Name;
+        std::function<void()> Ours, Plain;
+    } rows[] = {
+        {"HEIC", [] { LoadOnce<THEIFBitmap>(HeicFile()); }, [] { PlainHeifOnce(HeicFile()); }},
+        {"AVIF", [] { LoadOnce<TAVIFBitmap>(AvifFile()); }, [] { PlainHeifOnce(AvifFile()); }},
+        {"JPEG XL", [] { LoadOnce<TJXLBitmap>(JxlFile()); }, [] { PlainJxlOnce(); }},
+    };
+    std::printf("\n| %d x %d load | ours peak (MB) | plain peak (MB) | ratio |\n|---|---:|---:|---:|\n", Size().Width,
+                Size().Height);
+    for (const auto& row : rows) {
+        row.Ours();  // the libraries' one-time set-up (plugins, tables) out of the figures
+        row.Plain();
+        const double ours = PeakMegabytes(row.Ours), plain = PeakMegabytes(row.Plain);
+        std::printf("| %s | %.1f | %.1f | %.2f |\n", row.Name, ours, plain, plain > 0 ? ours / plain : 0.0);
+    }
+    std::printf("\n");
+}
+
+bool WriteFiles(const std::string& Folder) {
+    const struct {
+        const char* Name;
+        const std::vector<uint8_t>& Bytes;
+    } files[] = {{"sample.heic", HeicFile()}, {"sample.avif", AvifFile()}, {"sample.jxl", JxlFile()}};
+    for (const auto& file : files) {
+        std::ofstream out(Folder + "/" + file.Name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(file.Bytes.data()), static_cast<std::streamsize>(file.Bytes.size()));
+        if (!out) return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -156,4 +243,15 @@ BENCHMARK(BM_AvifPlainLibheif)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_JxlIntoBitmap)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_JxlPlainLibjxl)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--write-files") == 0) return WriteFiles(argv[i + 1]) ? 0 : 1;
+    std::printf("bench_modern: %d x %d; HEIC %zu, AVIF %zu, JPEG XL %zu bytes\n", Size().Width, Size().Height,
+                HeicFile().size(), AvifFile().size(), JxlFile().size());
+    PrintMemory();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -215,7 +215,7 @@ TEST_F(PhotoToolTest, JpegOutputCarriesWhatWasKept) {
 // --quality reaches every lossy output; --strip-metadata leaves the EXIF block
 // out of every output that would carry it.
 TEST_F(PhotoToolTest, QualityAndStripMetadataReachEveryOutput) {
-    for (const char* extension : {"jpg", "webp"}) {
+    for (const char* extension : {"jpg", "webp", "heic", "avif", "jxl"}) {
         const std::string low = Path(std::string("low.") + extension), high = Path(std::string("high.") + extension);
         ASSERT_EQ(Run("convert --quality 10 " + Path("in.bmp") + " " + low).exitCode, 0);
         ASSERT_EQ(Run("convert --quality 95 " + Path("in.bmp") + " " + high).exitCode, 0);
@@ -554,6 +554,35 @@ TEST_F(ToolTest, OtherFormatsConvertWithTheirLibrarysPixels) {
     }
 }
 
+// PNG with alpha to HEIC, AVIF and JPEG XL and back to PNG: the size and the
+// alpha survive; lossless JPEG XL gives back every byte.
+TEST_F(ToolTest, ModernFormatsRoundTripKeepingSizeAndAlpha) {
+    const TFixture png = MakePng({"rgba8", 6, 8, false, false}, 32, 24);
+    std::ofstream(Path("x.png"), std::ios::binary) << png.Bytes;
+    const struct {
+        const char* Output;
+        const char* Options;
+        bool Exact;
+    } trips[] = {{"y.heic", "", false}, {"y.avif", "", false},         {"y.jxl", "", false},
+                 {"l.avif", "--lossless ", false}, {"l.jxl", "--lossless ", true}};
+    for (const auto& trip : trips) {
+        const RunResult there = Run("convert " + std::string(trip.Options) + Path("x.png") + " " + Path(trip.Output));
+        ASSERT_EQ(there.exitCode, 0) << trip.Output << ": " << there.err;
+        const std::string back = Path(std::string(trip.Output) + ".png");
+        const RunResult home = Run("convert " + Path(trip.Output) + " " + back);
+        ASSERT_EQ(home.exitCode, 0) << trip.Output << ": " << home.err;
+        TPNGBitmap result;
+        result.LoadFromFile(back);
+        EXPECT_EQ(result.Width(), 32) << trip.Output;
+        EXPECT_EQ(result.Height(), 24) << trip.Output;
+        EXPECT_EQ(result.AlphaFormat(), afDefined) << trip.Output;
+        if (trip.Exact) {
+            EXPECT_EQ(PixelsOf(result), png.Pixels) << trip.Output;
+        }
+    }
+    EXPECT_LT(fs::file_size(Path("y.jxl")), fs::file_size(Path("l.jxl")));
+}
+
 TEST_F(ToolTest, FilesLoadByContentAndJpegByAnyOfItsNames) {
     const TFixture png = MakePng({"rgb8", 2, 8, false, false});
     std::ofstream(Path("shot.bmp"), std::ios::binary) << png.Bytes;
@@ -594,6 +623,25 @@ TEST_F(ToolTest, BatchOutputsKeepTheirFormatWhereWritableAndPngOtherwise) {
     fs::create_directories(dir / "webp");
     ASSERT_EQ(Run("convert --format webp --out-dir " + Path("webp") + " " + inputs).exitCode, 0);
     for (const char* name : {"in.webp", "anim.webp", "pic.webp", "scan.webp"}) EXPECT_TRUE(fs::exists(dir / "webp" / name)) << name;
+
+    // The newer formats by --format, each output in its format; a HEIC input
+    // keeps its format without one.
+    for (const std::string format : {"heic", "avif", "jxl"}) {
+        fs::create_directories(dir / format);
+        ASSERT_EQ(Run("convert --format " + format + " --out-dir " + Path(format) + " " + Path("in.bmp") + " " +
+                      Path("pic.png")).exitCode, 0) << format;
+        for (const char* stem : {"in", "pic"}) {
+            const fs::path output = dir / format / (std::string(stem) + "." + format);
+            ASSERT_TRUE(fs::exists(output)) << output;
+            std::ifstream file(output, std::ios::binary);
+            std::vector<uint8_t> head(16);
+            file.read(reinterpret_cast<char*>(head.data()), 16);
+            EXPECT_EQ(TPicture::ExtensionOfContent(head), format) << output;
+        }
+    }
+    fs::create_directories(dir / "kept");
+    ASSERT_EQ(Run("effect invert --out-dir " + Path("kept") + " " + (dir / "heic" / "in.heic").string()).exitCode, 0);
+    EXPECT_TRUE(fs::exists(dir / "kept" / "in.heic"));
 }
 
 }  // namespace

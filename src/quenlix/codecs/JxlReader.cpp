@@ -6,11 +6,14 @@
 #include <jxl/thread_parallel_runner.h>
 #include <jxl/thread_parallel_runner_cxx.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "framework/classes/Exceptions.h"
 #include "framework/graphics/PictureLimits.h"
+#include "quenlix/color/HdrToneMap.h"
+#include "quenlix/color/PrimariesProfile.h"
 
 namespace quenlix {
 
@@ -21,6 +24,9 @@ namespace {
 struct TRowTarget {
     TBitmapImage* Image;
     int Channels;  // 1 to 4: gray, gray and alpha, RGB, RGBA
+    // For PQ and HLG pictures, given as 16-bit samples: each colour sample's
+    // 8-bit level (HdrToneMap.h); empty for 8-bit rows.
+    std::vector<uint8_t> ToneMap;
 };
 
 void StoreRow(void* Opaque, size_t X, size_t Y, size_t Count, const void* Pixels) {
@@ -35,6 +41,44 @@ void StoreRow(void* Opaque, size_t X, size_t Y, size_t Count, const void* Pixels
             default: out[0] = in[2]; out[1] = in[1]; out[2] = in[0]; out[3] = in[3]; in += 4; break;
         }
     }
+}
+
+// 16-bit rows of a PQ or HLG picture: colour through the tone map, alpha
+// scaled to 8 bits with rounding.
+void StoreHdrRow(void* Opaque, size_t X, size_t Y, size_t Count, const void* Pixels) {
+    const auto& target = *static_cast<const TRowTarget*>(Opaque);
+    const auto* in = static_cast<const uint16_t*>(Pixels);
+    const uint8_t* map = target.ToneMap.data();
+    const auto alpha = [](uint16_t v) { return static_cast<uint8_t>((uint32_t{v} * 255 + 32767) / 65535); };
+    uint8_t* out = target.Image->ScanLine(static_cast<int32_t>(Y)) + X * 4;
+    for (size_t i = 0; i < Count; ++i, out += 4) {
+        switch (target.Channels) {
+            case 1: out[0] = out[1] = out[2] = map[in[0]]; out[3] = 0; in += 1; break;
+            case 2: out[0] = out[1] = out[2] = map[in[0]]; out[3] = alpha(in[1]); in += 2; break;
+            case 3: out[0] = map[in[2]]; out[1] = map[in[1]]; out[2] = map[in[0]]; out[3] = 0; in += 3; break;
+            default: out[0] = map[in[2]]; out[1] = map[in[1]]; out[2] = map[in[0]]; out[3] = alpha(in[3]); in += 4; break;
+        }
+    }
+}
+
+// PQ or HLG by the colour encoding; nothing for an ICC-described picture.
+std::optional<THdrTransfer> HdrTransferOf(const JxlColorEncoding& Color) {
+    if (Color.transfer_function == JXL_TRANSFER_FUNCTION_PQ) return THdrTransfer::Pq;
+    if (Color.transfer_function == JXL_TRANSFER_FUNCTION_HLG) return THdrTransfer::Hlg;
+    return std::nullopt;
+}
+
+// The profile of tone-mapped pixels: the encoding's primaries with sRGB's
+// curve (what the tone map ends in); none for sRGB's primaries or gray.
+std::vector<uint8_t> ToneMappedProfile(const JxlColorEncoding& Color) {
+    if (Color.color_space != JXL_COLOR_SPACE_RGB ||
+        (Color.primaries == JXL_PRIMARIES_SRGB && Color.white_point == JXL_WHITE_POINT_D65))
+        return {};
+    const TChromaticities primaries = {Color.primaries_red_xy[0],   Color.primaries_red_xy[1],
+                                       Color.primaries_green_xy[0], Color.primaries_green_xy[1],
+                                       Color.primaries_blue_xy[0],  Color.primaries_blue_xy[1],
+                                       Color.white_point_xy[0],     Color.white_point_xy[1]};
+    return MatrixProfile(primaries, TToneCurve::Srgb);
 }
 
 bool IsSrgb(const JxlColorEncoding& Color) {
@@ -81,7 +125,8 @@ TJxlPicture ReadJxlPicture(const uint8_t* Data, size_t Size, bool WantProfile) {
 
     TJxlPicture picture;
     JxlBasicInfo info{};
-    TRowTarget target{nullptr, 0};
+    TRowTarget target{nullptr, 0, {}};
+    std::optional<THdrTransfer> hdr;
     for (;;) {
         switch (JxlDecoderProcessInput(dec)) {
             case JXL_DEC_ERROR: throw EInvalidGraphic("Invalid JPEG XL file: libjxl cannot decode it");
@@ -103,6 +148,15 @@ TJxlPicture ReadJxlPicture(const uint8_t* Data, size_t Size, bool WantProfile) {
                 JxlColorEncoding original;
                 const bool originalIsIcc = JxlDecoderGetColorAsEncodedProfile(
                                                dec, nullptr, JXL_COLOR_PROFILE_TARGET_ORIGINAL, &original) != JXL_DEC_SUCCESS;
+                hdr = originalIsIcc ? std::nullopt : HdrTransferOf(original);
+                if (hdr) {
+                    // The signal itself, for our own tone mapping (libjxl's
+                    // conversion to sRGB would clip it); lossy pictures give it
+                    // when asked for their original encoding.
+                    if (!info.uses_original_profile) JxlDecoderSetPreferredColorProfile(dec, &original);
+                    if (WantProfile) picture.Metadata.ICCProfile = ToneMappedProfile(original);
+                    break;
+                }
                 if (!info.uses_original_profile && (WantProfile || originalIsIcc)) {
                     JxlColorEncoding srgb;
                     JxlColorEncodingSetToSRGB(&srgb, info.num_color_channels == 1 ? JXL_TRUE : JXL_FALSE);
@@ -117,10 +171,14 @@ TJxlPicture ReadJxlPicture(const uint8_t* Data, size_t Size, bool WantProfile) {
                 picture.Image = std::make_shared<TBitmapImage>(static_cast<int32_t>(info.xsize),
                                                                static_cast<int32_t>(info.ysize), pfDevice);
                 if (alpha) picture.Image->SetAlphaFormat(afDefined);
-                target = {picture.Image.get(), static_cast<int>(channels)};
-                const JxlPixelFormat format{channels, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
-                if (JxlDecoderSetImageOutCallback(dec, &format, StoreRow, &target) != JXL_DEC_SUCCESS)
-                    throw EInvalidGraphic("Invalid JPEG XL file: its pixels cannot be given as 8-bit samples");
+                target.Image = picture.Image.get();
+                target.Channels = static_cast<int>(channels);
+                if (hdr) target.ToneMap = HdrToSdrTable(*hdr, 16);
+                const JxlPixelFormat format{channels, hdr ? JXL_TYPE_UINT16 : JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
+                if (JxlDecoderSetImageOutCallback(dec, &format, hdr ? StoreHdrRow : StoreRow, &target) !=
+                    JXL_DEC_SUCCESS)
+                    throw EInvalidGraphic(std::string("Invalid JPEG XL file: its pixels cannot be given as ") +
+                                          (hdr ? "16" : "8") + "-bit samples");
                 break;
             }
             // The first frame is the picture; an animation's further frames are not read.

@@ -2,7 +2,8 @@
 // A JPEG XL file's picture (its first frame, as libjxl composes it) decoded
 // by libjxl into a 32-bit bitmap image as stored: 8-bit, 16-bit and float
 // samples to 8 bits by the library, straight alpha when the file has an alpha
-// channel, gray repeated in blue, green and red. JPEG files recompressed into
+// channel, gray repeated in blue, green and red; PQ and HLG pictures as 16-bit
+// signals tone-mapped to 8 bits (HdrToneMap.h). JPEG files recompressed into
 // JPEG XL decode to their pixels like any other.
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +24,8 @@ struct TJxlPicture {
 };
 
 // With WantProfile, pictures stored in the format's own colour space (lossy
-// ones, mostly) are decoded straight to sRGB by libjxl. Raises EInvalidGraphic
+// ones, mostly) are decoded straight to sRGB by libjxl, except PQ and HLG
+// ones, whose profile is then their primaries with sRGB's curve. Raises EInvalidGraphic
 // when libjxl reports an error or the data ends early, or when the picture is
 // above TPictureLimits (checked on the basic information, before any pixel
 // buffer is made).

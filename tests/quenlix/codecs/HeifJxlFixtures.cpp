@@ -9,6 +9,10 @@
 
 #include <stdexcept>
 
+#include "framework/classes/Stream.h"
+#include "framework/graphics/Bitmap.h"
+#include "quenlix/jpeg/JPEGBitmap.h"
+
 namespace {
 
 void Check(const heif_error& Error, const char* What) {
@@ -194,6 +198,18 @@ TFixture MakeHeif(const THeifFixtureKind& Kind) {
                         p[1] = uint8_t(v >> 8);
                     }
             }
+            if (Kind.Alpha) {
+                Check(heif_image_add_plane(image, heif_channel_Alpha, Kind.Width, Kind.Height, Kind.Bits), "alpha");
+                int stride = 0;
+                uint8_t* plane = heif_image_get_plane(image, heif_channel_Alpha, &stride);
+                for (int32_t y = 0; y < Kind.Height; ++y)
+                    for (int32_t x = 0; x < Kind.Width; ++x) {
+                        const uint16_t v = Sample(x, y, 3, Kind.Bits, Kind.Seed);
+                        uint8_t* p = plane + size_t(y) * size_t(stride) + size_t(x) * 2;
+                        p[0] = uint8_t(v);
+                        p[1] = uint8_t(v >> 8);
+                    }
+            }
         } else {
             const heif_chroma chroma = Kind.Alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB;
             Check(heif_image_create(Kind.Width, Kind.Height, heif_colorspace_RGB, chroma, &image), "image");
@@ -211,7 +227,7 @@ TFixture MakeHeif(const THeifFixtureKind& Kind) {
             Check(heif_image_set_raw_color_profile(image, "prof", p3.data(), p3.size()), "profile");
         } else {
             nclx->color_primaries = heif_color_primaries(Kind.Primaries);
-            nclx->transfer_characteristics = heif_transfer_characteristic_IEC_61966_2_1;
+            nclx->transfer_characteristics = heif_transfer_characteristics(Kind.Transfer);
             nclx->matrix_coefficients = heif_matrix_coefficients_ITU_R_BT_601_6;
             nclx->full_range_flag = 1;
             Check(heif_image_set_nclx_color_profile(image, nclx), "nclx");
@@ -282,6 +298,43 @@ TFixture DecodeHeifAsLibrary(const std::string& Bytes) {
     return fixture;
 }
 
+THeifSamples DecodeHeifSamples(const std::string& Bytes) {
+    heif_context* context = heif_context_alloc();
+    heif_image_handle* handle = nullptr;
+    heif_image* image = nullptr;
+    THeifSamples samples;
+    try {
+        heif_context_set_max_decoding_threads(context, 0);
+        Check(heif_context_read_from_memory_without_copy(context, Bytes.data(), Bytes.size(), nullptr), "read");
+        Check(heif_context_get_primary_image_handle(context, &handle), "primary");
+        const bool alpha = heif_image_handle_has_alpha_channel(handle) != 0;
+        samples.Bits = heif_image_handle_get_luma_bits_per_pixel(handle);
+        samples.Channels = alpha ? 4 : 3;
+        const bool deep = samples.Bits > 8;
+        const heif_chroma chroma = deep ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
+                                        : (alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
+        Check(heif_decode_image(handle, &image, heif_colorspace_RGB, chroma, nullptr), "decode");
+        const int width = heif_image_get_width(image, heif_channel_interleaved);
+        const int height = heif_image_get_height(image, heif_channel_interleaved);
+        int stride = 0;
+        const uint8_t* plane = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* row = plane + size_t(y) * size_t(stride);
+            for (int i = 0; i < width * samples.Channels; ++i)
+                samples.Values.push_back(deep ? uint16_t(row[2 * i] | row[2 * i + 1] << 8) : row[i]);
+        }
+    } catch (...) {
+        heif_image_release(image);
+        heif_image_handle_release(handle);
+        heif_context_free(context);
+        throw;
+    }
+    heif_image_release(image);
+    heif_image_handle_release(handle);
+    heif_context_free(context);
+    return samples;
+}
+
 TFixture MakeHeifGrid(int Columns, int Rows, int32_t TileWidth, int32_t TileHeight) {
     std::vector<TItem> items;
     std::vector<std::string> properties;
@@ -329,39 +382,95 @@ std::string HeifHugeIspe(uint32_t Width, uint32_t Height) {
                     {}, "", tile.Data);
 }
 
+namespace {
+
+// The basic information and colour of a fixture made from samples.
+void SetJxlHeader(JxlEncoder* enc, JxlBasicInfo& info, const TJxlFixtureKind& Kind) {
+    info.xsize = uint32_t(Kind.Width);
+    info.ysize = uint32_t(Kind.Height);
+    info.bits_per_sample = uint32_t(Kind.Bits);
+    info.exponent_bits_per_sample = Kind.Bits == 32 ? 8 : 0;
+    info.num_color_channels = 3;
+    info.num_extra_channels = Kind.Alpha ? 1 : 0;
+    info.alpha_bits = Kind.Alpha ? uint32_t(Kind.Bits) : 0;
+    info.alpha_exponent_bits = Kind.Alpha && Kind.Bits == 32 ? 8 : 0;
+    info.orientation = JxlOrientation(Kind.Orientation);
+    info.uses_original_profile = Kind.Lossless ? JXL_TRUE : JXL_FALSE;
+    CheckJxl(JxlEncoderSetBasicInfo(enc, &info) == JXL_ENC_SUCCESS, "basic info");
+    if (Kind.Color == TJxlFixtureKind::P3Icc) {
+        const std::vector<uint8_t> p3 = DisplayP3Profile();
+        CheckJxl(JxlEncoderSetICCProfile(enc, p3.data(), p3.size()) == JXL_ENC_SUCCESS, "profile");
+    } else {
+        JxlColorEncoding color;
+        JxlColorEncodingSetToSRGB(&color, JXL_FALSE);
+        if (Kind.Color == TJxlFixtureKind::P3Encoding) color.primaries = JXL_PRIMARIES_P3;
+        if (Kind.Color == TJxlFixtureKind::Pq) color.transfer_function = JXL_TRANSFER_FUNCTION_PQ;
+        if (Kind.Color == TJxlFixtureKind::Hlg) color.transfer_function = JXL_TRANSFER_FUNCTION_HLG;
+        if (Kind.Bt2020) color.primaries = JXL_PRIMARIES_2100;
+        CheckJxl(JxlEncoderSetColorEncoding(enc, &color) == JXL_ENC_SUCCESS, "colour");
+    }
+}
+
+// A baseline JPEG of the fixture pattern, written by the library's JPEG class.
+std::string JpegOfSamples(int32_t Width, int32_t Height) {
+    TBitmap source;
+    auto image = std::make_shared<TBitmapImage>(Width, Height, pfDevice);
+    for (int32_t y = 0; y < Height; ++y)
+        for (int32_t x = 0; x < Width; ++x) {
+            uint8_t* p = image->ScanLine(y) + 4 * x;
+            for (int c = 0; c < 3; ++c) p[2 - c] = uint8_t(Sample(x, y, c, 8));
+            p[3] = 0;
+        }
+    source.SetImage(std::move(image));
+    TJPEGBitmap jpeg;
+    jpeg.Assign(&source);
+    TMemoryStream stream;
+    jpeg.SaveToStream(stream);
+    return std::string(reinterpret_cast<const char*>(stream.Memory()), size_t(stream.Size()));
+}
+
+}  // namespace
+
 TFixture MakeJxl(const TJxlFixtureKind& Kind) {
     JxlEncoderPtr encoder = JxlEncoderMake(nullptr);
     JxlEncoder* enc = encoder.get();
     JxlBasicInfo info;
     JxlEncoderInitBasicInfo(&info);
-    info.xsize = uint32_t(Kind.Width);
-    info.ysize = uint32_t(Kind.Height);
-    info.bits_per_sample = uint32_t(Kind.Bits);
-    info.num_color_channels = 3;
-    info.num_extra_channels = Kind.Alpha ? 1 : 0;
-    info.alpha_bits = Kind.Alpha ? uint32_t(Kind.Bits) : 0;
-    info.orientation = JxlOrientation(Kind.Orientation);
-    info.uses_original_profile = Kind.Lossless ? JXL_TRUE : JXL_FALSE;
-    CheckJxl(JxlEncoderSetBasicInfo(enc, &info) == JXL_ENC_SUCCESS, "basic info");
-    JxlColorEncoding srgb;
-    JxlColorEncodingSetToSRGB(&srgb, JXL_FALSE);
-    CheckJxl(JxlEncoderSetColorEncoding(enc, &srgb) == JXL_ENC_SUCCESS, "colour");
+    // A recompressed JPEG takes its size and colour from the JPEG.
+    if (!Kind.FromJpeg) SetJxlHeader(enc, info, Kind);
     JxlEncoderFrameSettings* settings = JxlEncoderFrameSettingsCreate(enc, nullptr);
     if (Kind.Lossless) CheckJxl(JxlEncoderSetFrameLossless(settings, JXL_TRUE) == JXL_ENC_SUCCESS, "lossless");
-    else CheckJxl(JxlEncoderSetFrameDistance(settings, 1.0f) == JXL_ENC_SUCCESS, "distance");
+    else if (!Kind.FromJpeg) CheckJxl(JxlEncoderSetFrameDistance(settings, 1.0f) == JXL_ENC_SUCCESS, "distance");
     JxlEncoderFrameSettingsSetOption(settings, JXL_ENC_FRAME_SETTING_EFFORT, 3);
     const int channels = Kind.Alpha ? 4 : 3;
-    const bool deep = Kind.Bits > 8;
-    std::vector<uint8_t> samples;
-    for (int32_t y = 0; y < Kind.Height; ++y)
-        for (int32_t x = 0; x < Kind.Width; ++x)
-            for (int c = 0; c < channels; ++c) {
-                const uint16_t v = Sample(x, y, c, Kind.Bits);
-                samples.push_back(uint8_t(v));
-                if (deep) samples.push_back(uint8_t(v >> 8));
-            }
-    const JxlPixelFormat format{uint32_t(channels), deep ? JXL_TYPE_UINT16 : JXL_TYPE_UINT8, JXL_LITTLE_ENDIAN, 0};
-    CheckJxl(JxlEncoderAddImageFrame(settings, &format, samples.data(), samples.size()) == JXL_ENC_SUCCESS, "frame");
+    if (Kind.FromJpeg) {
+        const std::string jpeg = JpegOfSamples(Kind.Width, Kind.Height);
+        CheckJxl(JxlEncoderStoreJPEGMetadata(enc, JXL_TRUE) == JXL_ENC_SUCCESS, "JPEG metadata");
+        CheckJxl(JxlEncoderAddJPEGFrame(settings, reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size()) ==
+                     JXL_ENC_SUCCESS,
+                 "JPEG frame");
+    } else if (Kind.Bits == 32) {
+        std::vector<float> samples;
+        for (int32_t y = 0; y < Kind.Height; ++y)
+            for (int32_t x = 0; x < Kind.Width; ++x)
+                for (int c = 0; c < channels; ++c) samples.push_back(float(Sample(x, y, c, 16)) / 65535.0f);
+        const JxlPixelFormat format{uint32_t(channels), JXL_TYPE_FLOAT, JXL_LITTLE_ENDIAN, 0};
+        CheckJxl(JxlEncoderAddImageFrame(settings, &format, samples.data(), samples.size() * sizeof(float)) ==
+                     JXL_ENC_SUCCESS,
+                 "frame");
+    } else {
+        const bool deep = Kind.Bits > 8;
+        std::vector<uint8_t> samples;
+        for (int32_t y = 0; y < Kind.Height; ++y)
+            for (int32_t x = 0; x < Kind.Width; ++x)
+                for (int c = 0; c < channels; ++c) {
+                    const uint16_t v = Sample(x, y, c, Kind.Bits);
+                    samples.push_back(uint8_t(v));
+                    if (deep) samples.push_back(uint8_t(v >> 8));
+                }
+        const JxlPixelFormat format{uint32_t(channels), deep ? JXL_TYPE_UINT16 : JXL_TYPE_UINT8, JXL_LITTLE_ENDIAN, 0};
+        CheckJxl(JxlEncoderAddImageFrame(settings, &format, samples.data(), samples.size()) == JXL_ENC_SUCCESS, "frame");
+    }
     JxlEncoderCloseInput(enc);
     std::string bytes(4096, '\0');
     size_t used = 0;
@@ -377,6 +486,29 @@ TFixture MakeJxl(const TJxlFixtureKind& Kind) {
     bytes.resize(used);
     TFixture fixture = DecodeJxlAsLibrary(bytes, true);
     return fixture;
+}
+
+std::vector<uint16_t> DecodeJxlSamples(const std::string& Bytes) {
+    JxlDecoderPtr decoder = JxlDecoderMake(nullptr);
+    JxlDecoder* dec = decoder.get();
+    CheckJxl(JxlDecoderSubscribeEvents(dec, JXL_DEC_FULL_IMAGE) == JXL_DEC_SUCCESS, "events");
+    JxlDecoderSetInput(dec, reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size());
+    JxlDecoderCloseInput(dec);
+    std::vector<uint16_t> rgba;
+    const JxlPixelFormat format{4, JXL_TYPE_UINT16, JXL_NATIVE_ENDIAN, 0};
+    for (;;) {
+        const JxlDecoderStatus status = JxlDecoderProcessInput(dec);
+        if (status == JXL_DEC_NEED_IMAGE_OUT_BUFFER) {
+            size_t size = 0;
+            JxlDecoderImageOutBufferSize(dec, &format, &size);
+            rgba.resize(size / 2);
+            JxlDecoderSetImageOutBuffer(dec, &format, rgba.data(), size);
+        } else if (status == JXL_DEC_FULL_IMAGE || status == JXL_DEC_SUCCESS) {
+            return rgba;
+        } else {
+            throw std::runtime_error("libjxl cannot decode the fixture");
+        }
+    }
 }
 
 TFixture DecodeJxlAsLibrary(const std::string& Bytes, bool Upright) {
@@ -415,9 +547,10 @@ TFixture DecodeJxlAsLibrary(const std::string& Bytes, bool Upright) {
     return fixture;
 }
 
-std::vector<uint8_t> DisplayP3Profile() {
+namespace {
+
+std::vector<uint8_t> SrgbCurveProfile(const cmsCIExyYTRIPLE& primaries) {
     const cmsCIExyY white = {0.3127, 0.3290, 1.0};
-    const cmsCIExyYTRIPLE primaries = {{0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}};
     const cmsFloat64Number srgbCurve[5] = {2.4, 1.0 / 1.055, 0.055 / 1.055, 1.0 / 12.92, 0.04045};
     cmsToneCurve* curve = cmsBuildParametricToneCurve(nullptr, 4, srgbCurve);
     cmsToneCurve* curves[3] = {curve, curve, curve};
@@ -431,9 +564,20 @@ std::vector<uint8_t> DisplayP3Profile() {
     return bytes;
 }
 
-std::vector<uint8_t> ConvertP3ToSrgb(const std::vector<uint8_t>& Pixels) {
-    const std::vector<uint8_t> p3 = DisplayP3Profile();
-    cmsHPROFILE source = cmsOpenProfileFromMem(p3.data(), cmsUInt32Number(p3.size()));
+}  // namespace
+
+std::vector<uint8_t> DisplayP3Profile() {
+    return SrgbCurveProfile({{0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}});
+}
+
+std::vector<uint8_t> Bt2020SrgbCurveProfile() {
+    return SrgbCurveProfile({{0.708, 0.292, 1.0}, {0.170, 0.797, 1.0}, {0.131, 0.046, 1.0}});
+}
+
+std::vector<uint8_t> ConvertP3ToSrgb(const std::vector<uint8_t>& Pixels) { return ConvertToSrgb(Pixels, DisplayP3Profile()); }
+
+std::vector<uint8_t> ConvertToSrgb(const std::vector<uint8_t>& Pixels, const std::vector<uint8_t>& Profile) {
+    cmsHPROFILE source = cmsOpenProfileFromMem(Profile.data(), cmsUInt32Number(Profile.size()));
     cmsHPROFILE srgb = cmsCreate_sRGBProfile();
     cmsHTRANSFORM transform = cmsCreateTransform(source, TYPE_BGRA_8, srgb, TYPE_BGRA_8, INTENT_PERCEPTUAL, 0);
     std::vector<uint8_t> out = Pixels;

@@ -83,14 +83,24 @@ const TFileCase FileCases[] = {
     {"Avif8", "avif", [] { return MakeHeif({.Codec = THeifFixtureCodec::Av1}); }},
     {"Avif10", "avif", [] { return MakeHeif({.Codec = THeifFixtureCodec::Av1, .Bits = 10}); }},
     {"AvifAlpha", "avif", [] { return MakeHeif({.Codec = THeifFixtureCodec::Av1, .Alpha = true}); }, true, true},
+    {"Heic10Alpha", "heic", [] { return MakeHeif({.Alpha = true, .Bits = 10}); }},
     {"HeicP3Nclx", "heic", [] { return MakeHeif({.Primaries = 12}); }, false, true, true},
+    {"AvifP3Nclx", "avif", [] { return MakeHeif({.Codec = THeifFixtureCodec::Av1, .Primaries = 12}); }, false, true, true},
     {"HeicP3Icc", "heic", [] { return MakeHeif({.P3Profile = true}); }, false, true, true},
     {"HeicP3AsStored", "heic", [] { return MakeHeif({.Primaries = 12}); }},
+    {"HeicP3IccAsStored", "heic", [] { return MakeHeif({.P3Profile = true}); }},
     {"JxlLossy", "jxl", [] { return MakeJxl({}); }, true, true},
     {"JxlLossless", "jxl", [] { return MakeJxl({.Lossless = true, .Alpha = true}); }},
     {"JxlSixteenBit", "jxl", [] { return MakeJxl({.Lossless = true, .Bits = 16}); }},
     {"JxlOrientation", "jxl", [] { return MakeJxl({.Lossless = true, .Alpha = true, .Orientation = 6}); }, true},
     {"JxlMirrored", "jxl", [] { return MakeJxl({.Lossless = true, .Orientation = 4}); }, true},
+    {"JxlP3Icc", "jxl", [] { return MakeJxl({.Lossless = true, .Alpha = true, .Color = TJxlFixtureKind::P3Icc}); },
+     false, true, true},
+    {"JxlP3Encoding", "jxl", [] { return MakeJxl({.Lossless = true, .Color = TJxlFixtureKind::P3Encoding}); }, false,
+     true, true},
+    {"JxlP3IccAsStored", "jxl", [] { return MakeJxl({.Lossless = true, .Color = TJxlFixtureKind::P3Icc}); }},
+    {"JxlFloat", "jxl", [] { return MakeJxl({.Lossless = true, .Alpha = true, .Bits = 32}); }},
+    {"JxlRecompressedJpeg", "jxl", [] { return MakeJxl({.FromJpeg = true}); }, true, true},
 };
 
 class ModernFiles : public testing::TestWithParam<TFileCase> {};
@@ -377,6 +387,107 @@ TEST_P(HostileHeif, IsRefusedWithinFiftyMegabytes) {
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileHeif, testing::ValuesIn(HostileFiles),
                          [](const testing::TestParamInfo<THostile>& Info) { return std::string(Info.param.Name); });
+
+// The guide's tone-mapping rule, written out again from its four steps.
+int ToneMappedLevel(double Signal, bool Pq) {
+    double nits = 0;
+    if (Pq) {
+        const double m1 = 0.1593017578125, m2 = 78.84375, c1 = 0.8359375, c2 = 18.8515625, c3 = 18.6875;
+        const double e = std::pow(Signal, 1 / m2);
+        nits = 10000 * std::pow(std::max(e - c1, 0.0) / (c2 - c3 * e), 1 / m1);
+    } else {
+        const double a = 0.17883277, b = 1 - 4 * a, c = 0.5 - a * std::log(4 * a);
+        const double scene = Signal <= 0.5 ? Signal * Signal / 3 : (std::exp((Signal - c) / a) + b) / 12;
+        nits = 1000 * std::pow(scene, 1.2);
+    }
+    const double l = nits / 203;
+    const double mapped = l <= 0.8 ? l : 0.8 + 0.2 * (1 - std::exp(-(l - 0.8) / 0.2));
+    const double srgb = mapped <= 0.0031308 ? 12.92 * mapped : 1.055 * std::pow(mapped, 1 / 2.4) - 0.055;
+    return int(std::lround(255 * srgb));
+}
+
+// An HDR file and the colour signals its library decodes from it, R, G, B
+// (and A) per pixel, of Bits bits.
+struct THdrFile {
+    std::string Bytes;
+    int Bits = 0;
+    int Channels = 0;
+    std::vector<uint16_t> Signals;
+};
+
+struct THdrCase {
+    const char* Name;
+    const char* Extension;
+    bool Pq;
+    bool Bt2020;  // BT.2020's primaries, else BT.709's
+    std::function<THdrFile()> Make;
+};
+
+THdrFile HeifHdr(THeifFixtureCodec Codec, int Transfer, int Primaries) {
+    const std::string bytes = MakeHeif({.Codec = Codec, .Bits = 10, .Primaries = Primaries, .Transfer = Transfer}).Bytes;
+    const THeifSamples samples = DecodeHeifSamples(bytes);
+    return {bytes, samples.Bits, samples.Channels, samples.Values};
+}
+
+THdrFile JxlHdr(bool Lossless, TJxlFixtureKind::TColor Color, bool Bt2020) {
+    const std::string bytes = MakeJxl({.Lossless = Lossless, .Bits = 16, .Color = Color, .Bt2020 = Bt2020}).Bytes;
+    return {bytes, 16, 4, DecodeJxlSamples(bytes)};
+}
+
+const THdrCase HdrCases[] = {
+    {"HeicPq", "heic", true, false, [] { return HeifHdr(THeifFixtureCodec::Hevc, 16, 1); }},
+    {"AvifPq", "avif", true, false, [] { return HeifHdr(THeifFixtureCodec::Av1, 16, 1); }},
+    {"AvifHlg", "avif", false, false, [] { return HeifHdr(THeifFixtureCodec::Av1, 18, 1); }},
+    {"HeicPqBt2020", "heic", true, true, [] { return HeifHdr(THeifFixtureCodec::Hevc, 16, 9); }},
+    {"JxlLossyPq", "jxl", true, false, [] { return JxlHdr(false, TJxlFixtureKind::Pq, false); }},
+    {"JxlLosslessHlg", "jxl", false, false, [] { return JxlHdr(true, TJxlFixtureKind::Hlg, false); }},
+    {"JxlLossyPqBt2020", "jxl", true, true, [] { return JxlHdr(false, TJxlFixtureKind::Pq, true); }},
+};
+
+class HdrPictures : public testing::TestWithParam<THdrCase> {};
+
+// Each colour sample by the rule, within a level; with the colour-profile
+// setting on, BT.2020 pictures are then converted to sRGB by Little CMS from
+// their primaries with sRGB's curve. Highlights above SDR white keep their
+// steps below 255 instead of clipping.
+TEST_P(HdrPictures, AreToneMappedByTheStatedRule) {
+    const THdrCase& c = GetParam();
+    const THdrFile file = c.Make();
+    const double top = double((1u << file.Bits) - 1);
+    TTempDir dir;
+    const std::string path = WriteTemp(dir, std::string("hdr.") + c.Extension, file.Bytes);
+    for (const bool profile : {false, true}) {
+        const TPhotoSettingsScope settings(false, profile);
+        TPicture picture;
+        picture.LoadFromFile(path);
+        const std::vector<uint8_t> pixels = PixelsOf(*picture.Bitmap());
+        ASSERT_EQ(pixels.size() / 4, file.Signals.size() / size_t(file.Channels));
+        std::vector<uint8_t> mapped = pixels;  // alpha as loaded
+        int highlights = 0, clipped = 0;
+        for (size_t i = 0; i < pixels.size() / 4; ++i)
+            for (int rgb = 0; rgb < 3; ++rgb) {
+                const int level = ToneMappedLevel(file.Signals[i * size_t(file.Channels) + size_t(rgb)] / top, c.Pq);
+                mapped[i * 4 + size_t(2 - rgb)] = uint8_t(level);
+                // Between SDR white and where the shoulder reaches 255.
+                if (level > 246 && level < 254) {
+                    ++highlights;
+                    clipped += pixels[i * 4 + size_t(2 - rgb)] == 255 ? 1 : 0;
+                }
+            }
+        const bool converted = profile && c.Bt2020;
+        const std::vector<uint8_t> expected = converted ? ConvertToSrgb(mapped, Bt2020SrgbCurveProfile()) : mapped;
+        EXPECT_LE(MaxDifference(pixels, expected), 1) << "profile setting " << profile;
+        EXPECT_GT(highlights, 0);
+        if (converted) {
+            EXPECT_GT(MaxDifference(mapped, expected), 4);  // a real conversion
+        } else {
+            EXPECT_EQ(clipped, 0) << "of " << highlights << " highlights";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, HdrPictures, testing::ValuesIn(HdrCases),
+                         [](const testing::TestParamInfo<THdrCase>& Info) { return std::string(Info.param.Name); });
 
 TEST(HdrToneMap, ReferenceWhiteAndPeaksByTheStatedRule) {
     const std::vector<uint8_t> pq = HdrToSdrTable(THdrTransfer::Pq, 10);
