@@ -291,6 +291,22 @@ TEST(PngWriter, FilterChoiceMatchesThePlainRule) {
             }
 }
 
+// A stream that fails partway through the image data, after some strips went
+// out: the stream's own exception reaches the caller, and the save stops there.
+TEST(PngWriter, StreamFailureAmidTheStripsIsTheStreamsError) {
+    TPNGBitmap png;
+    FillForFilters(png, 600, 260, true);
+    const size_t whole = Save(png).size();
+    for (const bool limit : {false, true}) {
+        SCOPED_TRACE(limit ? "short write" : "write throws");
+        TProbeStream stream;
+        (limit ? stream.AcceptLimit : stream.ThrowAfter) = int64_t(whole / 2);  // past the first strip
+        EXPECT_THROW(png.SaveToStream(stream), EWriteError);
+        EXPECT_GE(size_t(stream.Size()), whole / 2);
+        EXPECT_LT(size_t(stream.Size()), whole);
+    }
+}
+
 TEST(PngWriter, PngcheckAcceptsAFileOfSeveralStrips) {
     if (std::system("command -v pngcheck >/dev/null 2>&1") != 0) GTEST_SKIP() << "pngcheck is not installed";
     TPNGBitmap png;
