@@ -2,7 +2,11 @@
 // plain libpng doing the same work in the same binary: decoding the same file
 // from memory into fresh 32-bit rows of blue, green, red and a filler byte, and
 // encoding the same rows as 8-bit RGB with libpng's default filters and zlib
-// level. Then the peak memory of a decode above the baseline, per pixel.
+// level (ours filters the rows the same way and deflates strips of them on all
+// cores, plain libpng works on one). Each is timed in process CPU and real
+// time: the save's gain is in real time. Then the two encoders' file sizes,
+// and the peak memory of a decode and of an encode above the baseline, per
+// pixel.
 #include <benchmark/benchmark.h>
 #include <png.h>
 
@@ -54,6 +58,13 @@ const TPNGBitmap& Sample() {
 void Append(png_structp png, png_bytep data, size_t length) {
     auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
     out->insert(out->end(), data, data + length);
+}
+
+std::vector<uint8_t> OursEncode(const TPNGBitmap& Bitmap) {
+    TMemoryStream stream;
+    const_cast<TPNGBitmap&>(Bitmap).SaveToStream(stream);
+    const auto* bytes = static_cast<const uint8_t*>(stream.Memory());
+    return {bytes, bytes + stream.Size()};
 }
 
 std::vector<uint8_t> PlainEncode(const TBitmapImage& Image) {
@@ -187,6 +198,15 @@ int main(int argc, char** argv) {
                     bitmap.LoadFromStream(stream);
                 }));
     std::printf("| plain libpng from memory | %.2f |\n", PeakBytesPerPixel([&] { PlainDecode(file); }));
+
+    TPNGBitmap saved;
+    saved.Assign(&Sample());
+    const size_t ours = OursEncode(saved).size();
+    std::printf("\n| encode | file (bytes) | peak above baseline (bytes per pixel) |\n|---|---:|---:|\n");
+    std::printf("| TPNGBitmap.SaveToStream | %zu | %.2f |\n", ours, PeakBytesPerPixel([&] { OursEncode(saved); }));
+    std::printf("| plain libpng | %zu | %.2f |\n", file.size(),
+                PeakBytesPerPixel([&] { PlainEncode(*Sample().Image()); }));
+    std::printf("ours / plain file size: %.4f\n", double(ours) / double(file.size()));
     benchmark::Shutdown();
     return 0;
 }

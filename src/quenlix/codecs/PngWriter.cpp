@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <iterator>
 
+#include "quenlix/codecs/PngImageData.h"
 #include "quenlix/metadata/XmpPacket.h"
 
 namespace quenlix {
+
+namespace {
+png_const_bytep ChunkName(const char (&Name)[5]) { return reinterpret_cast<png_const_bytep>(Name); }
+}  // namespace
 
 TPngWriter::TPngWriter(TStream& Stream, int32_t Width, int32_t Height, TPngChannels Channels)
     : FStream(Stream), FWidth(Width), FHeight(Height), FChannels(Channels) {
@@ -50,6 +55,7 @@ void TPngWriter::Write(uint8_t* const* Rows) {
     char empty[1] = {'\0'};
     text.lang = empty;
     text.lang_key = empty;
+    const TPngImageData data(Rows, FWidth, FHeight, FChannels);
     FTrap.Call(FPng, [&] {
         const bool alpha = FChannels == TPngChannels::RGBA;
         png_set_IHDR(FPng, FInfo, static_cast<png_uint_32>(FWidth), static_cast<png_uint_32>(FHeight), 8,
@@ -59,11 +65,14 @@ void TPngWriter::Write(uint8_t* const* Rows) {
             png_set_eXIf_1(FPng, FInfo, static_cast<png_uint_32>(FExif->size()), const_cast<png_bytep>(FExif->data()));
         if (!xmp.empty()) png_set_text(FPng, FInfo, &text, 1);
         png_write_info(FPng, FInfo);
-        png_set_bgr(FPng);
-        if (!alpha) png_set_filler(FPng, 0, PNG_FILLER_AFTER);  // strips the fourth byte
-        png_write_image(FPng, const_cast<png_bytepp>(Rows));
-        png_write_end(FPng, nullptr);
     });
+    // One IDAT chunk per strip, as each batch of strips is done.
+    data.Write([&](const std::vector<uint8_t>& Piece) {
+        FTrap.Call(FPng, [&] { png_write_chunk(FPng, ChunkName("IDAT"), Piece.data(), Piece.size()); });
+    });
+    // libpng's png_write_end refuses image data it did not compress itself;
+    // after the image there is nothing but the end chunk to write.
+    FTrap.Call(FPng, [&] { png_write_chunk(FPng, ChunkName("IEND"), nullptr, 0); });
 }
 
 }  // namespace quenlix

@@ -1,7 +1,9 @@
 #pragma once
-// TPngWriter: one libpng compression into a TStream: 8-bit RGB, or RGBA for a
-// picture with alpha, from rows of blue, green, red and a fourth byte (alpha,
-// or skipped), libpng's default filters and zlib level.
+// TPngWriter: one PNG file into a TStream: 8-bit RGB, or RGBA for a picture
+// with alpha, from rows of blue, green, red and a fourth byte (alpha, or
+// skipped). libpng writes the signature and every chunk; the image data it is
+// handed is made on all cores by TPngImageData, with libpng's default filters
+// and zlib level, so that it inflates to what libpng would have compressed.
 #include <cstdint>
 #include <vector>
 
@@ -9,10 +11,9 @@
 
 #include "framework/classes/Stream.h"
 #include "quenlix/codecs/PngErrorTrap.h"
+#include "quenlix/codecs/PngRowPacker.h"
 
 namespace quenlix {
-
-enum class TPngChannels { RGB, RGBA };
 
 class TPngWriter {
 public:

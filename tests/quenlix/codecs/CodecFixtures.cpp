@@ -33,6 +33,28 @@ void AppendPng(png_structp png, png_bytep data, size_t length) {
 
 }  // namespace
 
+std::string PlainLibpngPng(const std::vector<uint8_t>& Pixels, int32_t Width, int32_t Height, bool Alpha) {
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        throw std::runtime_error("libpng failed");
+    }
+    png_set_write_fn(png, &out, AppendPng, nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(Width), static_cast<png_uint_32>(Height), 8,
+                 Alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_set_bgr(png);
+    if (!Alpha) png_set_filler(png, 0, PNG_FILLER_AFTER);
+    for (int32_t y = 0; y < Height; ++y)
+        png_write_row(png, const_cast<png_bytep>(Pixels.data() + size_t(y) * size_t(Width) * 4));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
 TFixture MakePng(const TPngKind& Kind, int32_t Width, int32_t Height) {
     TFixture f;
     f.Width = Width;

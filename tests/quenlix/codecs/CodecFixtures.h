@@ -23,6 +23,9 @@ struct TPngKind {
 };
 
 TFixture MakePng(const TPngKind& Kind, int32_t Width = 13, int32_t Height = 9);
+// Pixels (B, G, R, A per pixel) written by libpng alone with its default filters
+// and zlib level, as 8-bit RGBA, or RGB without the alpha bytes.
+std::string PlainLibpngPng(const std::vector<uint8_t>& Pixels, int32_t Width, int32_t Height, bool Alpha);
 // A GIF of W x H with a 4-colour table; index 3 is transparent when Transparent.
 TFixture MakeGif(bool Transparent, bool Interlaced, int32_t Width = 11, int32_t Height = 7);
 // A lossless WebP with alpha.
