@@ -24,9 +24,13 @@ QuenlixImage::QuenlixImage(QQuickItem* Parent) : QQuickPaintedItem(Parent) {
     FHost->SetClient(FControl);
     FControl->SetSmooth(smooth());
     connect(this, &QQuickItem::smoothChanged, this, [this](bool Value) { FControl->SetSmooth(Value); });
+    FControl->SetAnimate(true);
+    FControl->OnFrame = [this](TObject*) { emit frameChanged(FControl->CurrentFrame()); };
     TPicture* picture = FControl->Picture();
     picture->OnChange = [this, layout = picture->OnChange](TObject* Sender) {
         layout(Sender);
+        // The next frame of an animation: the same picture, already repainted.
+        if (FControl->ShowingFrame()) return;
         ++FPictureEvents;
         PictureLaidOut();
         emit pictureChanged();
@@ -42,6 +46,7 @@ QuenlixImage::QuenlixImage(QQuickItem* Parent) : QQuickPaintedItem(Parent) {
 QuenlixImage::~QuenlixImage() {
     FLoader.reset();
     FControl->Picture()->OnChange = nullptr;
+    FControl->OnFrame = nullptr;
 }
 
 void QuenlixImage::SetStatus(Status Value, const QString& Error) {
@@ -125,6 +130,13 @@ bool QuenlixImage::transparent() const { return FControl->Transparent(); }
 void QuenlixImage::setTransparent(bool Value) {
     if (Value == transparent()) return;
     FControl->SetTransparent(Value);
+    emit displayChanged();
+}
+
+bool QuenlixImage::animate() const { return FControl->Animate(); }
+void QuenlixImage::setAnimate(bool Value) {
+    if (Value == animate()) return;
+    FControl->SetAnimate(Value);
     emit displayChanged();
 }
 

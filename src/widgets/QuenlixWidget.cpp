@@ -26,9 +26,13 @@ QuenlixWidget::QuenlixWidget(QWidget* Parent) : QWidget(Parent) {
     FControl->SetParent(FHost.get());
     FHost->SetClient(FControl);
     FControl->SetSmooth(true);
+    FControl->SetAnimate(true);
+    FControl->OnFrame = [this](TObject*) { emit frameChanged(FControl->CurrentFrame()); };
     TPicture* picture = FControl->Picture();
     picture->OnChange = [this, layout = picture->OnChange](TObject* Sender) {
         layout(Sender);
+        // The next frame of an animation: the same picture, already repainted.
+        if (FControl->ShowingFrame()) return;
         ++FPictureEvents;
         updateGeometry();
         emit pictureChanged();
@@ -42,6 +46,7 @@ QuenlixWidget::QuenlixWidget(QWidget* Parent) : QWidget(Parent) {
 QuenlixWidget::~QuenlixWidget() {
     FLoader.reset();  // waits for a running decode
     FControl->Picture()->OnChange = nullptr;
+    FControl->OnFrame = nullptr;
 }
 
 // ---------------------------------------------------------------- properties
@@ -92,6 +97,14 @@ bool QuenlixWidget::smooth() const { return FControl->Smooth(); }
 void QuenlixWidget::setSmooth(bool Value) {
     if (Value == smooth()) return;
     FControl->SetSmooth(Value);
+    emit displayChanged();
+}
+
+bool QuenlixWidget::animate() const { return FControl->Animate(); }
+
+void QuenlixWidget::setAnimate(bool Value) {
+    if (Value == animate()) return;
+    FControl->SetAnimate(Value);
     emit displayChanged();
 }
 

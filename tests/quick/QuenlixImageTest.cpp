@@ -11,6 +11,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <string>
+#include <vector>
+
+#include "AnimationFixtures.h"
 
 #include "quenlix/control/Quenlix.h"
 #include "quick/QuenlixImage.h"
@@ -117,6 +121,32 @@ TEST_F(QuenlixImageScene, OperationsAreInvokableFromQml) {
     EXPECT_EQ(image->image().size(), QSize(3, 5));
     EXPECT_TRUE(image->setProperty("scaleStyle", QuenlixImage::StretchXY));
     EXPECT_EQ(image->control()->ScaleStyle(), ssStretchXY);
+}
+
+TEST_F(QuenlixImageScene, AnAnimatedSourcePlaysUntilAnOperation) {
+    // Four full-screen frames of 20 ms, looping for ever.
+    std::vector<TGifFrameSpec> frames;
+    for (int i = 0; i < 4; ++i) frames.push_back({0, 0, 12, 9, 1, -1, 2, false, i});
+    const std::string gif = MakeAnimatedGif(12, 9, frames, 0);
+    QFile file(Path("moving.gif"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(gif.data(), static_cast<qint64>(gif.size()));
+    file.close();
+
+    QuenlixImage* image = Show(QStringLiteral("smooth: false; scaleStyle: QuenlixImage.StretchXY; source: \"moving.gif\""));
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(image->property("animate").toBool());
+    QSignalSpy shown(image, &QuenlixImage::frameChanged);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.count() >= 3; }, WaitMs)) << "frames shown: " << shown.count();
+    // The window shows the frames as they change.
+    const QImage before = View.grabWindow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return View.grabWindow() != before; }, WaitMs));
+
+    ASSERT_TRUE(QMetaObject::invokeMethod(image, "toGray"));
+    EXPECT_FALSE(image->control()->Animating());
+    const int seen = shown.count();
+    QTest::qWait(120);  // six frame delays
+    EXPECT_EQ(shown.count(), seen);
 }
 
 }  // namespace

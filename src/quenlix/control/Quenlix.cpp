@@ -20,7 +20,7 @@ namespace quenlix {
 TQuenlix::TQuenlix(TComponent* AOwner) : TGraphicControl(AOwner) {
     IncludeStyle(csReplicatable);
     FPicture = std::make_unique<TPicture>();
-    FPlayer = std::make_unique<TAnimationPlayer>([this](std::shared_ptr<TBitmapImage> Frame) {
+    FPlayer = std::make_unique<TAnimationPlayer>(*this, [this](std::shared_ptr<TBitmapImage> Frame) {
         ShowFrame(std::move(Frame));
         if (FAnimate && OnFrame) OnFrame(this);
     });
@@ -80,6 +80,14 @@ void TQuenlix::SetOverSize(bool Value) {
 }
 
 void TQuenlix::SetPicture(const TPicture* Value) { FPicture->Assign(Value); }
+
+void TQuenlix::SetParent(TWinControl* Value) {
+    // The frame timer comes from the parent's event loop: it moves along.
+    const bool playing = FPlayer->Running();
+    if (playing) FPlayer->Pause();
+    TGraphicControl::SetParent(Value);
+    if (playing) FPlayer->Resume();
+}
 
 void TQuenlix::SetScaleStyle(TScaleStyle Value) {
     if (FScaleStyle == Value) return;

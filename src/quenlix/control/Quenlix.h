@@ -56,6 +56,9 @@ public:
     TPicture* Picture() const { return FPicture.get(); }
     /// Copies Value into the control's own picture.
     void SetPicture(const TPicture* Value);
+    /// Moves the control into another parent; a playing animation goes on with
+    /// the new parent's timers.
+    void SetParent(TWinControl* Value) override;
     /// The layout of the picture. Default ssNormal.
     TScaleStyle ScaleStyle() const { return FScaleStyle; }
     /// Sets ScaleStyle; the layout follows.
@@ -126,6 +129,9 @@ public:
     bool Animating() const;
     /// Why the picture's animation shows only its first frame, or empty.
     std::string AnimationNote() const;
+    /// Whether the picture's change event running now shows the next frame of
+    /// the animation (rather than a new picture or changed pixels).
+    bool ShowingFrame() const { return FShowingFrame; }
 
     // Layout and painting.
     /// Applies AutoSize and the opaque style, then invalidates (the picture's OnChange).
