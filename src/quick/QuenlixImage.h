@@ -158,6 +158,7 @@ private:
     void SetStatus(Status Value, const QString& Error);
     void Load();
     void PictureLaidOut();
+    qreal DevicePixelRatio() const;
 
     std::unique_ptr<TQtControlHost> FHost;
     TQuenlix* FControl;  // owned by the host

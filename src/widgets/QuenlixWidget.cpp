@@ -9,6 +9,7 @@
 
 #include "framework/classes/Exceptions.h"
 #include "framework/graphics/Bitmap.h"
+#include "quenlix/control/PictureLayout.h"
 #include "quenlix/control/Quenlix.h"
 #include "quenlix/control/QuenlixClass.h"
 #include "widgets/PictureLoadQueue.h"
@@ -38,7 +39,15 @@ QuenlixWidget::QuenlixWidget(QWidget* Parent) : QWidget(Parent) {
         emit pictureChanged();
     };
     FLoader = std::make_unique<TPictureLoadQueue>(
-        [this](const QString&, std::shared_ptr<TPicture> Loaded) { TakePicture(Loaded); },
+        [this](const QString&, TPictureLoadQueue::TLoadedPicture Loaded) {
+            // The picture's image is shared, not copied, and its smoothed drawing
+            // kept for the first paint: nothing here costs in proportion to its size.
+            Run([&] {
+                FControl->Picture()->Assign(Loaded.Picture.get());
+                const TPreparedSmoothing& s = Loaded.Smoothed;
+                if (s.Pixels) FControl->KeepSmoothed(s.Source, s.Rect, s.Visible, s.Pixels);
+            });
+        },
         [this](const QString&, const QString& Message) { emit loadFailed(Message); });
     ApplyBackground();
 }
@@ -161,13 +170,14 @@ bool QuenlixWidget::loadFile(const QString& Path) {
     return true;
 }
 
-void QuenlixWidget::loadFileAsync(const QString& Path) { FLoader->Request(Path); }
+void QuenlixWidget::loadFileAsync(const QString& Path) {
+    // The worker prepares the smoothed drawing for the size the widget has now.
+    const TPoint device = TQtControlHost::DeviceSize(size(), devicePixelRatioF());
+    FLoader->Request(Path, LayoutOf(*FControl, device.X, device.Y));
+}
 
 bool QuenlixWidget::loading() const { return FLoader->Busy(); }
 
-void QuenlixWidget::TakePicture(const std::shared_ptr<TPicture>& Picture) {
-    Run([&] { FControl->Picture()->Assign(Picture.get()); });
-}
 
 // ---------------------------------------------------------------- operations
 

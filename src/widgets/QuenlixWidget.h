@@ -150,7 +150,6 @@ protected:
 private:
     template <typename Operation>
     void Run(Operation&& Op);
-    void TakePicture(const std::shared_ptr<TPicture>& Picture);
     void ApplyBackground();
 
     std::unique_ptr<TQtControlHost> FHost;

@@ -18,6 +18,7 @@
 namespace quenlix {
 
 class TAnimationPlayer;
+class TSmoothedDrawing;
 
 /// How the picture is laid out in the control: own size, fitted keeping its
 /// proportions, stretched both ways, across only, down only.
@@ -74,6 +75,14 @@ public:
     bool Smooth() const { return FSmooth; }
     /// Sets Smooth and repaints.
     void SetSmooth(bool Value);
+    /// A smoothed drawing of the picture made ahead of the paint (on the thread
+    /// that loaded the picture, say): Pixels is the part inside Visible (the
+    /// client area) of the image Source resampled into Rect, as the paint makes
+    /// it with Smooth on. The paint draws it instead of resampling while the
+    /// picture's pixels, the place and the size stay the same; the paint
+    /// keeps its own drawings so too. Ignored unless the picture's bitmap holds Source.
+    void KeepSmoothed(const TBitmapImage* Source, const TRect& Rect, const TRect& Visible,
+                      std::shared_ptr<TBitmapImage> Pixels);
 
     /// JPEG direct loading: libjpeg's block smoothing. Default false.
     bool BlockSmoothing() const { return FBlockSmoothing; }
@@ -238,6 +247,7 @@ private:
     void ShowFrame(std::shared_ptr<TBitmapImage> Frame);
 
     std::unique_ptr<TPicture> FPicture;
+    std::unique_ptr<TSmoothedDrawing> FSmoothed;  // kept between paints
     bool FAutoSize = false;
     bool FBorder = false;
     bool FCenter = false;
