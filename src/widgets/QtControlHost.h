@@ -46,8 +46,6 @@ public:
     /// StopTimer comes first or the host is gone by then.
     TTimerId StartTimer(int32_t Milliseconds, std::function<void()> OnTimeout) override;
     void StopTimer(TTimerId Timer) override;
-    /// How many timers wait to fire.
-    size_t PendingTimers() const { return FTimers.size(); }
 
     void Present(const TRect& Region) override;
     void PaintRequested() override;

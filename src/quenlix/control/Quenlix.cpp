@@ -1,12 +1,10 @@
 #include "quenlix/control/Quenlix.h"
 
-#include <cmath>
 #include <new>
 
 #include "quenlix/animation/AnimatedGraphic.h"
 #include "quenlix/control/AnimationPlayer.h"
 #include "quenlix/control/Dib.h"
-#include "quenlix/control/FittedSize.h"
 #include "quenlix/control/PixelBufferCache.h"
 #include "quenlix/control/PictureLayout.h"
 #include "quenlix/control/SmoothedDrawing.h"
