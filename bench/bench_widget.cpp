@@ -153,7 +153,7 @@ void BM_PaintFrameworkWindow(benchmark::State& State) {
     TComponent owner(nullptr);
     auto* form = owner.Create<TForm>();
     form->SetBounds(0, 0, ViewWidth, ViewHeight);
-    auto* control = new TQuenlix(form);
+    auto* control = form->Create<TQuenlix>();
     control->SetParent(form);
     control->SetAlign(alClient);
     control->SetScaleStyle(ssScale);

@@ -20,7 +20,7 @@ QuenlixImage::QuenlixImage(QQuickItem* Parent) : QQuickPaintedItem(Parent) {
     RegisterQuenlixClasses();
     setOpaquePainting(true);
     FHost = std::make_unique<TQtControlHost>([this] { update(); });
-    FControl = new TQuenlix(FHost.get());
+    FControl = FHost->Create<TQuenlix>();
     FControl->SetParent(FHost.get());
     FHost->SetClient(FControl);
     FControl->SetSmooth(smooth());

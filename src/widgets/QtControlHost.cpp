@@ -14,7 +14,11 @@ TQtControlHost::TQtControlHost(std::function<void()> Update) : TWinControl(nullp
     SetBounds(0, 0, 0, 0);
 }
 
-TQtControlHost::~TQtControlHost() { FUpdate = nullptr; }
+TQtControlHost::~TQtControlHost() {
+    FUpdate = nullptr;
+    // The control stops its timers through the host: it goes while the host is whole.
+    DestroyComponents();
+}
 
 TPoint TQtControlHost::DeviceSize(const QSize& LogicalSize, qreal DevicePixelRatio) {
     return {static_cast<int32_t>(std::lround(LogicalSize.width() * DevicePixelRatio)),

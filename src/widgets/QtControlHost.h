@@ -30,6 +30,7 @@ public:
     /// Update is called whenever something should be drawn again (it schedules
     /// a Qt paint, e.g. QWidget::update).
     explicit TQtControlHost(std::function<void()> Update);
+    /// Frees the components it owns (the control, made with Create) first.
     ~TQtControlHost() override;
 
     /// Control fills the host; it is laid out at the host's size on each Draw.

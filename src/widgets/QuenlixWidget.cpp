@@ -23,7 +23,7 @@ QuenlixWidget::QuenlixWidget(QWidget* Parent) : QWidget(Parent) {
     // Every pixel comes from the host's surface: no background fill by Qt.
     setAttribute(Qt::WA_OpaquePaintEvent);
     FHost = std::make_unique<TQtControlHost>([this] { update(); });
-    FControl = new TQuenlix(FHost.get());
+    FControl = FHost->Create<TQuenlix>();
     FControl->SetParent(FHost.get());
     FHost->SetClient(FControl);
     FControl->SetSmooth(true);

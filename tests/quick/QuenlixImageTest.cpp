@@ -46,6 +46,7 @@ protected:
                        .toUtf8());
         file.close();
         View.engine()->addImportPath(QStringLiteral(QUENLIX_BINARY_DIR "/qml"));
+        View.engine()->clearComponentCache();  // a test may show a second scene from the same file
         View.setSource(QUrl::fromLocalFile(qml));
         for (const QQmlError& e : View.errors()) ADD_FAILURE() << e.toString().toStdString();
         View.show();
@@ -85,6 +86,31 @@ TEST_F(QuenlixImageScene, ShowsWhatTheControlPaintsOnceLoaded) {
         WaitMs);
     EXPECT_TRUE(same);
     EXPECT_EQ(shown.size(), QSize(61, 43));
+}
+
+TEST_F(QuenlixImageScene, ASmoothedSourceShowsWhatTheControlPaintsSmoothed) {
+    // Reduced and enlarged into the 61 x 43 item: the drawing made beside the
+    // decode must be the paint's own.
+    for (const QSize size : {QSize(150, 100), QSize(20, 9)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
+        TBitmap picture;
+        picture.SetImage(BlocksPicture(size.width(), size.height()));
+        const QString name = QStringLiteral("blocks%1.png").arg(size.width());
+        ASSERT_TRUE(ToQImage(picture).save(Path(name), "PNG"));
+        QuenlixImage* image = Show(
+            QStringLiteral("scaleStyle: QuenlixImage.StretchXY; fillColor: \"#102030\"; source: \"%1\"").arg(name));
+        ASSERT_NE(image, nullptr);
+        EXPECT_TRUE(image->smooth());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return image->status() == QuenlixImage::Ready; }, WaitMs));
+        const QImage expected = FrameworkPaint(
+            [&](TQuenlix& c) {
+                SetPicture(c, BlocksPicture(size.width(), size.height()));
+                c.SetScaleStyle(ssStretchXY);
+                c.SetSmooth(true);
+            },
+            61, 43, RGB(0x10, 0x20, 0x30));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Opaque(View.grabWindow()) == expected; }, WaitMs));
+    }
 }
 
 TEST_F(QuenlixImageScene, AnUnreadableSourceIsAnErrorAndThePictureStays) {
