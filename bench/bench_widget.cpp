@@ -8,6 +8,8 @@
 //     framework's own window (TQtBackend) painting the same control, smoothing
 //     off in both, and the widget with its default smoothing.
 // Offscreen: QT_QPA_PLATFORM=offscreen is set unless the environment has one.
+// BENCH_WIDGET_PICTURE=WxH picks another picture size (a quick check that the
+// benchmark runs: BENCH_WIDGET_PICTURE=600x400); the figures are for 24 MP.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -32,7 +34,18 @@ using namespace quenlix;
 
 namespace {
 
-constexpr int32_t Width = 6000, Height = 4000;
+// The picture's size: 6000 x 4000 unless BENCH_WIDGET_PICTURE says otherwise.
+QSize PictureSize() {
+    static const QSize size = [] {
+        const QByteArray given = qgetenv("BENCH_WIDGET_PICTURE");
+        const QList<QByteArray> parts = given.split('x');
+        if (parts.size() == 2 && parts[0].toInt() > 0 && parts[1].toInt() > 0)
+            return QSize(parts[0].toInt(), parts[1].toInt());
+        return QSize(6000, 4000);
+    }();
+    return size;
+}
+const int32_t Width = PictureSize().width(), Height = PictureSize().height();
 constexpr int32_t ViewWidth = 1920, ViewHeight = 1080;
 constexpr const char* JpegPath = "/tmp/bench_widget_24mp.jpg";
 
@@ -140,7 +153,7 @@ void BM_PaintFrameworkWindow(benchmark::State& State) {
     TComponent owner(nullptr);
     auto* form = owner.Create<TForm>();
     form->SetBounds(0, 0, ViewWidth, ViewHeight);
-    auto* control = new TQuenlix(form);
+    auto* control = form->Create<TQuenlix>();
     control->SetParent(form);
     control->SetAlign(alClient);
     control->SetScaleStyle(ssScale);

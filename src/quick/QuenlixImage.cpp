@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "framework/graphics/Bitmap.h"
+#include "quenlix/control/PictureLayout.h"
 #include "quenlix/control/Quenlix.h"
 #include "quenlix/control/QuenlixClass.h"
 #include "widgets/PictureLoadQueue.h"
@@ -19,21 +20,31 @@ QuenlixImage::QuenlixImage(QQuickItem* Parent) : QQuickPaintedItem(Parent) {
     RegisterQuenlixClasses();
     setOpaquePainting(true);
     FHost = std::make_unique<TQtControlHost>([this] { update(); });
-    FControl = new TQuenlix(FHost.get());
+    FControl = FHost->Create<TQuenlix>();
     FControl->SetParent(FHost.get());
     FHost->SetClient(FControl);
     FControl->SetSmooth(smooth());
     connect(this, &QQuickItem::smoothChanged, this, [this](bool Value) { FControl->SetSmooth(Value); });
+    FControl->SetAnimate(true);
+    FControl->OnFrame = [this](TObject*) { emit frameChanged(FControl->CurrentFrame()); };
     TPicture* picture = FControl->Picture();
     picture->OnChange = [this, layout = picture->OnChange](TObject* Sender) {
         layout(Sender);
+        // The next frame of an animation: the same picture, already repainted.
+        if (FControl->ShowingFrame()) return;
         ++FPictureEvents;
         PictureLaidOut();
         emit pictureChanged();
     };
     FLoader = std::make_unique<TPictureLoadQueue>(
-        [this](const QString&, std::shared_ptr<TPicture> Loaded) {
-            Run([&] { FControl->Picture()->Assign(Loaded.get()); });
+        [this](const QString&, TPictureLoadQueue::TLoadedPicture Loaded) {
+            // The image is shared, not copied; the smoothed drawing made beside
+            // the decode is kept for the first paint.
+            Run([&] {
+                FControl->Picture()->Assign(Loaded.Picture.get());
+                const TPreparedSmoothing& s = Loaded.Smoothed;
+                if (s.Pixels) FControl->KeepSmoothed(s.Source, s.Rect, s.Visible, s.Pixels);
+            });
             SetStatus(Ready, {});
         },
         [this](const QString&, const QString& Message) { SetStatus(Error, Message); });
@@ -42,6 +53,7 @@ QuenlixImage::QuenlixImage(QQuickItem* Parent) : QQuickPaintedItem(Parent) {
 QuenlixImage::~QuenlixImage() {
     FLoader.reset();
     FControl->Picture()->OnChange = nullptr;
+    FControl->OnFrame = nullptr;
 }
 
 void QuenlixImage::SetStatus(Status Value, const QString& Error) {
@@ -77,14 +89,16 @@ void QuenlixImage::Load() {
         return;
     }
     SetStatus(Loading, {});
-    FLoader->Request(url.isLocalFile() ? url.toLocalFile() : url.path());
+    // The worker prepares the smoothed drawing for the item's size now, in device pixels.
+    const TPoint device = TQtControlHost::DeviceSize(size().toSize(), DevicePixelRatio());
+    FLoader->Request(url.isLocalFile() ? url.toLocalFile() : url.path(), LayoutOf(*FControl, device.X, device.Y));
 }
 
 // The picture's size as AutoSize would size the control, in device-independent pixels.
 void QuenlixImage::PictureLaidOut() {
     const TPicture* picture = FControl->Picture();
     const int b = FControl->Border() ? 2 : 0;
-    const qreal ratio = window() != nullptr ? window()->effectiveDevicePixelRatio() : 1.0;
+    const qreal ratio = DevicePixelRatio();
     const bool empty = picture->Width() <= 0 || picture->Height() <= 0;
     setImplicitSize(empty ? 0 : (picture->Width() + b) / ratio, empty ? 0 : (picture->Height() + b) / ratio);
 }
@@ -125,6 +139,13 @@ bool QuenlixImage::transparent() const { return FControl->Transparent(); }
 void QuenlixImage::setTransparent(bool Value) {
     if (Value == transparent()) return;
     FControl->SetTransparent(Value);
+    emit displayChanged();
+}
+
+bool QuenlixImage::animate() const { return FControl->Animate(); }
+void QuenlixImage::setAnimate(bool Value) {
+    if (Value == animate()) return;
+    FControl->SetAnimate(Value);
     emit displayChanged();
 }
 
@@ -180,8 +201,12 @@ void QuenlixImage::rotateCounterClockwise() { Run([&] { FControl->RotateCounterC
 
 // ---------------------------------------------------------------- painting
 
+qreal QuenlixImage::DevicePixelRatio() const {
+    return window() != nullptr ? window()->effectiveDevicePixelRatio() : 1.0;
+}
+
 void QuenlixImage::paint(QPainter* Painter) {
-    const qreal ratio = window() != nullptr ? window()->effectiveDevicePixelRatio() : 1.0;
+    const qreal ratio = DevicePixelRatio();
     // fillColor, when given, is the background around the picture; else the control's clBtnFace.
     const QColor fill = fillColor();
     if (fill.alpha() != 0)

@@ -7,7 +7,8 @@
 // Quick's Image has them; a file that cannot be read leaves the picture shown.
 // QQuickItem's own `smooth` property (on by default) switches the control's
 // smoothing; `fillColor` is the background around the picture (the control's
-// clBtnFace while it is transparent).
+// clBtnFace while it is transparent). An animated GIF or WebP plays on Qt's
+// event loop while `animate` is on (the default).
 #include <QImage>
 #include <QQuickPaintedItem>
 #include <QString>
@@ -44,6 +45,8 @@ class QUENLIX_EXPORT QuenlixImage : public QQuickPaintedItem {
     Q_PROPERTY(bool overSize READ overSize WRITE setOverSize NOTIFY displayChanged)
     /// The scaled picture's bottom-left colour is drawn in the background colour. Default false.
     Q_PROPERTY(bool transparent READ transparent WRITE setTransparent NOTIFY displayChanged)
+    /// An animated picture (GIF, WebP) plays at its frame delays; off shows its first frame. Default true.
+    Q_PROPERTY(bool animate READ animate WRITE setAnimate NOTIFY displayChanged)
     /// The control's ScaleRatio (0 to 100), for JPEG files control() loads itself;
     /// source is read through the picture, at full size. Default 100.
     Q_PROPERTY(int scaleRatio READ scaleRatio WRITE setScaleRatio NOTIFY displayChanged)
@@ -58,8 +61,8 @@ public:
     enum Status { Null, Ready, Loading, Error };
     Q_ENUM(Status)
 
-    /// An empty item whose smoothing follows the item's smooth property;
-    /// registers the library's classes.
+    /// An empty item whose smoothing follows the item's smooth property, with
+    /// animation on; registers the library's classes.
     explicit QuenlixImage(QQuickItem* Parent = nullptr);
     ~QuenlixImage() override;
 
@@ -95,6 +98,10 @@ public:
     bool transparent() const;
     /// Sets transparent; emits displayChanged.
     void setTransparent(bool Value);
+    /// Whether an animated picture plays.
+    bool animate() const;
+    /// Sets animate: on plays an animated picture, off shows its first frame; emits displayChanged.
+    void setAnimate(bool Value);
     /// JPEG files control() loads: 0-12 decode at 1/8, 13-25 at 1/4, 26-50 at 1/2, else full size.
     int scaleRatio() const;
     /// Sets scaleRatio, clamped to 0 to 100; emits displayChanged.
@@ -140,8 +147,10 @@ signals:
     void statusChanged();
     /// A display property changed.
     void displayChanged();
-    /// The picture was replaced or its pixels changed.
+    /// The picture was replaced or its pixels changed (not the frames of an animation playing).
     void pictureChanged();
+    /// An animation playing showed its frame Frame (0 is the first).
+    void frameChanged(int Frame);
 
 private:
     template <typename Operation>
@@ -149,6 +158,7 @@ private:
     void SetStatus(Status Value, const QString& Error);
     void Load();
     void PictureLaidOut();
+    qreal DevicePixelRatio() const;
 
     std::unique_ptr<TQtControlHost> FHost;
     TQuenlix* FControl;  // owned by the host

@@ -9,8 +9,8 @@
 namespace quenlix {
 
 struct TPictureLoadQueue::TResult {
-    QString Path;
-    std::shared_ptr<TPicture> Picture;
+    TRequest Request;
+    TLoadedPicture Loaded;
     QString Error;
 };
 
@@ -26,25 +26,35 @@ TPictureLoadQueue::~TPictureLoadQueue() {
     }
 }
 
-void TPictureLoadQueue::Request(const QString& Path) {
-    if (FThread != nullptr) FWaiting = Path;
-    else Start(Path);
+void TPictureLoadQueue::Request(const QString& Path, std::optional<TPictureLayout> Layout) {
+    TRequest request{Path, Layout};
+    if (FThread != nullptr) FWaiting = std::move(request);
+    else Start(std::move(request));
 }
 
-void TPictureLoadQueue::Start(const QString& Path) {
+void TPictureLoadQueue::Start(TRequest Request) {
     ++FStarted;
     auto result = std::make_shared<TResult>();
-    result->Path = Path;
+    result->Request = std::move(Request);
     FResult = result;
     FThread = QThread::create([result] {
         try {
             auto picture = std::make_shared<TPicture>();
-            picture->LoadFromFile(result->Path.toStdString());
-            result->Picture = std::move(picture);
+            picture->LoadFromFile(result->Request.Path.toStdString());
+            result->Loaded.Picture = std::move(picture);
         } catch (const Exception& e) {
             result->Error = QString::fromStdString(e.Message());
+            return;
         } catch (const std::exception& e) {
             result->Error = QString::fromUtf8(e.what());
+            return;
+        }
+        if (!result->Request.Layout) return;
+        try {
+            result->Loaded.Smoothed = PrepareSmoothing(result->Loaded.Picture->Graphic(), *result->Request.Layout);
+        } catch (const std::exception&) {
+            // No memory for it now: the paint smooths, as for any picture.
+            result->Loaded.Smoothed = {};
         }
     });
     // finished comes from the worker; the queue's thread takes it (queued).
@@ -59,13 +69,13 @@ void TPictureLoadQueue::Finished() {
     const std::shared_ptr<TResult> result = std::move(FResult);
     if (FWaiting) {
         // A newer request overtook this one: it alone is shown.
-        const QString next = *FWaiting;
+        TRequest next = std::move(*FWaiting);
         FWaiting.reset();
-        Start(next);
+        Start(std::move(next));
         return;
     }
-    if (result->Picture) FLoaded(result->Path, result->Picture);
-    else FFailed(result->Path, result->Error);
+    if (result->Loaded.Picture) FLoaded(result->Request.Path, std::move(result->Loaded));
+    else FFailed(result->Request.Path, result->Error);
 }
 
 }  // namespace quenlix

@@ -7,13 +7,18 @@
 // cost at most two decodes (the running one and the last), and only the last
 // request's result is handed over; a result overtaken by a newer request is
 // dropped. Each decode loads into a fresh TPicture through the picture's
-// format registry.
+// format registry. A request may carry where the picture will be shown (a
+// control's layout, taken on the GUI thread): the worker then also makes the
+// smoothed drawing the control's paint would make, so nothing in proportion to
+// the picture's size is left for the GUI thread.
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
 #include "QuenlixExport.h"
+#include "quenlix/control/PictureLayout.h"
+#include "quenlix/control/SmoothedDrawing.h"
 
 class QThread;
 
@@ -23,15 +28,21 @@ class TPicture;
 
 class QUENLIX_EXPORT TPictureLoadQueue : public QObject {
 public:
+    /// A decoded picture, with its smoothed drawing when the request gave a layout that smooths it.
+    struct TLoadedPicture {
+        std::shared_ptr<TPicture> Picture;
+        TPreparedSmoothing Smoothed;
+    };
     /// Loaded gets the decoded picture; Failed the reason, as the library words it.
-    using TLoaded = std::function<void(const QString& Path, std::shared_ptr<TPicture> Picture)>;
+    using TLoaded = std::function<void(const QString& Path, TLoadedPicture Loaded)>;
     using TFailed = std::function<void(const QString& Path, const QString& Message)>;
 
     TPictureLoadQueue(TLoaded Loaded, TFailed Failed, QObject* Parent = nullptr);
     /// Waits for a running decode to end; nothing is handed over.
     ~TPictureLoadQueue() override;
 
-    void Request(const QString& Path);
+    /// Decodes Path; with Layout, also prepares the smoothed drawing for it.
+    void Request(const QString& Path, std::optional<TPictureLayout> Layout = std::nullopt);
     /// Whether a decode runs or waits.
     bool Busy() const { return FThread != nullptr || FWaiting.has_value(); }
     /// How many decodes this queue has started.
@@ -39,14 +50,18 @@ public:
 
 private:
     struct TResult;
-    void Start(const QString& Path);
+    struct TRequest {
+        QString Path;
+        std::optional<TPictureLayout> Layout;
+    };
+    void Start(TRequest Request);
     void Finished();
 
     TLoaded FLoaded;
     TFailed FFailed;
     QThread* FThread = nullptr;
     std::shared_ptr<TResult> FResult;  // written by the worker, read after it ends
-    std::optional<QString> FWaiting;
+    std::optional<TRequest> FWaiting;
     int FStarted = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 #include "framework/graphics/BitmapImage.h"
@@ -13,7 +14,11 @@ TQtControlHost::TQtControlHost(std::function<void()> Update) : TWinControl(nullp
     SetBounds(0, 0, 0, 0);
 }
 
-TQtControlHost::~TQtControlHost() { FUpdate = nullptr; }
+TQtControlHost::~TQtControlHost() {
+    FUpdate = nullptr;
+    // The control stops its timers through the host: it goes while the host is whole.
+    DestroyComponents();
+}
 
 TPoint TQtControlHost::DeviceSize(const QSize& LogicalSize, qreal DevicePixelRatio) {
     return {static_cast<int32_t>(std::lround(LogicalSize.width() * DevicePixelRatio)),
@@ -40,8 +45,27 @@ void TQtControlHost::Draw(QPainter& Painter, const QSize& LogicalSize, qreal Dev
     Painter.drawImage(QPointF(0, 0), image);
 }
 
-void TQtControlHost::SingleShot(int Milliseconds, std::function<void()> Callback) {
-    QTimer::singleShot(Milliseconds, &FTimerContext, std::move(Callback));
+TTimerId TQtControlHost::StartTimer(int32_t Milliseconds, std::function<void()> OnTimeout) {
+    const TTimerId id = TBackend::NewTimerId();
+    auto* timer = new QTimer(&FTimerContext);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, timer, [this, id, timer, run = std::move(OnTimeout)] {
+        // Forgotten before the callback runs, which may start the next timer;
+        // deleted later, as the callback still runs inside it.
+        FTimers.erase(id);
+        timer->deleteLater();
+        run();
+    });
+    FTimers.emplace(id, timer);
+    timer->start(std::max<int32_t>(0, Milliseconds));
+    return id;
+}
+
+void TQtControlHost::StopTimer(TTimerId Timer) {
+    const auto it = FTimers.find(Timer);
+    if (it == FTimers.end()) return;
+    delete it->second;
+    FTimers.erase(it);
 }
 
 void TQtControlHost::Present(const TRect& /*Region*/) {

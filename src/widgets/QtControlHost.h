@@ -10,15 +10,18 @@
 //   - a paint request or a painted region calls the owner's update function;
 //   - Draw paints what is pending at the owner's size in device pixels and
 //     copies the surface to a QPainter;
-//   - SingleShot runs a callback later on Qt's event loop, for a control's timers.
+//   - the control's one-shot timers (an animation's frames) are QTimers on
+//     Qt's event loop, whatever the backend's timers are.
 #include <QObject>
 #include <functional>
+#include <map>
 
 #include "framework/controls/WinControl.h"
 #include "QuenlixExport.h"
 
 class QPainter;
 class QSize;
+class QTimer;
 
 namespace quenlix {
 
@@ -27,6 +30,7 @@ public:
     /// Update is called whenever something should be drawn again (it schedules
     /// a Qt paint, e.g. QWidget::update).
     explicit TQtControlHost(std::function<void()> Update);
+    /// Frees the components it owns (the control, made with Create) first.
     ~TQtControlHost() override;
 
     /// Control fills the host; it is laid out at the host's size on each Draw.
@@ -39,9 +43,10 @@ public:
     /// The surface size Draw uses for a logical size.
     static TPoint DeviceSize(const QSize& LogicalSize, qreal DevicePixelRatio);
 
-    /// Runs Callback once after Milliseconds on Qt's event loop, unless the host
-    /// is gone by then.
-    void SingleShot(int Milliseconds, std::function<void()> Callback);
+    /// Runs OnTimeout once after Milliseconds on Qt's event loop, unless
+    /// StopTimer comes first or the host is gone by then.
+    TTimerId StartTimer(int32_t Milliseconds, std::function<void()> OnTimeout) override;
+    void StopTimer(TTimerId Timer) override;
 
     void Present(const TRect& Region) override;
     void PaintRequested() override;
@@ -51,7 +56,8 @@ private:
 
     std::function<void()> FUpdate;
     TControl* FClient = nullptr;
-    QObject FTimerContext;  // timers end with the host
+    QObject FTimerContext;  // parent of the timers: they end with the host
+    std::map<TTimerId, QTimer*> FTimers;
     bool FDrawing = false;
 };
 

@@ -9,6 +9,7 @@
 
 #include "framework/classes/Exceptions.h"
 #include "framework/graphics/Bitmap.h"
+#include "quenlix/control/PictureLayout.h"
 #include "quenlix/control/Quenlix.h"
 #include "quenlix/control/QuenlixClass.h"
 #include "widgets/PictureLoadQueue.h"
@@ -22,19 +23,31 @@ QuenlixWidget::QuenlixWidget(QWidget* Parent) : QWidget(Parent) {
     // Every pixel comes from the host's surface: no background fill by Qt.
     setAttribute(Qt::WA_OpaquePaintEvent);
     FHost = std::make_unique<TQtControlHost>([this] { update(); });
-    FControl = new TQuenlix(FHost.get());
+    FControl = FHost->Create<TQuenlix>();
     FControl->SetParent(FHost.get());
     FHost->SetClient(FControl);
     FControl->SetSmooth(true);
+    FControl->SetAnimate(true);
+    FControl->OnFrame = [this](TObject*) { emit frameChanged(FControl->CurrentFrame()); };
     TPicture* picture = FControl->Picture();
     picture->OnChange = [this, layout = picture->OnChange](TObject* Sender) {
         layout(Sender);
+        // The next frame of an animation: the same picture, already repainted.
+        if (FControl->ShowingFrame()) return;
         ++FPictureEvents;
         updateGeometry();
         emit pictureChanged();
     };
     FLoader = std::make_unique<TPictureLoadQueue>(
-        [this](const QString&, std::shared_ptr<TPicture> Loaded) { TakePicture(Loaded); },
+        [this](const QString&, TPictureLoadQueue::TLoadedPicture Loaded) {
+            // The picture's image is shared, not copied, and its smoothed drawing
+            // kept for the first paint: nothing here costs in proportion to its size.
+            Run([&] {
+                FControl->Picture()->Assign(Loaded.Picture.get());
+                const TPreparedSmoothing& s = Loaded.Smoothed;
+                if (s.Pixels) FControl->KeepSmoothed(s.Source, s.Rect, s.Visible, s.Pixels);
+            });
+        },
         [this](const QString&, const QString& Message) { emit loadFailed(Message); });
     ApplyBackground();
 }
@@ -42,6 +55,7 @@ QuenlixWidget::QuenlixWidget(QWidget* Parent) : QWidget(Parent) {
 QuenlixWidget::~QuenlixWidget() {
     FLoader.reset();  // waits for a running decode
     FControl->Picture()->OnChange = nullptr;
+    FControl->OnFrame = nullptr;
 }
 
 // ---------------------------------------------------------------- properties
@@ -92,6 +106,14 @@ bool QuenlixWidget::smooth() const { return FControl->Smooth(); }
 void QuenlixWidget::setSmooth(bool Value) {
     if (Value == smooth()) return;
     FControl->SetSmooth(Value);
+    emit displayChanged();
+}
+
+bool QuenlixWidget::animate() const { return FControl->Animate(); }
+
+void QuenlixWidget::setAnimate(bool Value) {
+    if (Value == animate()) return;
+    FControl->SetAnimate(Value);
     emit displayChanged();
 }
 
@@ -148,13 +170,14 @@ bool QuenlixWidget::loadFile(const QString& Path) {
     return true;
 }
 
-void QuenlixWidget::loadFileAsync(const QString& Path) { FLoader->Request(Path); }
+void QuenlixWidget::loadFileAsync(const QString& Path) {
+    // The worker prepares the smoothed drawing for the size the widget has now.
+    const TPoint device = TQtControlHost::DeviceSize(size(), devicePixelRatioF());
+    FLoader->Request(Path, LayoutOf(*FControl, device.X, device.Y));
+}
 
 bool QuenlixWidget::loading() const { return FLoader->Busy(); }
 
-void QuenlixWidget::TakePicture(const std::shared_ptr<TPicture>& Picture) {
-    Run([&] { FControl->Picture()->Assign(Picture.get()); });
-}
 
 // ---------------------------------------------------------------- operations
 

@@ -8,8 +8,10 @@
 // also works beside framework forms in one program.
 //
 // Smoothing is on by default here (the control's Smooth property): a picture
-// drawn smaller is area-averaged, one drawn larger interpolated. control()
-// gives the TQuenlix for everything the properties and slots below do not cover.
+// drawn smaller is area-averaged, one drawn larger interpolated. Animation is
+// on too (the control's Animate): an animated GIF or WebP plays on Qt's event
+// loop. control() gives the TQuenlix for everything the properties and slots
+// below do not cover.
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -39,6 +41,8 @@ class QUENLIX_EXPORT QuenlixWidget : public QWidget {
     Q_PROPERTY(bool transparent READ transparent WRITE setTransparent NOTIFY displayChanged)
     /// Area-averaged reduction and interpolated enlargement. Default true.
     Q_PROPERTY(bool smooth READ smooth WRITE setSmooth NOTIFY displayChanged)
+    /// An animated picture (GIF, WebP) plays at its frame delays; off shows its first frame. Default true.
+    Q_PROPERTY(bool animate READ animate WRITE setAnimate NOTIFY displayChanged)
     /// JPEG files loaded by loadFile decode at a fraction of their size (0 to 100). Default 100.
     Q_PROPERTY(int scaleRatio READ scaleRatio WRITE setScaleRatio)
 
@@ -47,7 +51,7 @@ public:
     enum ScaleStyle { Normal, Scale, StretchXY, StretchX, StretchY };
     Q_ENUM(ScaleStyle)
 
-    /// An empty widget with smoothing on; registers the library's classes.
+    /// An empty widget with smoothing and animation on; registers the library's classes.
     explicit QuenlixWidget(QWidget* Parent = nullptr);
     ~QuenlixWidget() override;
 
@@ -78,6 +82,10 @@ public:
     bool smooth() const;
     /// Sets smooth; emits displayChanged.
     void setSmooth(bool Value);
+    /// Whether an animated picture plays.
+    bool animate() const;
+    /// Sets animate: on plays an animated picture, off shows its first frame; emits displayChanged.
+    void setAnimate(bool Value);
     /// JPEG files loaded by loadFile: 0-12 decode at 1/8, 13-25 at 1/4, 26-50 at 1/2, else full size.
     int scaleRatio() const;
     /// Sets scaleRatio, clamped to 0 to 100.
@@ -124,8 +132,10 @@ public slots:
     void rotateCounterClockwise();
 
 signals:
-    /// The picture was replaced or its pixels changed.
+    /// The picture was replaced or its pixels changed (not the frames of an animation playing).
     void pictureChanged();
+    /// An animation playing showed its frame Frame (0 is the first).
+    void frameChanged(int Frame);
     /// A file could not be read; Message says why, as the library words it.
     void loadFailed(const QString& Message);
     /// A display property changed.
@@ -140,7 +150,6 @@ protected:
 private:
     template <typename Operation>
     void Run(Operation&& Op);
-    void TakePicture(const std::shared_ptr<TPicture>& Picture);
     void ApplyBackground();
 
     std::unique_ptr<TQtControlHost> FHost;

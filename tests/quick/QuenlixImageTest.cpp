@@ -11,6 +11,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <string>
+#include <vector>
+
+#include "AnimationFixtures.h"
 
 #include "quenlix/control/Quenlix.h"
 #include "quick/QuenlixImage.h"
@@ -42,6 +46,7 @@ protected:
                        .toUtf8());
         file.close();
         View.engine()->addImportPath(QStringLiteral(QUENLIX_BINARY_DIR "/qml"));
+        View.engine()->clearComponentCache();  // a test may show a second scene from the same file
         View.setSource(QUrl::fromLocalFile(qml));
         for (const QQmlError& e : View.errors()) ADD_FAILURE() << e.toString().toStdString();
         View.show();
@@ -83,6 +88,31 @@ TEST_F(QuenlixImageScene, ShowsWhatTheControlPaintsOnceLoaded) {
     EXPECT_EQ(shown.size(), QSize(61, 43));
 }
 
+TEST_F(QuenlixImageScene, ASmoothedSourceShowsWhatTheControlPaintsSmoothed) {
+    // Reduced and enlarged into the 61 x 43 item: the drawing made beside the
+    // decode must be the paint's own.
+    for (const QSize size : {QSize(150, 100), QSize(20, 9)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
+        TBitmap picture;
+        picture.SetImage(BlocksPicture(size.width(), size.height()));
+        const QString name = QStringLiteral("blocks%1.png").arg(size.width());
+        ASSERT_TRUE(ToQImage(picture).save(Path(name), "PNG"));
+        QuenlixImage* image = Show(
+            QStringLiteral("scaleStyle: QuenlixImage.StretchXY; fillColor: \"#102030\"; source: \"%1\"").arg(name));
+        ASSERT_NE(image, nullptr);
+        EXPECT_TRUE(image->smooth());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return image->status() == QuenlixImage::Ready; }, WaitMs));
+        const QImage expected = FrameworkPaint(
+            [&](TQuenlix& c) {
+                SetPicture(c, BlocksPicture(size.width(), size.height()));
+                c.SetScaleStyle(ssStretchXY);
+                c.SetSmooth(true);
+            },
+            61, 43, RGB(0x10, 0x20, 0x30));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Opaque(View.grabWindow()) == expected; }, WaitMs));
+    }
+}
+
 TEST_F(QuenlixImageScene, AnUnreadableSourceIsAnErrorAndThePictureStays) {
     QImage kept(8, 6, QImage::Format_RGB32);
     kept.fill(qRgb(1, 2, 3));
@@ -117,6 +147,32 @@ TEST_F(QuenlixImageScene, OperationsAreInvokableFromQml) {
     EXPECT_EQ(image->image().size(), QSize(3, 5));
     EXPECT_TRUE(image->setProperty("scaleStyle", QuenlixImage::StretchXY));
     EXPECT_EQ(image->control()->ScaleStyle(), ssStretchXY);
+}
+
+TEST_F(QuenlixImageScene, AnAnimatedSourcePlaysUntilAnOperation) {
+    // Four full-screen frames of 20 ms, looping for ever.
+    std::vector<TGifFrameSpec> frames;
+    for (int i = 0; i < 4; ++i) frames.push_back({0, 0, 12, 9, 1, -1, 2, false, i});
+    const std::string gif = MakeAnimatedGif(12, 9, frames, 0);
+    QFile file(Path("moving.gif"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(gif.data(), static_cast<qint64>(gif.size()));
+    file.close();
+
+    QuenlixImage* image = Show(QStringLiteral("smooth: false; scaleStyle: QuenlixImage.StretchXY; source: \"moving.gif\""));
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(image->property("animate").toBool());
+    QSignalSpy shown(image, &QuenlixImage::frameChanged);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.count() >= 3; }, WaitMs)) << "frames shown: " << shown.count();
+    // The window shows the frames as they change.
+    const QImage before = View.grabWindow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return View.grabWindow() != before; }, WaitMs));
+
+    ASSERT_TRUE(QMetaObject::invokeMethod(image, "toGray"));
+    EXPECT_FALSE(image->control()->Animating());
+    const int seen = shown.count();
+    QTest::qWait(120);  // six frame delays
+    EXPECT_EQ(shown.count(), seen);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ TEST(QuenlixWidgetBesideForms, WidgetAndFormEachShowTheirControl) {
     TComponent owner(nullptr);
     auto* form = owner.Create<TForm>();
     form->SetBounds(10, 10, 70, 50);
-    auto* formControl = new TQuenlix(form);
+    auto* formControl = form->Create<TQuenlix>();
     formControl->SetParent(form);
     formControl->SetBounds(0, 0, 70, 50);
     formControl->SetScaleStyle(ssStretchXY);

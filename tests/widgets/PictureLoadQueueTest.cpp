@@ -1,5 +1,5 @@
 // The load queue: one decode at a time, a newer request replaces a waiting one,
-// results reach the queue's own thread.
+// results reach the queue's own thread, the smoothed drawing is made beside the decode.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -7,8 +7,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <cstring>
+#include <optional>
 
+#include "framework/graphics/Bitmap.h"
 #include "framework/graphics/Picture.h"
+#include "quenlix/control/SmoothStretch.h"
 #include "widgets/PictureLoadQueue.h"
 
 using namespace quenlix;
@@ -31,9 +35,9 @@ TEST(PictureLoadQueue, TenQuickRequestsCostAtMostTwoDecodesAndOnlyTheLastArrives
     int width = 0;
     bool onOwnThread = true;
     TPictureLoadQueue queue(
-        [&](const QString& path, std::shared_ptr<TPicture> picture) {
+        [&](const QString& path, TPictureLoadQueue::TLoadedPicture picture) {
             loaded << path;
-            width = picture->Width();
+            width = picture.Picture->Width();
             onOwnThread = onOwnThread && QThread::currentThread() == queue.thread();
         },
         [&](const QString& path, const QString&) { loaded << "failed " + path; });
@@ -53,13 +57,72 @@ TEST(PictureLoadQueue, GoingAwayWhileDecodingHandsNothingOver) {
     ASSERT_TRUE(image.save(path, "BMP"));
     int calls = 0;
     {
-        TPictureLoadQueue queue([&](const QString&, std::shared_ptr<TPicture>) { ++calls; },
+        TPictureLoadQueue queue([&](const QString&, TPictureLoadQueue::TLoadedPicture) { ++calls; },
                                 [&](const QString&, const QString&) { ++calls; });
         queue.Request(path);
         queue.Request(path);
     }
     QCoreApplication::processEvents();
     EXPECT_EQ(calls, 0);
+}
+
+struct TPrepareCase {
+    const char* Name;
+    std::optional<TPictureLayout> Layout;
+    TRect Rect;  // where the paint draws the 300 x 200 picture; empty: nothing prepared
+};
+
+TEST(PictureLoadQueue, ALayoutThatSmoothsGetsItsDrawingMadeOnTheWorker) {
+    QTemporaryDir dir;
+    QImage image(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x) image.setPixel(x, y, qRgb(x, y, (x * y) & 0xFF));
+    const QString path = dir.filePath("p.bmp");
+    ASSERT_TRUE(image.save(path, "BMP"));
+
+    const TPictureLayout fitted{ssScale, true, true, false, false, true, 61, 43};
+    TPictureLayout unsmoothed = fitted, transparent = fitted, ownSize = fitted, stretched = fitted;
+    unsmoothed.Smooth = false;
+    transparent.Transparent = true;
+    ownSize.Style = ssNormal;
+    stretched.Style = ssStretchX;  // reaches beyond the client area: only what is visible is made
+    stretched.Center = false;
+    const TPrepareCase cases[] = {
+        {"fitted, centred, bordered", fitted, {1, 2, 60, 41}},
+        {"stretched across", stretched, {1, 1, 60, 201}},
+        {"no layout", std::nullopt, {}},
+        {"smoothing off", unsmoothed, {}},
+        {"transparent key colour", transparent, {}},
+        {"at its own size", ownSize, {}},
+    };
+    for (const TPrepareCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::optional<TPictureLoadQueue::TLoadedPicture> loaded;
+        TPictureLoadQueue queue([&](const QString&, TPictureLoadQueue::TLoadedPicture l) { loaded = std::move(l); },
+                                [&](const QString&, const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        const uint64_t runsHere = SmoothStretchRunsOnThisThread();
+        queue.Request(path, c.Layout);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !queue.Busy(); }, WaitMs));
+        ASSERT_TRUE(loaded.has_value());
+        EXPECT_EQ(SmoothStretchRunsOnThisThread(), runsHere);
+        const TPreparedSmoothing& s = loaded->Smoothed;
+        if (c.Rect.IsEmpty()) {
+            EXPECT_EQ(s.Pixels, nullptr);
+            continue;
+        }
+        const TBitmapImage* source = loaded->Picture->Bitmap()->Image();
+        ASSERT_NE(s.Pixels, nullptr);
+        EXPECT_EQ(s.Source, source);
+        EXPECT_EQ(s.Rect, c.Rect);
+        EXPECT_EQ(s.Visible, (TRect{0, 0, 61, 43}));
+        const TRect part = c.Rect.Intersect({0, 0, 61, 43}).Offset(-c.Rect.Left, -c.Rect.Top);
+        const auto expected = SmoothStretch(*source, c.Rect.Width(), c.Rect.Height(), part);
+        ASSERT_EQ(s.Pixels->Width(), expected->Width());
+        ASSERT_EQ(s.Pixels->Height(), expected->Height());
+        for (int y = 0; y < expected->Height(); ++y)
+            ASSERT_EQ(std::memcmp(s.Pixels->ScanLine(y), expected->ScanLine(y), static_cast<size_t>(expected->Width()) * 4), 0)
+                << "row " << y;
+    }
 }
 
 }  // namespace

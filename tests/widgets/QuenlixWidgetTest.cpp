@@ -15,6 +15,7 @@
 #include <string>
 
 #include "quenlix/control/Quenlix.h"
+#include "quenlix/control/SmoothStretch.h"
 #include "widgets/QImageConvert.h"
 #include "widgets/QuenlixWidget.h"
 #include "widgets/WidgetTestSupport.h"
@@ -251,6 +252,84 @@ TEST_F(QuenlixWidgetFiles, QuickAsyncRequestsShowOnlyTheLast) {
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(widget.image().size(), QSize(209, 159));
     EXPECT_EQ(widget.image().pixel(0, 0), qRgb(9, 0, 0));
+}
+
+TEST_F(QuenlixWidgetFiles, AsyncLoadShowsWhatTheSyncLoadShowsWithoutSmoothingOnTheGuiThread) {
+    QImage picture(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x) picture.setPixel(x, y, qRgb(x, y, (x * y) & 0xFF));
+    const QString path = Dir.filePath("p.png");
+    ASSERT_TRUE(picture.save(path, "PNG"));
+    for (const bool smooth : {true, false}) {
+        for (const QuenlixWidget::ScaleStyle style : {QuenlixWidget::Scale, QuenlixWidget::StretchX}) {
+            SCOPED_TRACE(std::string(smooth ? "smooth" : "picked") + " style " + std::to_string(style));
+            auto configure = [&](QuenlixWidget& w) {
+                w.setSmooth(smooth);
+                w.setScaleStyle(style);
+                w.setCenter(true);
+                w.resize(61, 43);
+            };
+            QuenlixWidget sync, async;
+            configure(sync);
+            configure(async);
+            ASSERT_TRUE(sync.loadFile(path));
+            QSignalSpy changed(&async, &QuenlixWidget::pictureChanged);
+            async.loadFileAsync(path);
+            ASSERT_TRUE(changed.wait(WaitMs));
+            const uint64_t runsHere = SmoothStretchRunsOnThisThread();
+            const QImage shown = Grab(async);
+            // The worker made the smoothed drawing: the first paint only copies it.
+            EXPECT_EQ(SmoothStretchRunsOnThisThread(), runsHere);
+            EXPECT_EQ(shown, Grab(sync));
+        }
+    }
+}
+
+TEST_F(QuenlixWidgetFiles, TheSmoothedDrawingIsKeptUntilThePicturePlaceOrPixelsChange) {
+    QuenlixWidget widget;
+    widget.setScaleStyle(QuenlixWidget::StretchXY);
+    widget.resize(40, 30);
+    SetPicture(*widget.control(), BlocksPicture(90, 70));
+    auto expected = [](int W, int H, const std::function<void(TQuenlix&)>& Change, TColor Background) {
+        return FrameworkPaint(
+            [&](TQuenlix& c) {
+                SetPicture(c, BlocksPicture(90, 70));
+                c.SetScaleStyle(ssStretchXY);
+                c.SetSmooth(true);
+                Change(c);
+            },
+            W, H, Background);
+    };
+    const TColor background = BackgroundOf(widget);
+    auto nothing = [](TQuenlix&) {};
+
+    const QImage plain = expected(40, 30, nothing, background);
+    const uint64_t before = SmoothStretchRunsOnThisThread();
+    EXPECT_EQ(Grab(widget), plain);
+    widget.repaint();
+    EXPECT_EQ(Grab(widget), plain);
+    EXPECT_EQ(SmoothStretchRunsOnThisThread(), before + 1) << "repaints of the same drawing resample once";
+
+    // Each change below must show new pixels, not the kept drawing.
+    widget.invert();
+    EXPECT_EQ(Grab(widget), expected(40, 30, [](TQuenlix& c) { c.Invert(); }, background));
+    widget.resize(50, 20);
+    EXPECT_EQ(Grab(widget), expected(50, 20, [](TQuenlix& c) { c.Invert(); }, background));
+    // Pixels written straight into the bitmap, then shown by an invalidate.
+    auto writeCorner = [](TQuenlix& c) {
+        TBitmapImage* image = c.Picture()->Bitmap()->MutableImage();
+        for (int y = 0; y < 35; ++y)
+            for (int x = 0; x < 45; ++x) image->SetRGB(x, y, 0x00FF00);
+    };
+    writeCorner(*widget.control());
+    widget.control()->Invalidate();
+    EXPECT_EQ(Grab(widget), expected(
+                                50, 20,
+                                [&](TQuenlix& c) {
+                                    c.Invert();
+                                    writeCorner(c);
+                                },
+                                background));
 }
 
 // ------------------------------------------------------------ the host application

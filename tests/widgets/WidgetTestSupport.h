@@ -66,7 +66,7 @@ inline QImage FrameworkPaint(const std::function<void(TQuenlix&)>& Setup, int W,
     TWinControl parent(nullptr);
     parent.SetColor(Background);
     parent.SetBounds(0, 0, W, H);
-    auto* control = new TQuenlix(&parent);
+    auto* control = parent.Create<TQuenlix>();
     control->SetParent(&parent);
     control->SetBounds(0, 0, W, H);
     Setup(*control);

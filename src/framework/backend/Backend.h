@@ -100,9 +100,9 @@ public:
     /// an unknown one, does nothing.
     virtual void StopTimer(TTimerId Timer) = 0;
 
-protected:
-    /// A new timer id, unique across backends, so a control that outlives one
-    /// backend never stops another's timer.
+    /// A new timer id, unique across backends and any other source of timers
+    /// (a control host on another event loop), so a control that outlives one
+    /// never stops another's timer.
     static TTimerId NewTimerId();
 };
 

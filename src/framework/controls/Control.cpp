@@ -75,6 +75,16 @@ void TControl::Invalidate() {
     if (FParent != nullptr && FVisible) FParent->InvalidateRect(PaintRect());
 }
 
+TTimerId TControl::StartTimer(int32_t Milliseconds, std::function<void()> OnTimeout) {
+    if (FParent != nullptr) return FParent->StartTimer(Milliseconds, std::move(OnTimeout));
+    return Backend().StartTimer(Milliseconds, std::move(OnTimeout));
+}
+
+void TControl::StopTimer(TTimerId Timer) {
+    if (FParent != nullptr) FParent->StopTimer(Timer);
+    else Backend().StopTimer(Timer);
+}
+
 void TControl::Repaint() {
     if (FParent == nullptr || !FVisible) return;
     // An opaque control covering all it paints needs no background under it.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "QuenlixExport.h"
+#include "framework/backend/Backend.h"
 #include "framework/classes/Events.h"
 #include "framework/classes/Object.h"
 #include "framework/graphics/BitmapImage.h"
@@ -166,6 +167,14 @@ public:
     virtual void Repaint();
     /// Runs the paints that are pending for the control's window.
     void Update();
+
+    /// One-shot timers for the control (an animation's frames), on the event
+    /// loop that shows it: the parent's, and the backend's for a control
+    /// without a parent. A parent that lives on another loop (the host inside a
+    /// Qt widget) gives its own. Stop a timer through the control that started it.
+    virtual TTimerId StartTimer(int32_t Milliseconds, std::function<void()> OnTimeout);
+    /// Cancels a timer StartTimer gave out; one that has fired, or an unknown one, is ignored.
+    virtual void StopTimer(TTimerId Timer);
 
     /// Mouse input, in the control's own coordinates (the backend calls these).
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);

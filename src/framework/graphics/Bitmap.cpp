@@ -1,6 +1,7 @@
 #include "framework/graphics/Bitmap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -136,8 +137,14 @@ void TBitmap::Unshare() {
 
 HBITMAP TBitmap::Handle() { return MutableImage(); }
 
+uint64_t TBitmap::NewPixelsStamp() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
 TBitmapImage* TBitmap::MutableImage() {
     Unshare();
+    FStamp = NewPixelsStamp();
     return FImage.get();
 }
 
@@ -168,6 +175,7 @@ void TBitmap::AdoptPixels(std::shared_ptr<TBitmapImage> Image) {
         throw EInvalidGraphicOperation("New pixels must have the bitmap's size");
     FPixelFormat = Image->Format();
     FImage = std::move(Image);
+    FStamp = NewPixelsStamp();
 }
 
 void TBitmap::Assign(const TPersistent* Source) {
@@ -260,6 +268,9 @@ void TBitmap::SaveToStream(TStream& Stream) {
 
 std::unique_ptr<TGraphic> TBitmap::NewOfSameClass() const { return std::make_unique<TBitmap>(); }
 
-void TBitmap::Changed() { TGraphic::Changed(); }
+void TBitmap::Changed() {
+    FStamp = NewPixelsStamp();
+    TGraphic::Changed();
+}
 
 }  // namespace quenlix

@@ -53,6 +53,11 @@ public:
     const TBitmapImage* Image() const { return FImage.get(); }
     /// The bitmap's own image, unshared, for direct pixel access; nullptr when empty.
     TBitmapImage* MutableImage();
+    /// A number that changes whenever the pixels may change: a new image, a
+    /// change event, a write access (MutableImage, Handle, the canvas). No two
+    /// states of any bitmaps share one, so a cache of what a bitmap draws keeps
+    /// it to know when it is stale.
+    uint64_t PixelsStamp() const { return FStamp; }
     /// Replaces the image (takes ownership); runs Changed.
     void SetImage(std::shared_ptr<TBitmapImage> Image);
     /// Takes Image's pixels and format in place of its own, without the change
@@ -98,11 +103,13 @@ protected:
 private:
     class TBitmapCanvas;
     void Unshare();
+    static uint64_t NewPixelsStamp();
 
     /// The colour a growing bitmap fills its new pixels with.
     uint32_t BackgroundPixel() const;
 
     std::shared_ptr<TBitmapImage> FImage;
+    uint64_t FStamp = NewPixelsStamp();
     /// Kept apart from the image: a bitmap 0 pixels high still has a width.
     int32_t FWidth = 0;
     int32_t FHeight = 0;

@@ -27,13 +27,19 @@ void TAnimationPlayer::Rewind() {
     FShow(FComposer->Compose(0));
 }
 
+void TAnimationPlayer::Pause() { CancelTimer(); }
+
+void TAnimationPlayer::Resume() {
+    if (FComposer && FTimer == 0) Schedule();
+}
+
 void TAnimationPlayer::CancelTimer() {
-    if (FTimer != 0) Backend().StopTimer(FTimer);
+    if (FTimer != 0) FTimers.StopTimer(FTimer);
     FTimer = 0;
 }
 
 void TAnimationPlayer::Schedule() {
-    FTimer = Backend().StartTimer(FFrames->FrameDelay(FCurrent), [this] {
+    FTimer = FTimers.StartTimer(FFrames->FrameDelay(FCurrent), [this] {
         FTimer = 0;
         Advance();
     });

@@ -1,13 +1,15 @@
 #pragma once
 // TAnimationPlayer: plays a picture's frames for a control. It composes each
-// frame as its time comes (a one-shot timer of the backend per frame), hands
-// it to the control to show, and stops after the file's loop count. It holds
-// the composer (the canvas) and nothing of the frames already shown.
+// frame as its time comes (one one-shot timer of the control per frame: its
+// parent's event loop, the backend's for a form), hands it to the control to
+// show, and stops after the file's loop count. It holds the composer (the
+// canvas) and nothing of the frames already shown.
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 #include "framework/backend/Backend.h"
+#include "framework/controls/Control.h"
 #include "framework/graphics/BitmapImage.h"
 #include "quenlix/animation/FrameSequence.h"
 
@@ -18,7 +20,8 @@ public:
     // Shows one composed frame (the control puts it in its picture and paints).
     using TShowFrame = std::function<void(std::shared_ptr<TBitmapImage> Frame)>;
 
-    explicit TAnimationPlayer(TShowFrame Show) : FShow(std::move(Show)) {}
+    // Timers is the control whose timers pace the frames.
+    TAnimationPlayer(TControl& Timers, TShowFrame Show) : FTimers(Timers), FShow(std::move(Show)) {}
     ~TAnimationPlayer() { Stop(); }
     TAnimationPlayer(const TAnimationPlayer&) = delete;
     TAnimationPlayer& operator=(const TAnimationPlayer&) = delete;
@@ -31,6 +34,11 @@ public:
     void Stop();
     // Stops the timer and shows frame 0 again, keeping the frames.
     void Rewind();
+    // Stops the timer, keeping the frame shown and the frames; Resume starts
+    // it again (the whole delay of the frame shown). A control moving to
+    // another parent does this, as its timers come from the parent.
+    void Pause();
+    void Resume();
 
     const TFrameSequence* Frames() const { return FFrames.get(); }
     // The frame shown, and whether its timer runs.
@@ -42,6 +50,7 @@ private:
     void Advance();
     void CancelTimer();
 
+    TControl& FTimers;
     TShowFrame FShow;
     std::shared_ptr<const TFrameSequence> FFrames;
     std::unique_ptr<TFrameComposer> FComposer;

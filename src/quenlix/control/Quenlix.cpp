@@ -1,14 +1,13 @@
 #include "quenlix/control/Quenlix.h"
 
-#include <cmath>
 #include <new>
 
 #include "quenlix/animation/AnimatedGraphic.h"
 #include "quenlix/control/AnimationPlayer.h"
 #include "quenlix/control/Dib.h"
-#include "quenlix/control/FittedSize.h"
 #include "quenlix/control/PixelBufferCache.h"
-#include "quenlix/control/SmoothStretch.h"
+#include "quenlix/control/PictureLayout.h"
+#include "quenlix/control/SmoothedDrawing.h"
 #include "framework/classes/Exceptions.h"
 #include "framework/classes/ScopeExit.h"
 #include "framework/gdi/Gdi.h"
@@ -20,7 +19,8 @@ namespace quenlix {
 TQuenlix::TQuenlix(TComponent* AOwner) : TGraphicControl(AOwner) {
     IncludeStyle(csReplicatable);
     FPicture = std::make_unique<TPicture>();
-    FPlayer = std::make_unique<TAnimationPlayer>([this](std::shared_ptr<TBitmapImage> Frame) {
+    FSmoothed = std::make_unique<TSmoothedDrawing>();
+    FPlayer = std::make_unique<TAnimationPlayer>(*this, [this](std::shared_ptr<TBitmapImage> Frame) {
         ShowFrame(std::move(Frame));
         if (FAnimate && OnFrame) OnFrame(this);
     });
@@ -80,6 +80,14 @@ void TQuenlix::SetOverSize(bool Value) {
 }
 
 void TQuenlix::SetPicture(const TPicture* Value) { FPicture->Assign(Value); }
+
+void TQuenlix::SetParent(TWinControl* Value) {
+    // The frame timer comes from the parent's event loop: it moves along.
+    const bool playing = FPlayer->Running();
+    if (playing) FPlayer->Pause();
+    TGraphicControl::SetParent(Value);
+    if (playing) FPlayer->Resume();
+}
 
 void TQuenlix::SetScaleStyle(TScaleStyle Value) {
     if (FScaleStyle == Value) return;
@@ -151,6 +159,12 @@ void TQuenlix::ShowFrame(std::shared_ptr<TBitmapImage> Frame) {
     bitmap->SetImage(std::move(Frame));
 }
 
+void TQuenlix::KeepSmoothed(const TBitmapImage* Source, const TRect& Rect, const TRect& Visible,
+                            std::shared_ptr<TBitmapImage> Pixels) {
+    const auto* bitmap = dynamic_cast<const TBitmap*>(FPicture->Graphic());
+    if (bitmap != nullptr) FSmoothed->Keep(*bitmap, {Source, Rect, Visible, std::move(Pixels)});
+}
+
 void TQuenlix::SetSmooth(bool Value) {
     if (FSmooth == Value) return;
     FSmooth = Value;
@@ -188,28 +202,6 @@ TCanvas* TQuenlix::GetCanvas() {
     throw EInvalidOperation("Can only modify an image if it contains a bitmap");
 }
 
-namespace {
-// The destination rectangle of the picture inside an inner area of W x H.
-TRect LayoutRect(TScaleStyle Style, bool OverSize, int32_t W, int32_t H, int32_t PW, int32_t PH) {
-    switch (Style) {
-        case ssNormal: return {0, 0, PW, PH};
-        case ssScale: {
-            // The factors are held as 32-bit floats; the products are exact in double.
-            const float sx = SingleScale(W, PW);
-            const float sy = SingleScale(H, PH);
-            float s = sy < sx ? sy : sx;
-            if (s > 1.0f && !OverSize) s = 1.0f;
-            return {0, 0, static_cast<int32_t>(std::trunc(static_cast<double>(PW) * s)),
-                    static_cast<int32_t>(std::trunc(static_cast<double>(PH) * s))};
-        }
-        case ssStretchXY: return {0, 0, W, H};
-        case ssStretchX: return {0, 0, W, PH};
-        case ssStretchY: return {0, 0, PW, H};
-    }
-    return {0, 0, PW, PH};
-}
-}  // namespace
-
 void TQuenlix::Paint() {
     TCanvas* canvas = Canvas();
     if ((ComponentState() & csDesigning) != 0) {
@@ -220,26 +212,12 @@ void TQuenlix::Paint() {
 
     const int32_t PW = FPicture->Width();
     const int32_t PH = FPicture->Height();
-    int32_t W = Width();
-    int32_t H = Height();
-    if (FBorder) {
-        W -= 2;
-        H -= 2;
-    }
+    const int32_t inset = FBorder ? 2 : 0;
     // A bordered control under 2 pixels has no inner area: only the frame is drawn.
-    if (PW != 0 && PH != 0 && W > 0 && H > 0) {
-        TRect R = LayoutRect(FScaleStyle, FOverSize, W, H, PW, PH);
-        if (FCenter) {
-            const int32_t w = R.Right - R.Left;
-            const int32_t h = R.Bottom - R.Top;
-            const int32_t x = (W - w) / 2;  // truncates toward zero, as div does
-            const int32_t y = (H - h) / 2;
-            R = {x, y, x + w, y + h};
-        }
-        if (FBorder) R = R.Offset(1, 1);
-
+    if (PW != 0 && PH != 0 && Width() - inset > 0 && Height() - inset > 0) {
+        const TRect R = PictureRect(LayoutOf(*this), PW, PH);
         if (!FTransparent) {
-            if (!FSmooth || !DrawSmoothed(*canvas, R, ClientRect(), FPicture->Graphic()))
+            if (!FSmooth || !FSmoothed->Draw(*canvas, R, ClientRect(), FPicture->Graphic()))
                 canvas->StretchDraw(R, FPicture->Graphic());
         } else if (R.Width() > 0 && R.Height() > 0) {
             TBitmap scaled;

@@ -18,6 +18,7 @@
 namespace quenlix {
 
 class TAnimationPlayer;
+class TSmoothedDrawing;
 
 /// How the picture is laid out in the control: own size, fitted keeping its
 /// proportions, stretched both ways, across only, down only.
@@ -56,6 +57,9 @@ public:
     TPicture* Picture() const { return FPicture.get(); }
     /// Copies Value into the control's own picture.
     void SetPicture(const TPicture* Value);
+    /// Moves the control into another parent; a playing animation goes on with
+    /// the new parent's timers.
+    void SetParent(TWinControl* Value) override;
     /// The layout of the picture. Default ssNormal.
     TScaleStyle ScaleStyle() const { return FScaleStyle; }
     /// Sets ScaleStyle; the layout follows.
@@ -71,6 +75,14 @@ public:
     bool Smooth() const { return FSmooth; }
     /// Sets Smooth and repaints.
     void SetSmooth(bool Value);
+    /// A smoothed drawing of the picture made ahead of the paint (on the thread
+    /// that loaded the picture, say): Pixels is the part inside Visible (the
+    /// client area) of the image Source resampled into Rect, as the paint makes
+    /// it with Smooth on. The paint draws it instead of resampling while the
+    /// picture's pixels, the place and the size stay the same; the paint
+    /// keeps its own drawings so too. Ignored unless the picture's bitmap holds Source.
+    void KeepSmoothed(const TBitmapImage* Source, const TRect& Rect, const TRect& Visible,
+                      std::shared_ptr<TBitmapImage> Pixels);
 
     /// JPEG direct loading: libjpeg's block smoothing. Default false.
     bool BlockSmoothing() const { return FBlockSmoothing; }
@@ -126,6 +138,9 @@ public:
     bool Animating() const;
     /// Why the picture's animation shows only its first frame, or empty.
     std::string AnimationNote() const;
+    /// Whether the picture's change event running now shows the next frame of
+    /// the animation (rather than a new picture or changed pixels).
+    bool ShowingFrame() const { return FShowingFrame; }
 
     // Layout and painting.
     /// Applies AutoSize and the opaque style, then invalidates (the picture's OnChange).
@@ -232,6 +247,7 @@ private:
     void ShowFrame(std::shared_ptr<TBitmapImage> Frame);
 
     std::unique_ptr<TPicture> FPicture;
+    std::unique_ptr<TSmoothedDrawing> FSmoothed;  // kept between paints
     bool FAutoSize = false;
     bool FBorder = false;
     bool FCenter = false;

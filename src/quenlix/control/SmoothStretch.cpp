@@ -4,8 +4,6 @@
 #include <cstring>
 
 #include "framework/classes/ParallelFor.h"
-#include "framework/graphics/Bitmap.h"
-#include "framework/graphics/Canvas.h"
 
 namespace quenlix {
 
@@ -97,8 +95,15 @@ TAxisTaps AxisTaps(int32_t SourceSize, int32_t DestSize, int32_t First, int32_t 
     return out;
 }
 
+namespace {
+thread_local uint64_t RunsOnThisThread = 0;
+}  // namespace
+
+uint64_t SmoothStretchRunsOnThisThread() { return RunsOnThisThread; }
+
 std::unique_ptr<TBitmapImage> SmoothStretch(const TBitmapImage& Source, int32_t DestWidth, int32_t DestHeight,
                                             const TRect& Part) {
+    ++RunsOnThisThread;
     const int32_t columns = Part.Width(), rows = Part.Height();
     const bool alpha = Source.HasAlpha();
     auto out = std::make_unique<TBitmapImage>(columns, rows, pf32bit);
@@ -140,21 +145,6 @@ std::unique_ptr<TBitmapImage> SmoothStretch(const TBitmapImage& Source, int32_t 
         }
     });
     return out;
-}
-
-bool DrawSmoothed(TCanvas& Canvas, const TRect& Rect, const TRect& Visible, TGraphic* Graphic) {
-    auto* bitmap = dynamic_cast<TBitmap*>(Graphic);
-    if (bitmap == nullptr || bitmap->Image() == nullptr) return false;
-    const TBitmapImage& source = *bitmap->Image();
-    const int32_t w = Rect.Width(), h = Rect.Height();
-    if (w <= 0 || h <= 0 || (w == source.Width() && h == source.Height())) return false;
-    const TRect shown = Rect.Intersect(Visible);
-    if (shown.IsEmpty()) return true;
-    const TRect part = shown.Offset(-Rect.Left, -Rect.Top);
-    TBitmap smoothed;
-    smoothed.SetImage(SmoothStretch(source, w, h, part));
-    Canvas.Draw(shown.Left, shown.Top, &smoothed);
-    return true;
 }
 
 }  // namespace quenlix

@@ -22,9 +22,6 @@
 
 namespace quenlix {
 
-class TCanvas;
-class TGraphic;
-
 /// The weights of one destination index along one axis.
 struct TAxisTap {
     int32_t Source;
@@ -45,9 +42,8 @@ TAxisTaps AxisTaps(int32_t SourceSize, int32_t DestSize, int32_t First, int32_t 
 std::unique_ptr<TBitmapImage> SmoothStretch(const TBitmapImage& Source, int32_t DestWidth, int32_t DestHeight,
                                             const TRect& Part);
 
-/// Draws a bitmap graphic into Rect of Canvas, smoothed, only where Rect meets
-/// Visible; false (nothing drawn) for any other graphic or the same size, which
-/// picking pixels already draws exactly.
-bool DrawSmoothed(TCanvas& Canvas, const TRect& Rect, const TRect& Visible, TGraphic* Graphic);
+/// How many times SmoothStretch has run on the calling thread (the tests check
+/// which thread does the work).
+uint64_t SmoothStretchRunsOnThisThread();
 
 }  // namespace quenlix

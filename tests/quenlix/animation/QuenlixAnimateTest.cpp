@@ -1,11 +1,14 @@
 // The control's Animate property, driven by the headless backend's clock.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 
 #include "AnimationFixtures.h"
 #include "AnimationTestSupport.h"
 #include "framework/backend/HeadlessBackend.h"
+#include "framework/controls/WinControl.h"
 #include "framework/graphics/Bitmap.h"
 #include "framework/graphics/PictureLimits.h"
 #include "quenlix/codecs/GIFBitmap.h"
@@ -147,6 +150,49 @@ TEST_F(QuenlixAnimate, ARefusedAnimationShowsItsFirstFrameWithTheReason) {
     EXPECT_EQ(FClock.PendingTimers(), 0u);
     EXPECT_NE(FControl->AnimationNote().find("three frames"), std::string::npos);
     ExpectShows(0);
+}
+
+// A parent with timers of its own, as a host on another event loop has them:
+// it runs them when the test says.
+class TTimedParent : public TWinControl {
+public:
+    TTimedParent() : TWinControl(nullptr) {}
+    TTimerId StartTimer(int32_t, std::function<void()> OnTimeout) override {
+        const TTimerId id = TBackend::NewTimerId();
+        Timers[id] = std::move(OnTimeout);
+        return id;
+    }
+    void StopTimer(TTimerId Timer) override { Timers.erase(Timer); }
+    void FireAll() {
+        auto due = std::move(Timers);
+        Timers.clear();
+        for (auto& [id, run] : due) run();
+    }
+    std::map<TTimerId, std::function<void()>> Timers;
+};
+
+TEST_F(QuenlixAnimate, FramesRunOnTheParentsTimersAndMoveWithTheControl) {
+    TTimedParent first, second;
+    FControl->SetParent(&first);
+    FControl->SetAnimate(true);
+    Load(FourFrames(0));
+    EXPECT_EQ(FClock.PendingTimers(), 0u);
+    ASSERT_EQ(first.Timers.size(), 1u);
+    first.FireAll();
+    ExpectShows(1);
+
+    // The frame due moves along; the old parent's timer is gone.
+    FControl->SetParent(&second);
+    EXPECT_TRUE(first.Timers.empty());
+    ASSERT_EQ(second.Timers.size(), 1u);
+    second.FireAll();
+    ExpectShows(2);
+    EXPECT_EQ(FFrames, (std::vector<int32_t>{1, 2}));
+
+    // Without a parent, the backend's.
+    FControl->SetParent(nullptr);
+    EXPECT_TRUE(second.Timers.empty());
+    EXPECT_EQ(FClock.PendingTimers(), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,66 @@
+#include "quenlix/control/SmoothedDrawing.h"
+
+#include <utility>
+
+#include "framework/graphics/Canvas.h"
+#include "quenlix/control/PictureLayout.h"
+#include "quenlix/control/SmoothStretch.h"
+
+namespace quenlix {
+
+namespace {
+const TBitmap* BitmapWithPixels(const TGraphic* Graphic) {
+    const auto* bitmap = dynamic_cast<const TBitmap*>(Graphic);
+    return bitmap != nullptr && bitmap->Image() != nullptr ? bitmap : nullptr;
+}
+
+TPreparedSmoothing Smoothed(const TBitmapImage& Source, const TRect& Rect, const TRect& Visible) {
+    TPreparedSmoothing out{&Source, Rect, Visible, nullptr};
+    const TRect shown = Rect.Intersect(Visible);
+    if (shown.IsEmpty()) return out;
+    out.Pixels = SmoothStretch(Source, Rect.Width(), Rect.Height(), shown.Offset(-Rect.Left, -Rect.Top));
+    return out;
+}
+}  // namespace
+
+bool PaintSmooths(const TGraphic* Graphic, const TRect& Rect) {
+    const TBitmap* bitmap = BitmapWithPixels(Graphic);
+    if (bitmap == nullptr) return false;
+    const int32_t w = Rect.Width(), h = Rect.Height();
+    return w > 0 && h > 0 && (w != bitmap->Image()->Width() || h != bitmap->Image()->Height());
+}
+
+TPreparedSmoothing PrepareSmoothing(const TGraphic* Graphic, const TPictureLayout& Layout) {
+    if (!Layout.Smooth || Layout.Transparent || Graphic == nullptr) return {};
+    const TRect rect = PictureRect(Layout, Graphic->Width(), Graphic->Height());
+    if (!PaintSmooths(Graphic, rect)) return {};
+    return Smoothed(*BitmapWithPixels(Graphic)->Image(), rect, ClientArea(Layout));
+}
+
+bool TSmoothedDrawing::Draw(TCanvas& Canvas, const TRect& Rect, const TRect& Visible, TGraphic* Graphic) {
+    if (!PaintSmooths(Graphic, Rect)) return false;
+    const TBitmap& bitmap = *BitmapWithPixels(Graphic);
+    const bool fits = FKept.Source == bitmap.Image() && FStamp == bitmap.PixelsStamp() && FKept.Rect == Rect &&
+                      FKept.Visible == Visible;
+    if (!fits) {
+        // Let the old drawing go first: both at once may not fit in memory.
+        FKept = {};
+        FDrawn.SetImage(nullptr);
+        Keep(bitmap, Smoothed(*bitmap.Image(), Rect, Visible));
+    }
+    if (FKept.Pixels) {
+        const TRect shown = Rect.Intersect(Visible);
+        Canvas.Draw(shown.Left, shown.Top, &FDrawn);
+    }
+    return true;
+}
+
+bool TSmoothedDrawing::Keep(const TBitmap& Bitmap, TPreparedSmoothing Prepared) {
+    if (Prepared.Source == nullptr || Prepared.Source != Bitmap.Image()) return false;
+    FKept = std::move(Prepared);
+    FStamp = Bitmap.PixelsStamp();
+    FDrawn.SetImage(FKept.Pixels);
+    return true;
+}
+
+}  // namespace quenlix

@@ -1,0 +1,64 @@
+#pragma once
+// TSmoothedDrawing: the smoothed picture a control paints, kept between paints.
+//
+// Resampling costs time in proportion to the picture, and a control paints
+// often (an expose, an invalidated corner) while its picture and where it goes
+// stay the same. So the drawing is kept for one state of one bitmap (its image
+// and pixels stamp), one destination rectangle and one client area, and made
+// again when any of them changes. It can also be made ahead, on another thread,
+// for a picture about to be shown (PrepareSmoothing), and handed over without
+// a copy (Keep): a widget loading a photo in the background prepares the
+// drawing beside the decode, so its first paint only copies pixels.
+// PrepareSmoothing is exported for the Qt integration (libquenlix-widgets),
+// not part of the documented interface.
+#include <cstdint>
+#include <memory>
+
+#include "QuenlixExport.h"
+#include "framework/graphics/Bitmap.h"
+#include "framework/graphics/BitmapImage.h"
+#include "framework/graphics/Types.h"
+
+namespace quenlix {
+
+class TCanvas;
+class TGraphic;
+struct TPictureLayout;
+
+// A smoothed drawing made for one place: the part of Rect inside Visible of the
+// image Source resampled into Rect.
+struct TPreparedSmoothing {
+    const TBitmapImage* Source = nullptr;  // compared, never read
+    TRect Rect;
+    TRect Visible;
+    std::shared_ptr<TBitmapImage> Pixels;  // nullptr: nothing prepared
+};
+
+// Whether a control's paint smooths Graphic drawn into Rect: a bitmap with
+// pixels drawn at another size (at its own size, picking pixels is exact).
+bool PaintSmooths(const TGraphic* Graphic, const TRect& Rect);
+
+// What the control's paint would smooth for Graphic laid out by Layout, made
+// now on the calling thread; nothing prepared when the paint would not smooth
+// (Smooth off, the transparent key colour, not a bitmap, drawn at its size).
+QUENLIX_EXPORT TPreparedSmoothing PrepareSmoothing(const TGraphic* Graphic, const TPictureLayout& Layout);
+
+class TSmoothedDrawing {
+public:
+    // Draws Graphic into Rect of Canvas smoothed, only where Rect meets Visible,
+    // from the kept drawing when it still fits (else made and kept); false,
+    // nothing drawn, when the paint does not smooth it (PaintSmooths).
+    bool Draw(TCanvas& Canvas, const TRect& Rect, const TRect& Visible, TGraphic* Graphic);
+    // Keeps Prepared for Bitmap's pixels as they are now, when Bitmap holds the
+    // image it was made from; false (nothing kept) otherwise.
+    bool Keep(const TBitmap& Bitmap, TPreparedSmoothing Prepared);
+    // Whether a drawing is kept.
+    bool Holds() const { return FKept.Pixels != nullptr; }
+
+private:
+    TPreparedSmoothing FKept;
+    uint64_t FStamp = 0;   // the bitmap's pixels stamp it was made for
+    TBitmap FDrawn;        // FKept.Pixels, shared, as a graphic to draw
+};
+
+}  // namespace quenlix
