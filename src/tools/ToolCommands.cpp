@@ -23,6 +23,7 @@
 #include "quenlix/jpeg/JpegToBmp.h"
 #include "quenlix/metadata/PhotoSettings.h"
 #include "tools/AnimationCommands.h"
+#include "tools/HugePageHeap.h"
 #include "tools/OutputFormat.h"
 
 using namespace quenlix;
@@ -223,6 +224,7 @@ bool ConvertJpegToBmpDirectly(const TToolRequest& Request, const std::string& In
     }
     if (!conversion->Direct()) return false;
     try {
+        const THugePageHeap heap(conversion->CoefficientBytes());
         WriteFileAtomically(Output, [&](TStream& stream) { conversion->Write(stream); });
     } catch (const Exception& e) {
         throw TToolFailure((conversion->OutputFailed() ? Output : Input) + ": " + e.Message());

@@ -34,6 +34,8 @@ TJpegToBmp::TJpegToBmp(FILE* File, const TJpegToBmpSettings& Settings)
 
 TJpegToBmp::~TJpegToBmp() = default;
 
+size_t TJpegToBmp::CoefficientBytes() const { return FReader->WholeImageCoefficientBytes(); }
+
 void TJpegToBmp::Write(TStream& Output) {
     TJpegReader& reader = *FReader;
     reader.Start();

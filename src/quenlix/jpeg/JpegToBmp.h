@@ -11,6 +11,7 @@
 // Pictures that must be turned upright or converted from their profile, which
 // needs the whole picture, are not done here (Direct() is false): the caller
 // loads them into the control as usual.
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 
@@ -40,6 +41,9 @@ public:
     // Whether the decoded rows are the result as they come: nothing to turn
     // (no orientation asked for, or none other than 1), no profile to convert.
     bool Direct() const { return FDirect; }
+    // What libjpeg will allocate for the whole image's coefficients (a
+    // progressive file), 0 when it decodes as it reads.
+    size_t CoefficientBytes() const;
     // Decodes the picture and writes the whole BMP file to Output (from its
     // start). A failure of the stream is raised as the stream raised it, after
     // OutputFailed() became true; a failure of the decoding as libjpeg's.
