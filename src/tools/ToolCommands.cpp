@@ -1,10 +1,12 @@
 #include "tools/ToolCommands.h"
 
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
+#include <typeinfo>
 
 #include "framework/classes/AtomicFile.h"
 #include "framework/classes/Exceptions.h"
@@ -18,8 +20,10 @@
 #include "quenlix/jpeg/JPEGBitmap.h"
 #include "quenlix/control/Quenlix.h"
 #include "quenlix/jpeg/JpegFileMetadata.h"
+#include "quenlix/jpeg/JpegToBmp.h"
 #include "quenlix/metadata/PhotoSettings.h"
 #include "tools/AnimationCommands.h"
+#include "tools/HugePageHeap.h"
 #include "tools/OutputFormat.h"
 
 using namespace quenlix;
@@ -34,13 +38,19 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Loads the picture into a control, as the demo does; the picture ends as a bitmap.
-std::unique_ptr<TQuenlix> LoadPicture(const std::string& Path, const TToolRequest& Request) {
+// A control with the request's loading settings.
+std::unique_ptr<TQuenlix> ConfiguredControl(const TToolRequest& Request) {
     auto control = std::make_unique<TQuenlix>(nullptr);
     control->SetScaleRatio(static_cast<Interval100>(Request.ScaleRatio));
     control->SetBlockSmoothing(Request.BlockSmoothing);
     control->SetApplyOrientation(!Request.KeepOrientation);
     control->SetApplyColorProfile(!Request.KeepColors);
+    return control;
+}
+
+// Loads the picture into a control, as the demo does; the picture ends as a bitmap.
+std::unique_ptr<TQuenlix> LoadPicture(const std::string& Path, const TToolRequest& Request) {
+    std::unique_ptr<TQuenlix> control = ConfiguredControl(Request);
     // Files the picture class loads (PNG, WebP, TIFF, JPEG under other names)
     // follow the same choice.
     TPhotoSettings::SetApplyOrientation(!Request.KeepOrientation);
@@ -175,11 +185,59 @@ void ApplyOperation(const TToolRequest& Request, TQuenlix& Control, const std::s
     }
 }
 
+bool IsJpegExtensionOfControl(std::string Ext) {
+    for (char& c : Ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return Ext == ".jpg" || Ext == ".jpeg" || Ext == ".jpe" || Ext == ".jfif";
+}
+
+struct TFileCloser {
+    void operator()(FILE* File) const { std::fclose(File); }
+};
+
+// A plain conversion of a JPEG file to BMP, done without the bitmap between
+// them (TJpegToBmp) when the control would decode it itself and the rows need
+// no turn or profile conversion: the same bytes, in less time and memory.
+// False when the control must do it.
+bool ConvertJpegToBmpDirectly(const TToolRequest& Request, const std::string& Input, const std::string& Output) {
+    if (Request.Command != TToolCommand::Convert || LowerExtension(Output) != ".bmp") return false;
+    // The control's own decoder takes files under a JPEG name whose content is JPEG.
+    if (!IsJpegExtensionOfControl(LowerExtension(Input)) ||
+        !IsJpegExtensionOfControl("." + TPicture::ExtensionOfFileContent(Input)))
+        return false;
+    // The library's BMP writer, not one a program put in its place.
+    const TGraphicFactory* factory = TPicture::FindWritableFileFormat(".bmp");
+    if (factory == nullptr || typeid(*(*factory)()) != typeid(TBitmap)) return false;
+    const std::unique_ptr<FILE, TFileCloser> file(std::fopen(Input.c_str(), "rb"));
+    if (!file) return false;
+
+    const std::unique_ptr<TQuenlix> control = ConfiguredControl(Request);
+    TJpegToBmpSettings settings;
+    settings.ScaleRatio = control->ScaleRatio();
+    settings.BlockSmoothing = control->BlockSmoothing();
+    settings.Orientation = control->ApplyOrientation() ? TOrientationUse::Upright : TOrientationUse::AsStored;
+    settings.Profile = control->ApplyColorProfile() ? TProfileUse::ConvertToSrgb : TProfileUse::Ignore;
+    std::unique_ptr<TJpegToBmp> conversion;
+    try {
+        conversion = std::make_unique<TJpegToBmp>(file.get(), settings);
+    } catch (const Exception& e) {
+        throw TToolFailure(Input + ": " + e.Message());
+    }
+    if (!conversion->Direct()) return false;
+    try {
+        const THugePageHeap heap(conversion->CoefficientBytes());
+        WriteFileAtomically(Output, [&](TStream& stream) { conversion->Write(stream); });
+    } catch (const Exception& e) {
+        throw TToolFailure((conversion->OutputFailed() ? Output : Input) + ": " + e.Message());
+    }
+    return true;
+}
+
 void ProcessFile(const TToolRequest& Request, const std::string& Input, std::ostream& Out, std::ostream& Err) {
     if (Request.Command == TToolCommand::Frames) {
         PrintFrames(Input, Out, Err);
         return;
     }
+    if (ConvertJpegToBmpDirectly(Request, Input, OutputFor(Request, Input))) return;
     std::unique_ptr<TQuenlix> control = LoadPicture(Input, Request);
     const bool writesPicture = Request.Command != TToolCommand::Bins && Request.Command != TToolCommand::Histogram;
     if (writesPicture && KeepsAnimation(Request, *control, OutputFor(Request, Input), Err)) {

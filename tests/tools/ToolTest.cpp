@@ -645,3 +645,37 @@ TEST_F(ToolTest, BatchOutputsKeepTheirFormatWhereWritableAndPngOtherwise) {
 }
 
 }  // namespace
+
+// libheif, libjxl and libtiff (with the libraries they bring) are opened by
+// the first picture of theirs: a run that touches none loads none, and a JPEG
+// XL, AVIF or TIFF round trip still works through the library opened then. The dynamic
+// loader's own log (LD_DEBUG=files) names every library it loads.
+TEST_F(ToolTest, HeifJpegXlAndTiffLibrariesLoadOnlyWhenTheirPicturesAreUsed) {
+    const auto loads = [](const std::string& Log, const char* Name) {
+        return Log.find(std::string("file=") + Name) != std::string::npos;
+    };
+    const std::string in = Path("in.bmp");
+    for (const std::string& line : {std::string("--help"), "convert " + in + " " + Path("o.bmp"),
+                                     "convert " + in + " " + Path("o.png")}) {
+        const RunResult r = Run(line, "LD_DEBUG=files ");
+        ASSERT_EQ(r.exitCode, 0) << line << "\n" << r.err;
+        for (const char* library : {"libheif", "libjxl", "libtiff"}) EXPECT_FALSE(loads(r.err, library)) << line;
+    }
+    TPicture original;
+    original.LoadFromFile(Path("in.bmp"));
+    for (const auto& [format, library] : {std::pair{"jxl", "libjxl"}, {"avif", "libheif"}, {"tif", "libtiff"}}) {
+        const std::string out = Path(std::string("o.") + format);
+        const RunResult r = Run("convert --lossless " + Path("in.bmp") + " " + out, "LD_DEBUG=files ");
+        ASSERT_EQ(r.exitCode, 0) << format << "\n" << r.err;
+        EXPECT_TRUE(loads(r.err, library)) << format;
+        TPicture back;
+        back.LoadFromFile(out);
+        EXPECT_EQ(back.Width(), original.Width()) << format;
+        EXPECT_EQ(back.Height(), original.Height()) << format;
+    }
+    for (const char* lossless : {"o.jxl", "o.tif"}) {
+        TPicture back;
+        back.LoadFromFile(Path(lossless));
+        EXPECT_EQ(PixelsOf(*back.Bitmap()), PixelsOf(*original.Bitmap())) << lossless;
+    }
+}

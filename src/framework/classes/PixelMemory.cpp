@@ -2,8 +2,14 @@
 
 #include "framework/classes/Exceptions.h"
 
+#include <mutex>
+
 #if defined(__linux__)
 #include <sys/mman.h>
+#endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#define QUENLIX_KEEP_FREED_BLOCK 1
 #endif
 
 namespace quenlix {
@@ -14,12 +20,58 @@ constexpr size_t HugePage = size_t{2} << 20;
 // Below this a block is mostly faulted in by the allocator's own small pages.
 constexpr size_t LargeBlock = size_t{4} << 20;
 
+#if defined(QUENLIX_KEEP_FREED_BLOCK)
+// The last large block freed, with its usable size.
+struct TKeptBlock {
+    std::mutex Mutex;
+    uint8_t* Block = nullptr;
+    size_t Size = 0;
+};
+
+// Never destroyed: images that outlive the statics still free into it.
+TKeptBlock& Kept() {
+    static auto* kept = new TKeptBlock;
+    return *kept;
+}
+
+// The kept block when it suits a request of Rounded bytes (without wasting a
+// huge page or more); otherwise frees it, so that the new block does not come
+// on top of it.
+uint8_t* TakeKept(size_t Rounded) {
+    TKeptBlock& kept = Kept();
+    const std::lock_guard<std::mutex> lock(kept.Mutex);
+    uint8_t* block = kept.Block;
+    const size_t size = kept.Size;
+    kept.Block = nullptr;
+    if (block == nullptr || (size >= Rounded && size - Rounded < HugePage)) return block;
+    std::free(block);
+    return nullptr;
+}
+#endif
+
 }  // namespace
+
+void ReleasePixels(uint8_t* Block) noexcept {
+#if defined(QUENLIX_KEEP_FREED_BLOCK)
+    if (Block != nullptr && malloc_usable_size(Block) >= LargeBlock) {
+        TKeptBlock& kept = Kept();
+        const std::lock_guard<std::mutex> lock(kept.Mutex);
+        std::free(kept.Block);
+        kept.Block = Block;
+        kept.Size = malloc_usable_size(Block);
+        return;
+    }
+#endif
+    std::free(Block);
+}
 
 TPixelBlock AllocatePixels(size_t Size) {
     if (Size < LargeBlock) return TPixelBlock(static_cast<uint8_t*>(std::malloc(Size > 0 ? Size : 1)));
     const size_t rounded = (Size + HugePage - 1) / HugePage * HugePage;
     if (rounded < Size) return nullptr;  // wrapped around
+#if defined(QUENLIX_KEEP_FREED_BLOCK)
+    if (uint8_t* reused = TakeKept(rounded)) return TPixelBlock(reused);
+#endif
     auto* block = static_cast<uint8_t*>(std::aligned_alloc(HugePage, rounded));
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     if (block != nullptr) madvise(block, rounded, MADV_HUGEPAGE);  // only advice: failure changes nothing

@@ -3,6 +3,11 @@
 // by huge pages where the system offers them on request: a 24-megapixel image
 // then faults in a few dozen pages instead of tens of thousands, which costs
 // more than decoding or filling the image on machines with slow page faults.
+// The last large block freed is kept for the next one of its size (a turned
+// picture replacing its source, the next photo of the same camera): a fresh
+// block costs the system clearing every page of it, about a third of a
+// quarter turn's time. Any other large request frees it first, so the kept
+// block never adds to a peak.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,10 +17,13 @@
 
 namespace quenlix {
 
+/// Frees a block of AllocatePixels (a large one may be kept for reuse).
+QUENLIX_EXPORT void ReleasePixels(uint8_t* Block) noexcept;
+
 /// Frees a block of AllocatePixels.
 struct TPixelMemoryFree {
     /// Frees Block.
-    void operator()(uint8_t* Block) const noexcept { std::free(Block); }
+    void operator()(uint8_t* Block) const noexcept { ReleasePixels(Block); }
 };
 using TPixelBlock = std::unique_ptr<uint8_t[], TPixelMemoryFree>;
 

@@ -367,6 +367,56 @@ std::shared_ptr<TBitmapImage> ReadBmp(TStream& Stream) {
     return dib.Image;
 }
 
+namespace {
+
+// BITMAPFILEHEADER, the 40-byte header, the masks of a 5-6-5 image and the
+// colour table: everything before the rows. Refuses sizes a BMP file cannot hold.
+std::vector<uint8_t> BmpHead(int32_t Width, int32_t Height, int Bits, bool Bitfields,
+                             const std::vector<TRGBQuad>& Table) {
+    const uint32_t colorsUsed =
+        Bits > 8 || Table.size() == (size_t{1} << Bits) ? 0 : static_cast<uint32_t>(Table.size());
+    const uint64_t stride = static_cast<uint64_t>(DibStride(Width, Bits));
+    const uint64_t imageSize = stride * static_cast<uint64_t>(Height);
+    const uint32_t offBits =
+        static_cast<uint32_t>(FileHeaderSize + InfoHeaderSize + (Bitfields ? 12 : 0) + 4 * Table.size());
+    if (imageSize + offBits > UINT32_MAX) throw EInvalidGraphic("Bitmap is too large for a BMP file");
+
+    std::vector<uint8_t> head;
+    head.reserve(offBits);
+    head.push_back('B');
+    head.push_back('M');
+    PutU32(head, static_cast<uint32_t>(offBits + imageSize));
+    PutU32(head, 0);
+    PutU32(head, offBits);
+    PutU32(head, InfoHeaderSize);
+    PutU32(head, static_cast<uint32_t>(Width));
+    PutU32(head, static_cast<uint32_t>(Height));  // positive: rows bottom-up
+    PutU16(head, 1);
+    PutU16(head, static_cast<uint32_t>(Bits));
+    PutU32(head, Bitfields ? BiBitfields : BiRgb);
+    PutU32(head, static_cast<uint32_t>(imageSize));
+    PutU32(head, 0);
+    PutU32(head, 0);
+    PutU32(head, colorsUsed);
+    PutU32(head, 0);
+    if (Bitfields) {
+        PutU32(head, 0xF800);
+        PutU32(head, 0x07E0);
+        PutU32(head, 0x001F);
+    }
+    for (const TRGBQuad& q : Table) {
+        head.push_back(q.rgbBlue);
+        head.push_back(q.rgbGreen);
+        head.push_back(q.rgbRed);
+        head.push_back(0);
+    }
+    return head;
+}
+
+}  // namespace
+
+std::vector<uint8_t> Bmp24Head(int32_t Width, int32_t Height) { return BmpHead(Width, Height, 24, false, {}); }
+
 void WriteBmp(TStream& Stream, const TBitmapImage& Image, TBmpDepth Depth) {
     const bool own = Depth == TBmpDepth::Own || Image.BitsPerPixel() == 24;
     const int bits = own ? Image.BitsPerPixel() : 24;
@@ -381,43 +431,8 @@ void WriteBmp(TStream& Stream, const TBitmapImage& Image, TBmpDepth Depth) {
                      Image.ColorTable().begin() + std::min(full, Image.ColorTable().size()));
         if (table.empty()) table.resize(full);
     }
-    const uint32_t colorsUsed = table.size() == (size_t{1} << bits) ? 0 : static_cast<uint32_t>(table.size());
-
+    const std::vector<uint8_t> head = BmpHead(width, height, bits, bitfields, table);
     const uint64_t stride = static_cast<uint64_t>(DibStride(width, bits));
-    const uint64_t imageSize = stride * static_cast<uint64_t>(height);
-    const uint32_t offBits =
-        static_cast<uint32_t>(FileHeaderSize + InfoHeaderSize + (bitfields ? 12 : 0) + 4 * table.size());
-    if (imageSize + offBits > UINT32_MAX) throw EInvalidGraphic("Bitmap is too large for a BMP file");
-
-    std::vector<uint8_t> head;
-    head.reserve(offBits);
-    head.push_back('B');
-    head.push_back('M');
-    PutU32(head, static_cast<uint32_t>(offBits + imageSize));
-    PutU32(head, 0);
-    PutU32(head, offBits);
-    PutU32(head, InfoHeaderSize);
-    PutU32(head, static_cast<uint32_t>(width));
-    PutU32(head, static_cast<uint32_t>(height));  // positive: rows bottom-up
-    PutU16(head, 1);
-    PutU16(head, static_cast<uint32_t>(bits));
-    PutU32(head, bitfields ? BiBitfields : BiRgb);
-    PutU32(head, static_cast<uint32_t>(imageSize));
-    PutU32(head, 0);
-    PutU32(head, 0);
-    PutU32(head, colorsUsed);
-    PutU32(head, 0);
-    if (bitfields) {
-        PutU32(head, 0xF800);
-        PutU32(head, 0x07E0);
-        PutU32(head, 0x001F);
-    }
-    for (const TRGBQuad& q : table) {
-        head.push_back(q.rgbBlue);
-        head.push_back(q.rgbGreen);
-        head.push_back(q.rgbRed);
-        head.push_back(0);
-    }
     Stream.WriteBuffer(head.data(), static_cast<int64_t>(head.size()));
 
     // The image's row padding is not initialised; the file gets zeros there.

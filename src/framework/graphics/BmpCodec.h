@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "framework/graphics/BitmapImage.h"
 #include "framework/classes/Stream.h"
@@ -31,6 +32,11 @@ enum class TBmpDepth { Own, TwentyFour };
 // table of indexed formats, rows bottom-up. 15-bit images are written as BI_RGB,
 // 16-bit (5-6-5) images as BI_BITFIELDS.
 void WriteBmp(TStream& Stream, const TBitmapImage& Image, TBmpDepth Depth = TBmpDepth::Own);
+
+// The headers WriteBmp writes for a Width x Height image at 24 bits; the rows
+// follow them bottom-up, DibStride(Width, 24) bytes each. Raises
+// EInvalidGraphic for an image too large for a BMP file.
+std::vector<uint8_t> Bmp24Head(int32_t Width, int32_t Height);
 
 // How the rows of a device-independent bitmap held in memory are to be taken.
 enum class TDibKind {

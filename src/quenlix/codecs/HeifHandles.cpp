@@ -1,10 +1,9 @@
 #include "quenlix/codecs/HeifHandles.h"
 
-#include <libheif/heif.h>
-
 #include <string>
 
 #include "framework/classes/Exceptions.h"
+#include "quenlix/codecs/HeifLibrary.h"
 
 namespace quenlix {
 
@@ -16,13 +15,13 @@ std::string MessageOf(const heif_error& Error) {
 
 }  // namespace
 
-void THeifFree::operator()(heif_context* Context) const { heif_context_free(Context); }
-void THeifFree::operator()(const heif_image_handle* Handle) const { heif_image_handle_release(Handle); }
-void THeifFree::operator()(const heif_image* Image) const { heif_image_release(Image); }
-void THeifFree::operator()(heif_encoder* Encoder) const { heif_encoder_release(Encoder); }
-void THeifFree::operator()(heif_encoding_options* Options) const { heif_encoding_options_free(Options); }
-void THeifFree::operator()(heif_decoding_options* Options) const { heif_decoding_options_free(Options); }
-void THeifFree::operator()(heif_color_profile_nclx* Nclx) const { heif_nclx_color_profile_free(Nclx); }
+void THeifFree::operator()(heif_context* Context) const { Heif().heif_context_free(Context); }
+void THeifFree::operator()(const heif_image_handle* Handle) const { Heif().heif_image_handle_release(Handle); }
+void THeifFree::operator()(const heif_image* Image) const { Heif().heif_image_release(Image); }
+void THeifFree::operator()(heif_encoder* Encoder) const { Heif().heif_encoder_release(Encoder); }
+void THeifFree::operator()(heif_encoding_options* Options) const { Heif().heif_encoding_options_free(Options); }
+void THeifFree::operator()(heif_decoding_options* Options) const { Heif().heif_decoding_options_free(Options); }
+void THeifFree::operator()(heif_color_profile_nclx* Nclx) const { Heif().heif_nclx_color_profile_free(Nclx); }
 
 void CheckHeifRead(const heif_error& Error) {
     if (Error.code == heif_error_Ok) return;

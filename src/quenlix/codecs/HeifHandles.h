@@ -1,7 +1,7 @@
 #pragma once
 // Owners for libheif's objects, so every path out of a load or a save frees
 // them, and the check that turns a libheif error into one exception.
-// libheif's header stays in the source files, as libjpeg's does.
+// libheif's header stays in the source files (HeifLibrary.h brings it to them).
 #include <memory>
 
 struct heif_context;

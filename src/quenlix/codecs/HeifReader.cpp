@@ -1,7 +1,5 @@
 #include "quenlix/codecs/HeifReader.h"
 
-#include <libheif/heif.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -10,6 +8,7 @@
 #include "framework/graphics/PictureLimits.h"
 #include "quenlix/codecs/HeifHandles.h"
 #include "quenlix/codecs/HeifItemCount.h"
+#include "quenlix/codecs/HeifLibrary.h"
 #include "quenlix/color/HdrToneMap.h"
 #include "quenlix/color/PrimariesProfile.h"
 
@@ -26,7 +25,7 @@ void CheckLimits(int64_t Width, int64_t Height, const char* What) {
 
 THeifNclx NclxOf(const heif_image_handle* Handle) {
     heif_color_profile_nclx* nclx = nullptr;
-    if (heif_image_handle_get_nclx_color_profile(Handle, &nclx).code != heif_error_Ok) return nullptr;
+    if (Heif().heif_image_handle_get_nclx_color_profile(Handle, &nclx).code != heif_error_Ok) return nullptr;
     return THeifNclx(nclx);
 }
 
@@ -52,9 +51,9 @@ TToneCurve CurveOf(const heif_color_profile_nclx& Nclx) {
 // The profile the picture's colours are in: the file's ICC profile, else one
 // made from nclx primaries other than BT.709's (sRGB's), else none.
 std::vector<uint8_t> ProfileOf(const heif_image_handle* Handle, const heif_color_profile_nclx* Nclx) {
-    if (const size_t size = heif_image_handle_get_raw_color_profile_size(Handle); size > 0) {
+    if (const size_t size = Heif().heif_image_handle_get_raw_color_profile_size(Handle); size > 0) {
         std::vector<uint8_t> profile(size);
-        if (heif_image_handle_get_raw_color_profile(Handle, profile.data()).code == heif_error_Ok) return profile;
+        if (Heif().heif_image_handle_get_raw_color_profile(Handle, profile.data()).code == heif_error_Ok) return profile;
         return {};
     }
     if (Nclx == nullptr || Nclx->color_primaries == heif_color_primaries_ITU_R_BT_709_5 ||
@@ -93,7 +92,7 @@ void Unpremultiply(uint8_t* Pixel) {
 void CopyPixels(const heif_image* Decoded, TBitmapImage& Image, bool Alpha, bool Deep,
                 const std::vector<uint8_t>& Table, bool Premultiplied) {
     int stride = 0;
-    const uint8_t* plane = heif_image_get_plane_readonly(Decoded, heif_channel_interleaved, &stride);
+    const uint8_t* plane = Heif().heif_image_get_plane_readonly(Decoded, heif_channel_interleaved, &stride);
     if (plane == nullptr) throw EInvalidGraphic("Invalid HEIF file: the decoder gave no pixels");
     const int channels = Alpha ? 4 : 3;
     const size_t top = Table.empty() ? 0 : Table.size() - 1;
@@ -128,29 +127,29 @@ THeifPicture ReadHeifPicture(const uint8_t* Data, size_t Size, bool WantProfile)
     if (const uint32_t items = HeifItemCount(Data, Size); items > MaxHeifItems)
         throw EInvalidGraphic("Invalid HEIF file: " + std::to_string(items) + " items (at most " +
                               std::to_string(MaxHeifItems) + " are read)");
-    const THeifContext context(heif_context_alloc());
+    const THeifContext context(Heif().heif_context_alloc());
     if (!context) throw EOutOfMemory("Out of memory for a HEIF decoder");
     // libheif refuses larger images itself as it reads the boxes, tiles included.
-    heif_context_set_maximum_image_size_limit(context.get(), TPictureLimits::MaxSide());
+    Heif().heif_context_set_maximum_image_size_limit(context.get(), TPictureLimits::MaxSide());
     // Grid tiles one after another: libheif 1.15's tile threads give some tiles
     // another tile's pixels now and then (seen in the grid tests); the codec
     // still runs on its own threads.
-    heif_context_set_max_decoding_threads(context.get(), 0);
-    CheckHeifRead(heif_context_read_from_memory_without_copy(context.get(), Data, Size, nullptr));
+    Heif().heif_context_set_max_decoding_threads(context.get(), 0);
+    CheckHeifRead(Heif().heif_context_read_from_memory_without_copy(context.get(), Data, Size, nullptr));
     heif_image_handle* raw = nullptr;
-    CheckHeifRead(heif_context_get_primary_image_handle(context.get(), &raw));
+    CheckHeifRead(Heif().heif_context_get_primary_image_handle(context.get(), &raw));
     const THeifImageHandle handle(raw);
     // Grids report their full size; the ispe size is the one before any turn or crop.
-    const int ispeWidth = heif_image_handle_get_ispe_width(handle.get());
-    const int ispeHeight = heif_image_handle_get_ispe_height(handle.get());
+    const int ispeWidth = Heif().heif_image_handle_get_ispe_width(handle.get());
+    const int ispeHeight = Heif().heif_image_handle_get_ispe_height(handle.get());
     if (ispeWidth > 0 || ispeHeight > 0) CheckLimits(ispeWidth, ispeHeight, "coded image");
-    const int32_t width = heif_image_handle_get_width(handle.get());
-    const int32_t height = heif_image_handle_get_height(handle.get());
+    const int32_t width = Heif().heif_image_handle_get_width(handle.get());
+    const int32_t height = Heif().heif_image_handle_get_height(handle.get());
     CheckLimits(width, height, "picture");
 
     const THeifNclx nclx = NclxOf(handle.get());
-    const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
-    const int bits = heif_image_handle_get_luma_bits_per_pixel(handle.get());
+    const bool alpha = Heif().heif_image_handle_has_alpha_channel(handle.get()) != 0;
+    const int bits = Heif().heif_image_handle_get_luma_bits_per_pixel(handle.get());
     const bool deep = bits > 8;
     if (bits < 1 || bits > 16) throw EInvalidGraphic("Invalid HEIF file: " + std::to_string(bits) + "-bit samples");
     const heif_chroma chroma = deep ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
@@ -160,13 +159,13 @@ THeifPicture ReadHeifPicture(const uint8_t* Data, size_t Size, bool WantProfile)
 
     auto image = std::make_shared<TBitmapImage>(width, height, pfDevice);
     heif_image* decodedRaw = nullptr;
-    CheckHeifRead(heif_decode_image(handle.get(), &decodedRaw, heif_colorspace_RGB, chroma, nullptr));
+    CheckHeifRead(Heif().heif_decode_image(handle.get(), &decodedRaw, heif_colorspace_RGB, chroma, nullptr));
     const THeifImage decoded(decodedRaw);
-    if (heif_image_get_width(decoded.get(), heif_channel_interleaved) != width ||
-        heif_image_get_height(decoded.get(), heif_channel_interleaved) != height)
+    if (Heif().heif_image_get_width(decoded.get(), heif_channel_interleaved) != width ||
+        Heif().heif_image_get_height(decoded.get(), heif_channel_interleaved) != height)
         throw EInvalidGraphic("Invalid HEIF file: the decoded image is not of the stated size");
     CopyPixels(decoded.get(), *image, alpha, deep, table,
-               alpha && heif_image_handle_is_premultiplied_alpha(handle.get()) != 0);
+               alpha && Heif().heif_image_handle_is_premultiplied_alpha(handle.get()) != 0);
     if (alpha) image->SetAlphaFormat(afDefined);
 
     THeifPicture picture;

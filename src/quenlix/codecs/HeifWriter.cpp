@@ -1,12 +1,11 @@
 #include "quenlix/codecs/HeifWriter.h"
 
-#include <libheif/heif.h>
-
 #include <algorithm>
 #include <string>
 
 #include "framework/classes/Exceptions.h"
 #include "quenlix/codecs/HeifHandles.h"
+#include "quenlix/codecs/HeifLibrary.h"
 
 namespace quenlix {
 
@@ -23,13 +22,13 @@ heif_error AppendBytes(heif_context*, const void* Data, size_t Size, void* Outpu
 THeifImage RgbImage(const TBitmapImage& Image, const char* Format) {
     const bool alpha = Image.HasAlpha();
     heif_image* raw = nullptr;
-    CheckHeifWrite(heif_image_create(Image.Width(), Image.Height(), heif_colorspace_RGB,
+    CheckHeifWrite(Heif().heif_image_create(Image.Width(), Image.Height(), heif_colorspace_RGB,
                                      alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &raw),
                    Format);
     THeifImage image(raw);
-    CheckHeifWrite(heif_image_add_plane(raw, heif_channel_interleaved, Image.Width(), Image.Height(), 8), Format);
+    CheckHeifWrite(Heif().heif_image_add_plane(raw, heif_channel_interleaved, Image.Width(), Image.Height(), 8), Format);
     int stride = 0;
-    uint8_t* plane = heif_image_get_plane(raw, heif_channel_interleaved, &stride);
+    uint8_t* plane = Heif().heif_image_get_plane(raw, heif_channel_interleaved, &stride);
     const int channels = alpha ? 4 : 3;
     for (int32_t y = 0; y < Image.Height(); ++y) {
         const uint8_t* in = Image.ScanLine(y);
@@ -50,32 +49,32 @@ const char* HeifFormatName(THeifCodec Codec) { return Codec == THeifCodec::Av1 ?
 
 std::vector<uint8_t> EncodeHeif(const TBitmapImage& Image, const THeifSaveSettings& Settings) {
     const char* format = HeifFormatName(Settings.Codec);
-    const THeifContext context(heif_context_alloc());
+    const THeifContext context(Heif().heif_context_alloc());
     if (!context) throw EOutOfMemory("Out of memory for a HEIF encoder");
     heif_encoder* rawEncoder = nullptr;
-    CheckHeifWrite(heif_context_get_encoder_for_format(
+    CheckHeifWrite(Heif().heif_context_get_encoder_for_format(
                        context.get(), Settings.Codec == THeifCodec::Av1 ? heif_compression_AV1 : heif_compression_HEVC,
                        &rawEncoder),
                    format);
     const THeifEncoder encoder(rawEncoder);
-    heif_encoder_set_logging_level(encoder.get(), 0);
-    CheckHeifWrite(heif_encoder_set_lossy_quality(encoder.get(), std::clamp(Settings.Quality, 1, 100)), format);
+    Heif().heif_encoder_set_logging_level(encoder.get(), 0);
+    CheckHeifWrite(Heif().heif_encoder_set_lossy_quality(encoder.get(), std::clamp(Settings.Quality, 1, 100)), format);
     if (Settings.Lossless) {
-        CheckHeifWrite(heif_encoder_set_lossless(encoder.get(), 1), format);
+        CheckHeifWrite(Heif().heif_encoder_set_lossless(encoder.get(), 1), format);
         // Without chroma subsampling, or the lossless mode loses half the colour.
-        heif_encoder_set_parameter_string(encoder.get(), "chroma", "444");
+        Heif().heif_encoder_set_parameter_string(encoder.get(), "chroma", "444");
     }
 
     const THeifImage image = RgbImage(Image, format);
-    const THeifEncodingOptions options(heif_encoding_options_alloc());
+    const THeifEncodingOptions options(Heif().heif_encoding_options_alloc());
     options->save_alpha_channel = Image.HasAlpha() ? 1 : 0;
     heif_image_handle* handle = nullptr;
-    CheckHeifWrite(heif_context_encode_image(context.get(), image.get(), encoder.get(), options.get(), &handle), format);
-    heif_image_handle_release(handle);
+    CheckHeifWrite(Heif().heif_context_encode_image(context.get(), image.get(), encoder.get(), options.get(), &handle), format);
+    Heif().heif_image_handle_release(handle);
 
     std::vector<uint8_t> bytes;
     heif_writer writer{1, AppendBytes};
-    CheckHeifWrite(heif_context_write(context.get(), &writer, &bytes), format);
+    CheckHeifWrite(Heif().heif_context_write(context.get(), &writer, &bytes), format);
     return bytes;
 }
 

@@ -1,17 +1,12 @@
 #include "quenlix/codecs/JxlReader.h"
 
-#include <jxl/decode.h>
-#include <jxl/decode_cxx.h>
-#include <jxl/encode.h>
-#include <jxl/thread_parallel_runner.h>
-#include <jxl/thread_parallel_runner_cxx.h>
-
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "framework/classes/Exceptions.h"
 #include "framework/graphics/PictureLimits.h"
+#include "quenlix/codecs/JxlLibrary.h"
 #include "quenlix/color/HdrToneMap.h"
 #include "quenlix/color/PrimariesProfile.h"
 
@@ -90,16 +85,16 @@ bool IsSrgb(const JxlColorEncoding& Color) {
 // The profile of the pixels the decoder gives: none when they are sRGB.
 std::vector<uint8_t> DataProfile(const JxlDecoder* Decoder) {
     JxlColorEncoding encoded;
-    if (JxlDecoderGetColorAsEncodedProfile(Decoder, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, &encoded) ==
+    if (Jxl().JxlDecoderGetColorAsEncodedProfile(Decoder, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, &encoded) ==
             JXL_DEC_SUCCESS &&
         IsSrgb(encoded))
         return {};
     size_t size = 0;
-    if (JxlDecoderGetICCProfileSize(Decoder, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, &size) != JXL_DEC_SUCCESS ||
+    if (Jxl().JxlDecoderGetICCProfileSize(Decoder, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, &size) != JXL_DEC_SUCCESS ||
         size == 0)
         return {};
     std::vector<uint8_t> profile(size);
-    if (JxlDecoderGetColorAsICCProfile(Decoder, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, profile.data(), size) !=
+    if (Jxl().JxlDecoderGetColorAsICCProfile(Decoder, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, profile.data(), size) !=
         JXL_DEC_SUCCESS)
         return {};
     return profile;
@@ -108,31 +103,30 @@ std::vector<uint8_t> DataProfile(const JxlDecoder* Decoder) {
 }  // namespace
 
 TJxlPicture ReadJxlPicture(const uint8_t* Data, size_t Size, bool WantProfile) {
-    const JxlDecoderPtr decoder = JxlDecoderMake(nullptr);
-    const JxlThreadParallelRunnerPtr runner =
-        JxlThreadParallelRunnerMake(nullptr, JxlThreadParallelRunnerDefaultNumWorkerThreads());
+    const TJxlDecoder decoder(Jxl().JxlDecoderCreate(nullptr));
+    const TJxlRunner runner = MakeJxlRunner();
     if (!decoder || !runner) throw EOutOfMemory("Out of memory for a JPEG XL decoder");
     JxlDecoder* dec = decoder.get();
-    if (JxlDecoderSubscribeEvents(dec, JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING | JXL_DEC_FULL_IMAGE) !=
+    if (Jxl().JxlDecoderSubscribeEvents(dec, JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING | JXL_DEC_FULL_IMAGE) !=
             JXL_DEC_SUCCESS ||
-        JxlDecoderSetParallelRunner(dec, JxlThreadParallelRunner, runner.get()) != JXL_DEC_SUCCESS ||
+        Jxl().JxlDecoderSetParallelRunner(dec, Jxl().JxlThreadParallelRunner, runner.get()) != JXL_DEC_SUCCESS ||
         // The orientation is the photo settings' business, as EXIF's is.
-        JxlDecoderSetKeepOrientation(dec, JXL_TRUE) != JXL_DEC_SUCCESS ||
-        JxlDecoderSetUnpremultiplyAlpha(dec, JXL_TRUE) != JXL_DEC_SUCCESS ||
-        JxlDecoderSetInput(dec, Data, Size) != JXL_DEC_SUCCESS)
+        Jxl().JxlDecoderSetKeepOrientation(dec, JXL_TRUE) != JXL_DEC_SUCCESS ||
+        Jxl().JxlDecoderSetUnpremultiplyAlpha(dec, JXL_TRUE) != JXL_DEC_SUCCESS ||
+        Jxl().JxlDecoderSetInput(dec, Data, Size) != JXL_DEC_SUCCESS)
         throw EInvalidGraphic("Invalid JPEG XL file: the decoder cannot be set up");
-    JxlDecoderCloseInput(dec);
+    Jxl().JxlDecoderCloseInput(dec);
 
     TJxlPicture picture;
     JxlBasicInfo info{};
     TRowTarget target{nullptr, 0, {}};
     std::optional<THdrTransfer> hdr;
     for (;;) {
-        switch (JxlDecoderProcessInput(dec)) {
+        switch (Jxl().JxlDecoderProcessInput(dec)) {
             case JXL_DEC_ERROR: throw EInvalidGraphic("Invalid JPEG XL file: libjxl cannot decode it");
             case JXL_DEC_NEED_MORE_INPUT: throw EInvalidGraphic("Invalid JPEG XL file: it ends before its picture");
             case JXL_DEC_BASIC_INFO: {
-                if (JxlDecoderGetBasicInfo(dec, &info) != JXL_DEC_SUCCESS)
+                if (Jxl().JxlDecoderGetBasicInfo(dec, &info) != JXL_DEC_SUCCESS)
                     throw EInvalidGraphic("Invalid JPEG XL file: its header cannot be read");
                 if (!TPictureLimits::Allows(info.xsize, info.ysize))
                     throw EInvalidGraphic("JPEG XL picture too large: " + std::to_string(info.xsize) + " x " +
@@ -146,21 +140,21 @@ TJxlPicture ReadJxlPicture(const uint8_t* Data, size_t Size, bool WantProfile) {
                 // ask for sRGB when converting, or when the default would be
                 // linear light (an original described by an ICC profile).
                 JxlColorEncoding original;
-                const bool originalIsIcc = JxlDecoderGetColorAsEncodedProfile(
+                const bool originalIsIcc = Jxl().JxlDecoderGetColorAsEncodedProfile(
                                                dec, nullptr, JXL_COLOR_PROFILE_TARGET_ORIGINAL, &original) != JXL_DEC_SUCCESS;
                 hdr = originalIsIcc ? std::nullopt : HdrTransferOf(original);
                 if (hdr) {
                     // The signal itself, for our own tone mapping (libjxl's
                     // conversion to sRGB would clip it); lossy pictures give it
                     // when asked for their original encoding.
-                    if (!info.uses_original_profile) JxlDecoderSetPreferredColorProfile(dec, &original);
+                    if (!info.uses_original_profile) Jxl().JxlDecoderSetPreferredColorProfile(dec, &original);
                     if (WantProfile) picture.Metadata.ICCProfile = ToneMappedProfile(original);
                     break;
                 }
                 if (!info.uses_original_profile && (WantProfile || originalIsIcc)) {
                     JxlColorEncoding srgb;
-                    JxlColorEncodingSetToSRGB(&srgb, info.num_color_channels == 1 ? JXL_TRUE : JXL_FALSE);
-                    JxlDecoderSetPreferredColorProfile(dec, &srgb);
+                    Jxl().JxlColorEncodingSetToSRGB(&srgb, info.num_color_channels == 1 ? JXL_TRUE : JXL_FALSE);
+                    Jxl().JxlDecoderSetPreferredColorProfile(dec, &srgb);
                 }
                 if (WantProfile) picture.Metadata.ICCProfile = DataProfile(dec);
                 break;
@@ -175,7 +169,7 @@ TJxlPicture ReadJxlPicture(const uint8_t* Data, size_t Size, bool WantProfile) {
                 target.Channels = static_cast<int>(channels);
                 if (hdr) target.ToneMap = HdrToSdrTable(*hdr, 16);
                 const JxlPixelFormat format{channels, hdr ? JXL_TYPE_UINT16 : JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
-                if (JxlDecoderSetImageOutCallback(dec, &format, hdr ? StoreHdrRow : StoreRow, &target) !=
+                if (Jxl().JxlDecoderSetImageOutCallback(dec, &format, hdr ? StoreHdrRow : StoreRow, &target) !=
                     JXL_DEC_SUCCESS)
                     throw EInvalidGraphic(std::string("Invalid JPEG XL file: its pixels cannot be given as ") +
                                           (hdr ? "16" : "8") + "-bit samples");

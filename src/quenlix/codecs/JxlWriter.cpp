@@ -1,15 +1,11 @@
 #include "quenlix/codecs/JxlWriter.h"
 
-#include <jxl/encode.h>
-#include <jxl/encode_cxx.h>
-#include <jxl/thread_parallel_runner.h>
-#include <jxl/thread_parallel_runner_cxx.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "framework/classes/Exceptions.h"
+#include "quenlix/codecs/JxlLibrary.h"
 
 namespace quenlix {
 
@@ -47,17 +43,16 @@ float JxlDistanceForQuality(int32_t Quality) {
 }
 
 std::vector<uint8_t> EncodeJxl(const TBitmapImage& Image, float Distance) {
-    const JxlEncoderPtr encoder = JxlEncoderMake(nullptr);
-    const JxlThreadParallelRunnerPtr runner =
-        JxlThreadParallelRunnerMake(nullptr, JxlThreadParallelRunnerDefaultNumWorkerThreads());
+    const TJxlEncoder encoder(Jxl().JxlEncoderCreate(nullptr));
+    const TJxlRunner runner = MakeJxlRunner();
     if (!encoder || !runner) throw EOutOfMemory("Out of memory for a JPEG XL encoder");
     JxlEncoder* enc = encoder.get();
-    Check(JxlEncoderSetParallelRunner(enc, JxlThreadParallelRunner, runner.get()), "its threads");
+    Check(Jxl().JxlEncoderSetParallelRunner(enc, Jxl().JxlThreadParallelRunner, runner.get()), "its threads");
     const bool alpha = Image.HasAlpha();
     const bool lossless = Distance <= 0.0f;
 
     JxlBasicInfo info;
-    JxlEncoderInitBasicInfo(&info);
+    Jxl().JxlEncoderInitBasicInfo(&info);
     info.xsize = static_cast<uint32_t>(Image.Width());
     info.ysize = static_cast<uint32_t>(Image.Height());
     info.bits_per_sample = 8;
@@ -66,29 +61,29 @@ std::vector<uint8_t> EncodeJxl(const TBitmapImage& Image, float Distance) {
     info.alpha_bits = alpha ? 8 : 0;
     // Lossless keeps the samples as given; lossy works in the format's own colour space.
     info.uses_original_profile = lossless ? JXL_TRUE : JXL_FALSE;
-    Check(JxlEncoderSetBasicInfo(enc, &info), "the picture's size");
+    Check(Jxl().JxlEncoderSetBasicInfo(enc, &info), "the picture's size");
     JxlColorEncoding srgb;
-    JxlColorEncodingSetToSRGB(&srgb, JXL_FALSE);
-    Check(JxlEncoderSetColorEncoding(enc, &srgb), "sRGB");
+    Jxl().JxlColorEncodingSetToSRGB(&srgb, JXL_FALSE);
+    Check(Jxl().JxlEncoderSetColorEncoding(enc, &srgb), "sRGB");
 
-    JxlEncoderFrameSettings* settings = JxlEncoderFrameSettingsCreate(enc, nullptr);
+    JxlEncoderFrameSettings* settings = Jxl().JxlEncoderFrameSettingsCreate(enc, nullptr);
     if (lossless) {
-        Check(JxlEncoderSetFrameLossless(settings, JXL_TRUE), "lossless mode");
+        Check(Jxl().JxlEncoderSetFrameLossless(settings, JXL_TRUE), "lossless mode");
     } else {
-        Check(JxlEncoderSetFrameDistance(settings, Distance), "the distance");
+        Check(Jxl().JxlEncoderSetFrameDistance(settings, Distance), "the distance");
     }
     const int channels = alpha ? 4 : 3;
     const std::vector<uint8_t> samples = RgbSamples(Image, channels);
     const JxlPixelFormat format{static_cast<uint32_t>(channels), JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
-    Check(JxlEncoderAddImageFrame(settings, &format, samples.data(), samples.size()), "the pixels");
-    JxlEncoderCloseInput(enc);
+    Check(Jxl().JxlEncoderAddImageFrame(settings, &format, samples.data(), samples.size()), "the pixels");
+    Jxl().JxlEncoderCloseInput(enc);
 
     std::vector<uint8_t> bytes(1 << 14);
     size_t used = 0;
     for (;;) {
         uint8_t* next = bytes.data() + used;
         size_t room = bytes.size() - used;
-        const JxlEncoderStatus status = JxlEncoderProcessOutput(enc, &next, &room);
+        const JxlEncoderStatus status = Jxl().JxlEncoderProcessOutput(enc, &next, &room);
         used = static_cast<size_t>(next - bytes.data());
         if (status == JXL_ENC_SUCCESS) break;
         if (status != JXL_ENC_NEED_MORE_OUTPUT) throw EInvalidGraphicOperation("Cannot save as JPEG XL: encoder error");

@@ -10,6 +10,7 @@
 #include "quenlix/codecs/TiffMemoryFile.h"
 #include "quenlix/codecs/TiffReader.h"
 #include "quenlix/codecs/TiffExifWriter.h"
+#include "quenlix/codecs/TiffLibrary.h"
 #include "quenlix/color/SrgbTransform.h"
 #include "quenlix/metadata/PhotoFixes.h"
 
@@ -44,20 +45,20 @@ void TTIFFBitmap::SaveToStream(TStream& Stream) {
     TTiffMemoryFile file({}, TTiffMemoryFile::TMode::Write);
     TIFF* tiff = file.Tiff();
     const auto fail = [&file] { throw EInvalidGraphicOperation("Cannot write TIFF file: " + file.Error()); };
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(image.Width()));
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(image.Height()));
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
-    TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    LibTiff().TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(image.Width()));
+    LibTiff().TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(image.Height()));
+    LibTiff().TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    LibTiff().TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
+    LibTiff().TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    LibTiff().TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    LibTiff().TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    LibTiff().TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    LibTiff().TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
     if (alpha) {
         const uint16_t kind = EXTRASAMPLE_UNASSALPHA;
-        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &kind);
+        LibTiff().TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &kind);
     }
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
+    LibTiff().TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, LibTiff().TIFFDefaultStripSize(tiff, 0));
     std::optional<TTiffExifWriter> exif;
     if (SavesMetadata()) exif.emplace(tiff, Metadata());
 
@@ -71,9 +72,9 @@ void TTIFFBitmap::SaveToStream(TStream& Stream) {
             q[2] = p[0];
             if (alpha) q[3] = p[3];
         }
-        if (TIFFWriteScanline(tiff, line.data(), static_cast<uint32_t>(y), 0) < 0) fail();
+        if (LibTiff().TIFFWriteScanline(tiff, line.data(), static_cast<uint32_t>(y), 0) < 0) fail();
     }
-    if (!TIFFWriteDirectory(tiff)) fail();
+    if (!LibTiff().TIFFWriteDirectory(tiff)) fail();
     file.Close();
     if (exif) {
         const std::vector<uint8_t> bytes = exif->Finish(file.Bytes());

@@ -5,6 +5,7 @@
 
 #include "framework/classes/Exceptions.h"
 #include "framework/graphics/PictureLimits.h"
+#include "quenlix/codecs/TiffLibrary.h"
 
 namespace quenlix {
 
@@ -19,15 +20,15 @@ int64_t TiffBlockPixelLimit(uint32_t Width, uint32_t Height) {
 
 void CheckTiffBlocks(TIFF* Tiff, uint32_t Width, uint32_t Height) {
     uint16_t bits = 1, samples = 1, planar = PLANARCONFIG_CONTIG;
-    TIFFGetFieldDefaulted(Tiff, TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetFieldDefaulted(Tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
-    TIFFGetFieldDefaulted(Tiff, TIFFTAG_PLANARCONFIG, &planar);
+    LibTiff().TIFFGetFieldDefaulted(Tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    LibTiff().TIFFGetFieldDefaulted(Tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    LibTiff().TIFFGetFieldDefaulted(Tiff, TIFFTAG_PLANARCONFIG, &planar);
     // A block of separate planes holds one sample a pixel.
     const int64_t blockSamples = planar == PLANARCONFIG_SEPARATE ? 1 : samples;
     const int64_t bytesPerPixel = std::max<int64_t>((int64_t{bits} * blockSamples + 7) / 8, 1);
-    const bool tiled = TIFFIsTiled(Tiff) != 0;
+    const bool tiled = LibTiff().TIFFIsTiled(Tiff) != 0;
     // libtiff's own figure: it counts the tile depth and chroma subsampling as it will.
-    const uint64_t bytes = tiled ? TIFFTileSize64(Tiff) : TIFFStripSize64(Tiff);
+    const uint64_t bytes = tiled ? LibTiff().TIFFTileSize64(Tiff) : LibTiff().TIFFStripSize64(Tiff);
     const int64_t limit = TiffBlockPixelLimit(Width, Height) * bytesPerPixel;
     if (bytes > static_cast<uint64_t>(limit))
         throw EInvalidGraphic(std::string("Invalid TIFF file: a ") + (tiled ? "tile" : "strip") + " of " +

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "framework/classes/Exceptions.h"
+#include "quenlix/codecs/TiffLibrary.h"
 
 namespace quenlix {
 
@@ -36,14 +37,14 @@ private:
 
 TTiffExifWriter::TTiffExifWriter(TIFF* Tiff, const TPictureMetadata& Metadata) : FBlock(TExifBlock::ForSaving(Metadata)) {
     if (!Metadata.Xmp.empty())
-        TIFFSetField(Tiff, TIFFTAG_XMLPACKET, static_cast<uint32_t>(Metadata.Xmp.size()), Metadata.Xmp.data());
+        LibTiff().TIFFSetField(Tiff, TIFFTAG_XMLPACKET, static_cast<uint32_t>(Metadata.Xmp.size()), Metadata.Xmp.data());
     if (!FBlock) return;
     for (uint16_t tag : TextTags)
         if (const std::string text = FBlock->Text(TExifDirectory::Main, tag); !text.empty())
-            TIFFSetField(Tiff, tag, text.c_str());
+            LibTiff().TIFFSetField(Tiff, tag, text.c_str());
     // Placeholders, pointed at the appended directories by Finish.
-    if (!FBlock->Entries(TExifDirectory::Exif).empty()) TIFFSetField(Tiff, TIFFTAG_EXIFIFD, uint64_t{0});
-    if (!FBlock->Entries(TExifDirectory::Gps).empty()) TIFFSetField(Tiff, TIFFTAG_GPSIFD, uint64_t{0});
+    if (!FBlock->Entries(TExifDirectory::Exif).empty()) LibTiff().TIFFSetField(Tiff, TIFFTAG_EXIFIFD, uint64_t{0});
+    if (!FBlock->Entries(TExifDirectory::Gps).empty()) LibTiff().TIFFSetField(Tiff, TIFFTAG_GPSIFD, uint64_t{0});
 }
 
 std::vector<uint8_t> TTiffExifWriter::Finish(const std::vector<uint8_t>& Written) const {

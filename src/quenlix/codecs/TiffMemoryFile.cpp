@@ -10,37 +10,38 @@
 #include "framework/graphics/BitmapImage.h"
 #include "framework/graphics/PictureLimits.h"
 #include "quenlix/codecs/TiffBlockLimit.h"
+#include "quenlix/codecs/TiffLibrary.h"
 
 namespace quenlix {
 
 TTiffMemoryFile::TTiffMemoryFile(std::vector<uint8_t> Bytes, TMode Mode) : FBytes(std::move(Bytes)) {
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    TIFFOpenOptions* options = LibTiff().TIFFOpenOptionsAlloc();
     if (!options) throw EOutOfMemory("Out of memory for a TIFF file");
-    TIFFOpenOptionsSetErrorHandlerExtR(options, ErrorHandler, this);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, WarningHandler, this);
+    LibTiff().TIFFOpenOptionsSetErrorHandlerExtR(options, ErrorHandler, this);
+    LibTiff().TIFFOpenOptionsSetWarningHandlerExtR(options, WarningHandler, this);
     // libtiff reads its cap only here, so it comes from the limits in force now.
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options, TiffAllocationCap());
+    LibTiff().TIFFOpenOptionsSetMaxSingleMemAlloc(options, TiffAllocationCap());
     // Read mode maps the bytes (MapProc hands libtiff the buffer itself): without
     // a mapping, libtiff refuses uncompressed tiles of sizes other than 1024-byte
     // multiples.
     FMapped = Mode == TMode::Read;
-    FTiff = TIFFClientOpenExt("memory", Mode == TMode::Read ? "r" : "w", this, ReadProc, WriteProc, SeekProc,
+    FTiff = LibTiff().TIFFClientOpenExt("memory", Mode == TMode::Read ? "r" : "w", this, ReadProc, WriteProc, SeekProc,
                               CloseProc, SizeProc, MapProc, UnmapProc, options);
-    TIFFOpenOptionsFree(options);
+    LibTiff().TIFFOpenOptionsFree(options);
     if (!FTiff)
         throw EInvalidGraphic(std::string(Mode == TMode::Read ? "Invalid TIFF file: " : "Cannot write TIFF file: ") +
                               Error());
 }
 
 TTiffMemoryFile::~TTiffMemoryFile() {
-    if (FTiff) TIFFCleanup(FTiff);
+    if (FTiff) LibTiff().TIFFCleanup(FTiff);
 }
 
 void TTiffMemoryFile::Close() {
     if (!FTiff) return;
     TIFF* tiff = FTiff;
     FTiff = nullptr;
-    TIFFClose(tiff);
+    LibTiff().TIFFClose(tiff);
 }
 
 tmsize_t TTiffMemoryFile::ReadProc(thandle_t Handle, void* Buffer, tmsize_t Size) {

@@ -6,6 +6,7 @@
 
 #include "framework/classes/Exceptions.h"
 #include "quenlix/codecs/TiffBlockLimit.h"
+#include "quenlix/codecs/TiffLibrary.h"
 #include "quenlix/color/SrgbTransform.h"
 
 namespace quenlix {
@@ -29,7 +30,7 @@ TTiffReader::TTiffReader(std::vector<uint8_t> Bytes) : FFile(std::move(Bytes), T
 void TTiffReader::Fail() { throw EInvalidGraphic("Invalid TIFF file: " + FFile.Error()); }
 
 bool TTiffReader::ReadsByLines(const TLayout& L) const {
-    if (TIFFIsTiled(FFile.Tiff()) || L.Planar != PLANARCONFIG_CONTIG) return false;
+    if (LibTiff().TIFFIsTiled(FFile.Tiff()) || L.Planar != PLANARCONFIG_CONTIG) return false;
     if (L.Bits != 8 && L.Bits != 16) return false;
     switch (L.Photometric) {
         // The alpha sample is read only where the pixel has room for it; a file
@@ -45,13 +46,13 @@ bool TTiffReader::ReadsByLines(const TLayout& L) const {
 TTiffReader::TLayout TTiffReader::Layout() const {
     TIFF* tiff = FFile.Tiff();
     TLayout layout;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &layout.Bits);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &layout.Samples);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &layout.Planar);
-    if (!TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &layout.Photometric)) layout.Photometric = PHOTOMETRIC_MINISBLACK;
+    LibTiff().TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &layout.Bits);
+    LibTiff().TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &layout.Samples);
+    LibTiff().TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &layout.Planar);
+    if (!LibTiff().TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &layout.Photometric)) layout.Photometric = PHOTOMETRIC_MINISBLACK;
     uint16_t extraCount = 0;
     uint16_t* extra = nullptr;
-    if (TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extra) && extraCount == 1) {
+    if (LibTiff().TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extra) && extraCount == 1) {
         layout.Alpha = true;  // an unspecified extra sample is taken as straight alpha
         layout.Associated = extra[0] == EXTRASAMPLE_ASSOCALPHA;
     }
@@ -60,15 +61,15 @@ TTiffReader::TLayout TTiffReader::Layout() const {
 
 bool TTiffReader::ReadsCmykLines(const TLayout& L) const {
     uint16_t inks = INKSET_CMYK;
-    TIFFGetFieldDefaulted(FFile.Tiff(), TIFFTAG_INKSET, &inks);
+    LibTiff().TIFFGetFieldDefaulted(FFile.Tiff(), TIFFTAG_INKSET, &inks);
     return L.Photometric == PHOTOMETRIC_SEPARATED && inks == INKSET_CMYK && L.Bits == 8 && L.Samples == 4 &&
-           !L.Alpha && L.Planar == PLANARCONFIG_CONTIG && !TIFFIsTiled(FFile.Tiff());
+           !L.Alpha && L.Planar == PLANARCONFIG_CONTIG && !LibTiff().TIFFIsTiled(FFile.Tiff());
 }
 
 std::shared_ptr<TBitmapImage> TTiffReader::ReadFirstPage(const TSrgbTransform* Cmyk) {
     TIFF* tiff = FFile.Tiff();
     uint32_t width = 0, height = 0;
-    if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height)) Fail();
+    if (!LibTiff().TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) || !LibTiff().TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height)) Fail();
     const auto side = [](uint32_t v) { return static_cast<int32_t>(std::min<uint32_t>(v, INT32_MAX)); };
     TBitmapImage::CheckSize(side(width), side(height));
     if (width == 0 || height == 0) throw EInvalidGraphic("Invalid TIFF file: the page is empty");
@@ -88,13 +89,13 @@ TPhotoMetadata TTiffReader::Metadata() const {
     TPhotoMetadata metadata;
     TIFF* tiff = FFile.Tiff();
     uint16_t orientation = 0;
-    if (TIFFGetField(tiff, TIFFTAG_ORIENTATION, &orientation)) metadata.Orientation = orientation;
+    if (LibTiff().TIFFGetField(tiff, TIFFTAG_ORIENTATION, &orientation)) metadata.Orientation = orientation;
     uint32_t size = 0;
     const uint8_t* profile = nullptr;
-    if (TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &size, &profile) && profile != nullptr)
+    if (LibTiff().TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &size, &profile) && profile != nullptr)
         metadata.ICCProfile.assign(profile, profile + size);
     const uint8_t* xmp = nullptr;
-    if (TIFFGetField(tiff, TIFFTAG_XMLPACKET, &size, &xmp) && xmp != nullptr) metadata.Xmp.assign(xmp, xmp + size);
+    if (LibTiff().TIFFGetField(tiff, TIFFTAG_XMLPACKET, &size, &xmp) && xmp != nullptr) metadata.Xmp.assign(xmp, xmp + size);
     return metadata;
 }
 
@@ -107,11 +108,11 @@ TColorInput TTiffReader::ColorInput() const {
 
 void TTiffReader::ReadCmykLines(const TSrgbTransform& Transform, TBitmapImage& Image) {
     TIFF* tiff = FFile.Tiff();
-    const tmsize_t lineSize = TIFFScanlineSize(tiff);
+    const tmsize_t lineSize = LibTiff().TIFFScanlineSize(tiff);
     if (lineSize <= 0 || static_cast<size_t>(lineSize) < static_cast<size_t>(Image.Width()) * 4) Fail();
     std::vector<uint8_t> line(static_cast<size_t>(lineSize));
     for (int32_t y = 0; y < Image.Height(); ++y) {
-        if (TIFFReadScanline(tiff, line.data(), static_cast<uint32_t>(y), 0) < 0) Fail();
+        if (LibTiff().TIFFReadScanline(tiff, line.data(), static_cast<uint32_t>(y), 0) < 0) Fail();
         uint8_t* row = Image.ScanLine(y);
         Transform.Row(line.data(), row, Image.Width());
         for (int32_t x = 0; x < Image.Width(); ++x) row[4 * x + 3] = 0;
@@ -120,18 +121,18 @@ void TTiffReader::ReadCmykLines(const TSrgbTransform& Transform, TBitmapImage& I
 
 void TTiffReader::ReadLines(const TLayout& L, TBitmapImage& Image) {
     TIFF* tiff = FFile.Tiff();
-    const tmsize_t lineSize = TIFFScanlineSize(tiff);
+    const tmsize_t lineSize = LibTiff().TIFFScanlineSize(tiff);
     const size_t needed = static_cast<size_t>(Image.Width()) * L.Samples * (L.Bits / 8);
     if (lineSize <= 0 || static_cast<size_t>(lineSize) < needed) Fail();
     std::vector<uint8_t> line(static_cast<size_t>(lineSize));
 
     uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
-    if (L.Photometric == PHOTOMETRIC_PALETTE && !TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue)) Fail();
+    if (L.Photometric == PHOTOMETRIC_PALETTE && !LibTiff().TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue)) Fail();
     const size_t paletteSize = size_t{1} << L.Bits;
     const bool inverted = L.Photometric == PHOTOMETRIC_MINISWHITE;
 
     for (int32_t y = 0; y < Image.Height(); ++y) {
-        if (TIFFReadScanline(tiff, line.data(), static_cast<uint32_t>(y), 0) < 0) Fail();
+        if (LibTiff().TIFFReadScanline(tiff, line.data(), static_cast<uint32_t>(y), 0) < 0) Fail();
         auto sample = [&](int32_t x, int s) -> uint32_t {
             const size_t at = static_cast<size_t>(x) * L.Samples + static_cast<size_t>(s);
             if (L.Bits == 8) return line[at];
@@ -182,21 +183,21 @@ void TTiffReader::ReadLines(const TLayout& L, TBitmapImage& Image) {
 void TTiffReader::ReadRGBA(TBitmapImage& Image, bool& Alpha) {
     TIFF* tiff = FFile.Tiff();
     char message[1024] = {};
-    if (!TIFFRGBAImageOK(tiff, message)) throw EInvalidGraphic(std::string("Unsupported TIFF file: ") + message);
+    if (!LibTiff().TIFFRGBAImageOK(tiff, message)) throw EInvalidGraphic(std::string("Unsupported TIFF file: ") + message);
     TIFFRGBAImage reader;
     // Stop on the first error: otherwise libtiff reports a damaged strip or
     // tile and goes on, leaving its rows as whatever the last good one held.
-    if (!TIFFRGBAImageBegin(&reader, tiff, 1, message))
+    if (!LibTiff().TIFFRGBAImageBegin(&reader, tiff, 1, message))
         throw EInvalidGraphic(std::string("Unsupported TIFF file: ") + message);
     // The stored order: what the orientation asks for is done, when asked,
     // for every kind of page alike.
     reader.req_orientation = reader.orientation;
     // The raster's words are R, G, B, A in memory: straight into the image's rows.
-    const int ok = TIFFRGBAImageGet(&reader, reinterpret_cast<uint32_t*>(Image.Bits()),
+    const int ok = LibTiff().TIFFRGBAImageGet(&reader, reinterpret_cast<uint32_t*>(Image.Bits()),
                                     static_cast<uint32_t>(Image.Width()), static_cast<uint32_t>(Image.Height()));
     // libtiff hands back premultiplied colour for either kind of alpha.
     const bool premultiplied = reader.alpha != 0;
-    TIFFRGBAImageEnd(&reader);
+    LibTiff().TIFFRGBAImageEnd(&reader);
     if (!ok) Fail();
     Alpha = premultiplied;
     for (int32_t y = 0; y < Image.Height(); ++y) {

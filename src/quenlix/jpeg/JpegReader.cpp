@@ -129,6 +129,20 @@ void TJpegReader::ReadHeader() {
     }
 }
 
+size_t TJpegReader::WholeImageCoefficientBytes() const {
+    const jpeg_decompress_struct& info = F->info;
+    if (!jpeg_has_multiple_scans(const_cast<jpeg_decompress_struct*>(&info))) return 0;
+    // As libjpeg's coefficient controller asks for them: whole sample groups.
+    const auto roundUp = [](size_t Value, size_t Step) { return (Value + Step - 1) / Step * Step; };
+    size_t bytes = 0;
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info& component = info.comp_info[c];
+        bytes += roundUp(component.width_in_blocks, static_cast<size_t>(component.h_samp_factor)) *
+                 roundUp(component.height_in_blocks, static_cast<size_t>(component.v_samp_factor)) * sizeof(JBLOCK);
+    }
+    return bytes;
+}
+
 int64_t TJpegReader::ImageWidth() const { return F->info.image_width; }
 int64_t TJpegReader::ImageHeight() const { return F->info.image_height; }
 int32_t TJpegReader::OutputWidth() const { return F->Width(); }

@@ -50,6 +50,10 @@ public:
     // The image's size as the header gives it; after ReadHeader.
     int64_t ImageWidth() const;
     int64_t ImageHeight() const;
+    // The bytes of DCT coefficients libjpeg keeps for the whole image while it
+    // reads a file of several scans (a progressive one), in one block per
+    // component; 0 for a file of one scan. After ReadHeader.
+    size_t WholeImageCoefficientBytes() const;
     // The size of the decoded rows; after Start.
     int32_t OutputWidth() const;
     int32_t OutputHeight() const;

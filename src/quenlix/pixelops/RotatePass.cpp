@@ -19,6 +19,8 @@ namespace {
 constexpr int32_t Tile = 32;
 // Pixels per thread below which the turn stays on the calling thread.
 constexpr int64_t MinPixelsPerThread = 262144;
+// Targets from this size on are written with streaming stores.
+constexpr size_t StreamingBytes = size_t{8} << 20;
 
 // Where target pixel (tx, ty) comes from in a source of Width x Height:
 // a clockwise turn takes target column tx from source row Height - 1 - tx,
@@ -63,7 +65,10 @@ void MoveTile24(const TSourceWalk& From, TBitmapImage& Target, int32_t Top, int3
 }
 
 // A picture with alpha keeps its fourth byte; the device format's is cleared.
-template <uint32_t Kept>
+// Streaming: the target's rows are 16-byte aligned, and its blocks are stored
+// past the caches (the picture is far larger than they are, and a plain store
+// would first read each line of the target it fills).
+template <uint32_t Kept, bool Streaming>
 void MoveTile32(const TSourceWalk& From, TBitmapImage& Target, int32_t Top, int32_t Bottom, int32_t Left,
                 int32_t Right) {
 #if defined(__SSE2__)
@@ -88,9 +93,14 @@ void MoveTile32(const TSourceWalk& From, TBitmapImage& Target, int32_t Top, int3
             const __m128i high23 = _mm_unpackhi_epi32(run[2], run[3]);
             const __m128i rows[4] = {_mm_unpacklo_epi64(low01, low23), _mm_unpackhi_epi64(low01, low23),
                                      _mm_unpacklo_epi64(high01, high23), _mm_unpackhi_epi64(high01, high23)};
-            for (int j = 0; j < 4; ++j)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(Target.ScanLine(ty + j) + 4 * static_cast<int64_t>(tx)),
-                                 _mm_and_si128(rows[j], colour));
+            for (int j = 0; j < 4; ++j) {
+                auto* out = reinterpret_cast<__m128i*>(Target.ScanLine(ty + j) + 4 * static_cast<int64_t>(tx));
+                if constexpr (Streaming) {
+                    _mm_stream_si128(out, _mm_and_si128(rows[j], colour));
+                } else {
+                    _mm_storeu_si128(out, _mm_and_si128(rows[j], colour));
+                }
+            }
         }
     }
     if (blockRight < Right) MoveTile<uint32_t, Kept>(From, Target, Top, blockBottom, blockRight, Right);
@@ -100,14 +110,30 @@ void MoveTile32(const TSourceWalk& From, TBitmapImage& Target, int32_t Top, int3
 #endif
 }
 
+// Whether a 32-bit target takes streaming stores: rows 16-byte aligned (tiles
+// start at multiples of 32 pixels) and far larger than the caches.
+bool StreamsInto(const TBitmapImage& Target) {
+#if defined(__SSE2__)
+    return Target.Stride() % 16 == 0 && reinterpret_cast<uintptr_t>(Target.ScanLine(0)) % 16 == 0 &&
+           Target.SizeInBytes() >= StreamingBytes;
+#else
+    (void)Target;
+    return false;
+#endif
+}
+
 void MoveTileOf(int Bytes, const TSourceWalk& From, TBitmapImage& Target, int32_t Top, int32_t Bottom, int32_t Left,
                 int32_t Right) {
     switch (Bytes) {
         case 2: return MoveTile<uint16_t, 0xFFFF>(From, Target, Top, Bottom, Left, Right);
         case 3: return MoveTile24(From, Target, Top, Bottom, Left, Right);
         default:
-            if (Target.HasAlpha()) return MoveTile32<0xFFFFFFFF>(From, Target, Top, Bottom, Left, Right);
-            return MoveTile32<0x00FFFFFF>(From, Target, Top, Bottom, Left, Right);
+            if (StreamsInto(Target)) {
+                if (Target.HasAlpha()) return MoveTile32<0xFFFFFFFF, true>(From, Target, Top, Bottom, Left, Right);
+                return MoveTile32<0x00FFFFFF, true>(From, Target, Top, Bottom, Left, Right);
+            }
+            if (Target.HasAlpha()) return MoveTile32<0xFFFFFFFF, false>(From, Target, Top, Bottom, Left, Right);
+            return MoveTile32<0x00FFFFFF, false>(From, Target, Top, Bottom, Left, Right);
     }
 }
 
@@ -147,6 +173,9 @@ std::unique_ptr<TBitmapImage> TRotatePass::Turned(const TBitmapImage& Image, TRo
                 MoveTileOf(bytes, from, *target, top, bottom, left, std::min(left + Tile, width));
             ClearFiller(*target, top, bottom);
         }
+#if defined(__SSE2__)
+        _mm_sfence();  // the streamed stores are seen before the image is handed on
+#endif
     });
     return target;
 }

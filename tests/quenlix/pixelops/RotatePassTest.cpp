@@ -47,6 +47,27 @@ TEST(RotatePass, TiledTurnGivesTheReferenceBytes) {
     }
 }
 
+// A large turn may get the memory of a picture freed just before (kept for
+// reuse, full of its old bytes): every target byte, filler included, is still
+// written. 24-bit rows of an odd width have filler; 32-bit ones a fourth byte,
+// and targets of whole 16-byte rows take streaming stores.
+TEST(RotatePass, LargeTurnIntoReusedMemoryGivesTheReferenceBytes) {
+    for (const TPixelFormat format : {pf24bit, pf32bit}) {
+        for (const int32_t height : {1003, 1004}) {
+            const TBitmapImage image = RandomImage(1999, height, format, 9);
+            for (const TRotation turn : {TRotation::Clockwise, TRotation::CounterClockwise}) {
+                {
+                    TBitmapImage old(image.Height(), image.Width(), format);
+                    std::memset(old.Bits(), 0xA5, old.SizeInBytes());
+                }
+                const auto fast = TRotatePass::Turned(image, turn);
+                const auto plain = TRotatePass::TurnedReference(image, turn);
+                EXPECT_TRUE(SameBytes(*fast, *plain)) << format << " " << height;
+            }
+        }
+    }
+}
+
 // A picture with alpha turns with its alpha, in both paths alike.
 TEST(RotatePass, TurnsAlphaWithItsColour) {
     for (const int32_t side : {3, 33, 97}) {
