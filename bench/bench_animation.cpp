@@ -82,6 +82,14 @@ std::string GifAnimation(int Side) {
     GifFileType* gif = EGifOpen(&bytes, AppendGif, &error);
     EGifSetGifVersion(gif, true);
     EGifPutScreenDesc(gif, Side, Side, 8, 0, map);
+    // Loops for ever (NETSCAPE2.0, count 0): without it the file plays once,
+    // and a playing benchmark would time a stopped animation after Frames frames.
+    static const GifByteType application[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+    static const GifByteType forever[] = {1, 0, 0};
+    EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE);
+    EGifPutExtensionBlock(gif, sizeof application, application);
+    EGifPutExtensionBlock(gif, sizeof forever, forever);
+    EGifPutExtensionTrailer(gif);
     std::vector<GifPixelType> line(static_cast<size_t>(Side));
     for (int i = 0; i < Frames; ++i) {
         GraphicsControlBlock gcb{};
@@ -228,10 +236,14 @@ void BM_PlayGifAtDelays(benchmark::State& State) {
         control.Picture()->SetGraphic(gif.get());
         control.SetAnimate(true);
         const int32_t delay = gif->FrameDelay(0);
+        int64_t shown = 0;
+        control.OnFrame = [&shown](TObject*) { ++shown; };
         for (auto _ : State) {
             clock.AdvanceTimers(delay);
             control.Repaint();
         }
+        // Every iteration must have shown a frame, or the figure means nothing.
+        if (shown != static_cast<int64_t>(State.iterations())) State.SkipWithError("a frame was not shown each iteration");
         State.counters["cpu_share"] = benchmark::Counter(
             static_cast<double>(State.iterations()) * (delay / 1000.0), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     }
