@@ -138,9 +138,13 @@ TEST(SmoothStretch, TransparentPixelsLendNoColour) {
         for (int y = 0; y < size.Y; ++y)
             for (int x = 0; x < size.X; ++x) {
                 const uint32_t p = PixelAt(*out, x, y);
-                if ((p >> 24) != 0) EXPECT_EQ(p & 0xFFFFFF, 0x0000FFu) << x << "," << y;
+                if ((p >> 24) != 0) {
+                    EXPECT_EQ(p & 0xFFFFFF, 0x0000FFu) << x << "," << y;
+                }
             }
-        if (size.X == 2) EXPECT_EQ(PixelAt(*out, 0, 0), 0x800000FFu);  // half covered: alpha 128
+        if (size.X == 2) {
+            EXPECT_EQ(PixelAt(*out, 0, 0), 0x800000FFu);  // half covered: alpha 128
+        }
     }
 }
 
