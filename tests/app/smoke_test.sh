@@ -13,42 +13,10 @@ resources=${2:?$usage}
 quenlix=${3:?$usage}
 title="TQuenlix component DEMO"
 
-for tool in Xvfb xdotool import; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (scripts/install-deps installs it)"
-    exit 77
-  fi
-done
-
-work=$(mktemp -d)
-xvfb_pid=""
-demo_pid=""
-cleanup() {
-  [[ -n "$demo_pid" ]] && kill "$demo_pid" 2>/dev/null
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  [[ -n "${DISPLAY:-}" ]] && import -window root "$work/failure.png" 2>/dev/null &&
-    cp "$work/failure.png" "${TMPDIR:-/tmp}/quenlix-smoke-failure.png" &&
-    echo "screen at the failure: ${TMPDIR:-/tmp}/quenlix-smoke-failure.png"
-  exit 1
-}
-step() { echo "-- $*"; }
-
-# Xvfb picks a free display itself and writes its number to fd 5.
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-[[ -s "$work/display" ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(head -n 1 "$work/display")
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset WAYLAND_DISPLAY
+SMOKE_NAME=smoke
+SMOKE_TOOLS="Xvfb xdotool import"
+# shellcheck source=../support/xvfb_session.sh
+source "$(dirname "$0")/../support/xvfb_session.sh"
 
 # The picture named on the command line: the start-up picture inverted, so that
 # Effects, Invert on the start-up picture shows it again.
@@ -56,7 +24,7 @@ unset WAYLAND_DISPLAY
 
 step "start the demo on $DISPLAY with a picture"
 QT_QPA_PLATFORM=xcb "$demo" "$work/inverted.bmp" >"$work/demo.log" 2>&1 &
-demo_pid=$!
+app_pid=$!
 window=$(timeout 20 xdotool search --sync --name "^$title\$" | head -n 1)
 [[ -n "$window" ]] || fail "the window did not appear: $(cat "$work/demo.log")"
 eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
@@ -254,12 +222,12 @@ sleep 1
 step "click Close"
 xdotool mousemove --window "$window" $((400 + 37)) $((menu + 292 + 12)) click 1
 for _ in $(seq 100); do
-  kill -0 "$demo_pid" 2>/dev/null || break
+  kill -0 "$app_pid" 2>/dev/null || break
   sleep 0.1
 done
-kill -0 "$demo_pid" 2>/dev/null && fail "the demo is still running after Close"
-wait "$demo_pid"
+kill -0 "$app_pid" 2>/dev/null && fail "the demo is still running after Close"
+wait "$app_pid"
 status=$?
-demo_pid=""
+app_pid=""
 [[ $status -eq 0 ]] || fail "exit code $status"
 echo "PASS: the demo ran, followed every step and ended with exit code 0"
