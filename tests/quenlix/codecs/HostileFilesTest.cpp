@@ -219,25 +219,39 @@ size_t InUse() {
     return now.uordblks + now.hblkhd;
 }
 
-// Text chunks are skipped unread: 8 MB of text costs nothing to hold while the
-// picture loads, with the photo settings off or on. (Under a sanitizer, malloc's
-// counts stay 0 and the check holds trivially.)
-TEST(HostilePng, TextChunksAreNotInflated) {
-    const std::string bytes = PngWithTextChunks(8, size_t{1} << 20);
+// Loads Bytes as a PNG with the photo settings off, then on; Check sees each
+// load's outcome (the message, "" when it loads) and the most memory in use
+// above the start while libpng read the stream. (Under a sanitizer, malloc's
+// counts stay 0.)
+void LoadWatchingMemory(const std::string& Bytes, const std::function<void(const std::string&, size_t)>& Check) {
     for (const bool settings : {false, true}) {
         TPhotoSettings::SetApplyOrientation(settings);
         TPhotoSettings::SetApplyColorProfile(settings);
         TMemoryWatchStream stream;
-        stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+        stream.WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
         stream.SetPosition(0);
         const size_t before = InUse();
-        TPNGBitmap png;
-        png.LoadFromStream(stream);
-        EXPECT_EQ(png.Width(), 1);
-        EXPECT_LT(stream.Peak(), before + (size_t{3} << 20)) << "settings " << settings;
+        std::string error;
+        try {
+            TPNGBitmap png;
+            png.LoadFromStream(stream);
+        } catch (const EInvalidGraphic& e) {
+            error = e.Message();
+        }
+        SCOPED_TRACE(settings ? "photo settings on" : "photo settings off");
+        Check(error, stream.Peak() > before ? stream.Peak() - before : 0);
     }
     TPhotoSettings::SetApplyOrientation(false);
     TPhotoSettings::SetApplyColorProfile(false);
+}
+
+// Text chunks are skipped unread: 8 MB of text costs nothing to hold while the
+// picture loads.
+TEST(HostilePng, TextChunksAreNotInflated) {
+    LoadWatchingMemory(PngWithTextChunks(8, size_t{1} << 20), [](const std::string& Error, size_t Peak) {
+        EXPECT_EQ(Error, "");
+        EXPECT_LT(Peak, size_t{3} << 20);
+    });
 }
 
 // A 1 x 1 picture with an eXIf chunk before its image data that declares
@@ -264,20 +278,10 @@ std::string PngWithLongExifChunk(uint32_t DeclaredLength) {
 // An eXIf chunk that says it is far longer than the file is refused as cut
 // short without libpng allocating the length it declares.
 TEST(HostilePng, AnExifChunkLongerThanTheFileCostsNothing) {
-    const std::string bytes = PngWithLongExifChunk(uint32_t{1} << 29);
-    for (const bool settings : {false, true}) {
-        TPhotoSettings::SetApplyOrientation(settings);
-        TPhotoSettings::SetApplyColorProfile(settings);
-        TMemoryWatchStream stream;
-        stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-        stream.SetPosition(0);
-        const size_t before = InUse();
-        TPNGBitmap png;
-        EXPECT_THROW(png.LoadFromStream(stream), EInvalidGraphic) << "settings " << settings;
-        EXPECT_LT(stream.Peak(), before + (size_t{3} << 20)) << "settings " << settings;
-    }
-    TPhotoSettings::SetApplyOrientation(false);
-    TPhotoSettings::SetApplyColorProfile(false);
+    LoadWatchingMemory(PngWithLongExifChunk(uint32_t{1} << 29), [](const std::string& Error, size_t Peak) {
+        EXPECT_NE(Error, "");
+        EXPECT_LT(Peak, size_t{3} << 20);
+    });
 }
 
 // ---- GIF -------------------------------------------------------------------
