@@ -7,6 +7,7 @@
 #include <lcms2.h>
 #include <libheif/heif.h>
 
+#include <memory>
 #include <stdexcept>
 
 #include "framework/classes/Stream.h"
@@ -267,71 +268,71 @@ TFixture MakeHeif(const THeifFixtureKind& Kind) {
     return fixture;
 }
 
-TFixture DecodeHeifAsLibrary(const std::string& Bytes) {
-    heif_context* context = heif_context_alloc();
+namespace {
+
+// The primary image of a file decoded by libheif alone, to interleaved RGB(A)
+// of 8 bits or, deeper, 16-bit little-endian samples.
+struct THeifDecoded {
+    struct TFree {
+        void operator()(heif_context* Context) const { heif_context_free(Context); }
+        void operator()(heif_image_handle* Handle) const { heif_image_handle_release(Handle); }
+        void operator()(heif_image* Image) const { heif_image_release(Image); }
+    };
+    std::unique_ptr<heif_context, TFree> Context{heif_context_alloc()};
+    std::unique_ptr<heif_image_handle, TFree> Handle;
+    std::unique_ptr<heif_image, TFree> Image;
+    bool Alpha = false;
+    int Bits = 8;
+};
+
+THeifDecoded DecodePrimaryImage(const std::string& Bytes) {
+    THeifDecoded decoded;
+    heif_context* context = decoded.Context.get();
+    heif_context_set_max_decoding_threads(context, 0);  // see HeifReader.cpp: tile threads are unreliable
+    Check(heif_context_read_from_memory_without_copy(context, Bytes.data(), Bytes.size(), nullptr), "read");
     heif_image_handle* handle = nullptr;
+    Check(heif_context_get_primary_image_handle(context, &handle), "primary");
+    decoded.Handle.reset(handle);
+    decoded.Alpha = heif_image_handle_has_alpha_channel(handle) != 0;
+    decoded.Bits = heif_image_handle_get_luma_bits_per_pixel(handle);
+    const bool alpha = decoded.Alpha;
+    const heif_chroma chroma =
+        decoded.Bits > 8 ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
+                          : (alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
     heif_image* image = nullptr;
+    Check(heif_decode_image(handle, &image, heif_colorspace_RGB, chroma, nullptr), "decode");
+    decoded.Image.reset(image);
+    return decoded;
+}
+
+}  // namespace
+
+TFixture DecodeHeifAsLibrary(const std::string& Bytes) {
+    const auto decoded = DecodePrimaryImage(Bytes);
     TFixture fixture;
     fixture.Bytes = Bytes;
-    try {
-        heif_context_set_max_decoding_threads(context, 0);  // see HeifReader.cpp: tile threads are unreliable
-        Check(heif_context_read_from_memory_without_copy(context, Bytes.data(), Bytes.size(), nullptr), "read");
-        Check(heif_context_get_primary_image_handle(context, &handle), "primary");
-        fixture.HasAlpha = heif_image_handle_has_alpha_channel(handle) != 0;
-        const int bits = heif_image_handle_get_luma_bits_per_pixel(handle);
-        const heif_chroma chroma =
-            bits > 8 ? (fixture.HasAlpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
-                     : (fixture.HasAlpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
-        Check(heif_decode_image(handle, &image, heif_colorspace_RGB, chroma, nullptr), "decode");
-        fixture.Width = heif_image_get_width(image, heif_channel_interleaved);
-        fixture.Height = heif_image_get_height(image, heif_channel_interleaved);
-        ReadInterleaved(image, fixture.HasAlpha, bits, fixture);
-    } catch (...) {
-        heif_image_release(image);
-        heif_image_handle_release(handle);
-        heif_context_free(context);
-        throw;
-    }
-    heif_image_release(image);
-    heif_image_handle_release(handle);
-    heif_context_free(context);
+    fixture.HasAlpha = decoded.Alpha;
+    fixture.Width = heif_image_get_width(decoded.Image.get(), heif_channel_interleaved);
+    fixture.Height = heif_image_get_height(decoded.Image.get(), heif_channel_interleaved);
+    ReadInterleaved(decoded.Image.get(), fixture.HasAlpha, decoded.Bits, fixture);
     return fixture;
 }
 
 THeifSamples DecodeHeifSamples(const std::string& Bytes) {
-    heif_context* context = heif_context_alloc();
-    heif_image_handle* handle = nullptr;
-    heif_image* image = nullptr;
+    const auto decoded = DecodePrimaryImage(Bytes);
     THeifSamples samples;
-    try {
-        heif_context_set_max_decoding_threads(context, 0);
-        Check(heif_context_read_from_memory_without_copy(context, Bytes.data(), Bytes.size(), nullptr), "read");
-        Check(heif_context_get_primary_image_handle(context, &handle), "primary");
-        const bool alpha = heif_image_handle_has_alpha_channel(handle) != 0;
-        samples.Bits = heif_image_handle_get_luma_bits_per_pixel(handle);
-        samples.Channels = alpha ? 4 : 3;
-        const bool deep = samples.Bits > 8;
-        const heif_chroma chroma = deep ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
-                                        : (alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
-        Check(heif_decode_image(handle, &image, heif_colorspace_RGB, chroma, nullptr), "decode");
-        const int width = heif_image_get_width(image, heif_channel_interleaved);
-        const int height = heif_image_get_height(image, heif_channel_interleaved);
-        int stride = 0;
-        const uint8_t* plane = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
-        for (int y = 0; y < height; ++y) {
-            const uint8_t* row = plane + size_t(y) * size_t(stride);
-            for (int i = 0; i < width * samples.Channels; ++i)
-                samples.Values.push_back(deep ? uint16_t(row[2 * i] | row[2 * i + 1] << 8) : row[i]);
-        }
-    } catch (...) {
-        heif_image_release(image);
-        heif_image_handle_release(handle);
-        heif_context_free(context);
-        throw;
+    samples.Bits = decoded.Bits;
+    samples.Channels = decoded.Alpha ? 4 : 3;
+    const bool deep = samples.Bits > 8;
+    const int width = heif_image_get_width(decoded.Image.get(), heif_channel_interleaved);
+    const int height = heif_image_get_height(decoded.Image.get(), heif_channel_interleaved);
+    int stride = 0;
+    const uint8_t* plane = heif_image_get_plane_readonly(decoded.Image.get(), heif_channel_interleaved, &stride);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = plane + size_t(y) * size_t(stride);
+        for (int i = 0; i < width * samples.Channels; ++i)
+            samples.Values.push_back(deep ? uint16_t(row[2 * i] | row[2 * i + 1] << 8) : row[i]);
     }
-    heif_image_release(image);
-    heif_image_handle_release(handle);
-    heif_context_free(context);
     return samples;
 }
 
