@@ -26,6 +26,8 @@
 #include "quenlix/jpeg/JPEGBitmap.h"
 #include "quenlix/control/Quenlix.h"
 
+#include "BenchSupport.h"
+
 using namespace quenlix;
 
 namespace {
@@ -262,27 +264,10 @@ private:
 
 // ---------------------------------------------------------------- memory
 
-long StatusKilobytes(const char* Field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const size_t length = std::strlen(Field);
-    while (std::getline(status, line)) {
-        if (line.compare(0, length, Field) == 0) return std::strtol(line.c_str() + length + 1, nullptr, 10);
-    }
-    return -1;
-}
-
 // Peak resident memory of Action above the resident size before it, in bytes per
 // output pixel; the peak is reset through /proc/self/clear_refs.
 double PeakBytesPerPixel(const std::function<void()>& Action, int64_t Pixels) {
-    {
-        std::ofstream clear("/proc/self/clear_refs");
-        clear << "5";
-    }
-    const long before = StatusKilobytes("VmRSS:");
-    Action();
-    const long peak = StatusKilobytes("VmHWM:");
-    return (peak - before) * 1024.0 / static_cast<double>(Pixels);
+    return bench::PeakBytesAbove(Action) / static_cast<double>(Pixels);
 }
 
 void PrintMemory() {

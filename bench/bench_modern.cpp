@@ -30,6 +30,8 @@
 #include "quenlix/codecs/HEIFBitmap.h"
 #include "quenlix/codecs/JXLBitmap.h"
 
+#include "BenchSupport.h"
+
 using namespace quenlix;
 
 namespace {
@@ -55,21 +57,7 @@ const TSize& Size() {
 const TBitmap& Sample() {
     static TBitmap bitmap;
     static const bool made = [] {
-        const int32_t Width = Size().Width, Height = Size().Height;
-        auto image = std::make_shared<TBitmapImage>(Width, Height, pfDevice);
-        uint32_t noise = 12345;
-        for (int32_t y = 0; y < Height; ++y) {
-            uint8_t* p = image->ScanLine(y);
-            for (int32_t x = 0; x < Width; ++x, p += 4) {
-                noise = noise * 1664525u + 1013904223u;
-                const int n = static_cast<int>(noise >> 29);
-                p[0] = static_cast<uint8_t>(128 + 100 * std::sin(x * 0.002) + n);
-                p[1] = static_cast<uint8_t>(128 + 90 * std::cos(y * 0.003) + n);
-                p[2] = static_cast<uint8_t>((x + y) / 40 + n);
-                p[3] = 0;
-            }
-        }
-        bitmap.SetImage(std::move(image));
+        bitmap.SetImage(bench::PhotoLikeImage(Size().Width, Size().Height));
         return true;
     }();
     (void)made;
@@ -180,26 +168,9 @@ void BM_AvifPlainLibheif(benchmark::State& State) { PlainHeif(State, AvifFile())
 void BM_JxlIntoBitmap(benchmark::State& State) { LoadIntoBitmap<TJXLBitmap>(State, JxlFile()); }
 void BM_JxlPlainLibjxl(benchmark::State& State) { PlainJxl(State); }
 
-long StatusKilobytes(const char* Field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const size_t length = std::strlen(Field);
-    while (std::getline(status, line))
-        if (line.compare(0, length, Field) == 0) return std::strtol(line.c_str() + length + 1, nullptr, 10);
-    return -1;
-}
-
 // Peak resident memory of Action above the resident size before it, in MB;
 // the peak is reset through /proc/self/clear_refs.
-double PeakMegabytes(const std::function<void()>& Action) {
-    {
-        std::ofstream clear("/proc/self/clear_refs");
-        clear << "5";
-    }
-    const long before = StatusKilobytes("VmRSS:");
-    Action();
-    return double(StatusKilobytes("VmHWM:") - before) / 1024.0;
-}
+double PeakMegabytes(const std::function<void()>& Action) { return bench::PeakBytesAbove(Action) / (1024.0 * 1024.0); }
 
 void PrintMemory() {
     const struct {

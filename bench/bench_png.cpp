@@ -23,6 +23,8 @@
 #include "framework/classes/Stream.h"
 #include "quenlix/codecs/PNGBitmap.h"
 
+#include "BenchSupport.h"
+
 using namespace quenlix;
 
 namespace {
@@ -35,20 +37,7 @@ constexpr int32_t Height = 4000;
 const TPNGBitmap& Sample() {
     static TPNGBitmap bitmap;
     static const bool made = [] {
-        auto image = std::make_shared<TBitmapImage>(Width, Height, pfDevice);
-        uint32_t noise = 12345;
-        for (int32_t y = 0; y < Height; ++y) {
-            uint8_t* p = image->ScanLine(y);
-            for (int32_t x = 0; x < Width; ++x, p += 4) {
-                noise = noise * 1664525u + 1013904223u;
-                const int n = static_cast<int>(noise >> 29);
-                p[0] = static_cast<uint8_t>(128 + 100 * std::sin(x * 0.002) + n);
-                p[1] = static_cast<uint8_t>(128 + 90 * std::cos(y * 0.003) + n);
-                p[2] = static_cast<uint8_t>((x + y) / 40 + n);
-                p[3] = 0;
-            }
-        }
-        bitmap.SetImage(std::move(image));
+        bitmap.SetImage(bench::PhotoLikeImage(Width, Height));
         return true;
     }();
     (void)made;
@@ -159,26 +148,10 @@ BENCHMARK(BM_PngDecode_Plain)->Unit(benchmark::kMillisecond)->MeasureProcessCPUT
 BENCHMARK(BM_PngEncode_Ours)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_PngEncode_Plain)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
-long StatusKilobytes(const char* Field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const size_t length = std::strlen(Field);
-    while (std::getline(status, line))
-        if (line.compare(0, length, Field) == 0) return std::strtol(line.c_str() + length + 1, nullptr, 10);
-    return -1;
-}
-
 // Peak resident memory of Action above the resident size before it, in bytes per
 // pixel; the peak is reset through /proc/self/clear_refs.
 double PeakBytesPerPixel(const std::function<void()>& Action) {
-    {
-        std::ofstream clear("/proc/self/clear_refs");
-        clear << "5";
-    }
-    const long before = StatusKilobytes("VmRSS:");
-    Action();
-    const long peak = StatusKilobytes("VmHWM:");
-    return (peak - before) * 1024.0 / (double(Width) * Height);
+    return bench::PeakBytesAbove(Action) / (double(Width) * Height);
 }
 
 }  // namespace
