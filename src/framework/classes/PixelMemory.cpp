@@ -34,16 +34,18 @@ TKeptBlock& Kept() {
     return *kept;
 }
 
-// The kept block when it suits a request of Rounded bytes (without wasting a
-// huge page or more); otherwise frees it, so that the new block does not come
-// on top of it.
+// The kept block when it suits a request of Rounded bytes; otherwise frees it,
+// so that the new block does not come on top of it. A block aligned by the
+// allocator has up to one huge page more than was asked for (exactly one when
+// its mapping starts a page before a huge-page boundary), so that much is its
+// own size; more means it was made for a larger request.
 uint8_t* TakeKept(size_t Rounded) {
     TKeptBlock& kept = Kept();
     const std::lock_guard<std::mutex> lock(kept.Mutex);
     uint8_t* block = kept.Block;
     const size_t size = kept.Size;
     kept.Block = nullptr;
-    if (block == nullptr || (size >= Rounded && size - Rounded < HugePage)) return block;
+    if (block == nullptr || (size >= Rounded && size - Rounded <= HugePage)) return block;
     std::free(block);
     return nullptr;
 }
