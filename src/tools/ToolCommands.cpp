@@ -19,6 +19,7 @@
 #include "quenlix/pixelops/HistogramCounter.h"
 #include "quenlix/jpeg/JPEGBitmap.h"
 #include "quenlix/control/Quenlix.h"
+#include "quenlix/jpeg/JpegFile.h"
 #include "quenlix/jpeg/JpegFileMetadata.h"
 #include "quenlix/jpeg/JpegToBmp.h"
 #include "quenlix/metadata/PhotoSettings.h"
@@ -190,10 +191,6 @@ bool IsJpegExtensionOfControl(std::string Ext) {
     return Ext == ".jpg" || Ext == ".jpeg" || Ext == ".jpe" || Ext == ".jfif";
 }
 
-struct TFileCloser {
-    void operator()(FILE* File) const { std::fclose(File); }
-};
-
 // A plain conversion of a JPEG file to BMP, done without the bitmap between
 // them (TJpegToBmp) when the control would decode it itself and the rows need
 // no turn or profile conversion: the same bytes, in less time and memory.
@@ -207,7 +204,7 @@ bool ConvertJpegToBmpDirectly(const TToolRequest& Request, const std::string& In
     // The library's BMP writer, not one a program put in its place.
     const TGraphicFactory* factory = TPicture::FindWritableFileFormat(".bmp");
     if (factory == nullptr || typeid(*(*factory)()) != typeid(TBitmap)) return false;
-    const std::unique_ptr<FILE, TFileCloser> file(std::fopen(Input.c_str(), "rb"));
+    const TJpegFile file(Input);
     if (!file) return false;
 
     const std::unique_ptr<TQuenlix> control = ConfiguredControl(Request);

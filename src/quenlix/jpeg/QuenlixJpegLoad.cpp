@@ -10,6 +10,7 @@
 #include "framework/controls/Screen.h"
 #include "framework/graphics/Bitmap.h"
 #include "quenlix/jpeg/DibStrip.h"
+#include "quenlix/jpeg/JpegFile.h"
 #include "quenlix/jpeg/JpegReader.h"
 #include "quenlix/control/Quenlix.h"
 #include "quenlix/jpeg/JpegPhotoFixes.h"
@@ -21,11 +22,6 @@ namespace {
 // With ShowProgress the bitmap is brought up to date whenever the buffer row just
 // stored is a multiple of this (counted from the bottom).
 constexpr int32_t ProgressRows = 32;
-
-struct TFileCloser {
-    void operator()(FILE* File) const { std::fclose(File); }
-};
-using TFileHandle = std::unique_ptr<FILE, TFileCloser>;
 
 // The extension, dot included: the text after the last dot, unless a drive colon
 // or a path separator comes after it; empty when there is none.
@@ -65,7 +61,7 @@ bool TQuenlix::LoadFromFile(const std::string& FileName) {
 }
 
 bool TQuenlix::LoadJPEGFile(const std::string& FileName) {
-    TFileHandle file(std::fopen(FileName.c_str(), "rb"));
+    const TJpegFile file(FileName);
     if (!file) {
         MessageDlg("Can't open " + FileName, mtWarning, mbOK, 0);
         return false;
