@@ -1,0 +1,73 @@
+#include "quenlix/codecs/HeifStreamReader.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "quenlix/codecs/HeifLibrary.h"
+
+namespace quenlix {
+
+namespace {
+
+heif_reader_grow_status WaitForFileSize(int64_t Target, void* Self) {
+    // The file does not grow: libheif only asks whether Target is within it.
+    return Target <= static_cast<THeifStreamReader*>(Self)->Size() ? heif_reader_grow_status_size_reached
+                                                                   : heif_reader_grow_status_size_beyond_eof;
+}
+
+}  // namespace
+
+THeifStreamReader::THeifStreamReader(TStream& Stream)
+    : FStream(Stream), FStart(Stream.Position()), FSize(std::max<int64_t>(0, Stream.Size() - FStart)) {}
+
+const heif_reader& THeifStreamReader::Callbacks() {
+    static const heif_reader callbacks = {1, &THeifStreamReader::Position, &THeifStreamReader::Read,
+                                          &THeifStreamReader::Seek, &WaitForFileSize};
+    return callbacks;
+}
+
+void THeifStreamReader::Rethrow() const {
+    if (FError) std::rethrow_exception(FError);
+}
+
+int64_t THeifStreamReader::Position(void* Self) {
+    auto& reader = *static_cast<THeifStreamReader*>(Self);
+    try {
+        return reader.FStream.Position() - reader.FStart;
+    } catch (...) {
+        reader.FError = std::current_exception();
+        return 0;
+    }
+}
+
+int THeifStreamReader::Read(void* Data, size_t Size, void* Self) {
+    auto& reader = *static_cast<THeifStreamReader*>(Self);
+    try {
+        auto* out = static_cast<uint8_t*>(Data);
+        // TStream reads at most 2 GB at a time.
+        while (Size > 0) {
+            const auto count = static_cast<int32_t>(std::min<size_t>(Size, std::numeric_limits<int32_t>::max()));
+            const int32_t got = reader.FStream.Read(out, count);
+            if (got <= 0) return 1;
+            out += got;
+            Size -= static_cast<size_t>(got);
+        }
+        return 0;
+    } catch (...) {
+        reader.FError = std::current_exception();
+        return 1;
+    }
+}
+
+int THeifStreamReader::Seek(int64_t Position, void* Self) {
+    auto& reader = *static_cast<THeifStreamReader*>(Self);
+    if (Position < 0 || Position > reader.FSize) return 1;
+    try {
+        return reader.FStream.Seek(reader.FStart + Position, TSeekOrigin::soBeginning) == reader.FStart + Position ? 0 : 1;
+    } catch (...) {
+        reader.FError = std::current_exception();
+        return 1;
+    }
+}
+
+}  // namespace quenlix
