@@ -175,9 +175,9 @@ THeifPicture ReadHeifPicture(TStream& Stream, bool WantProfile) {
         throw EInvalidGraphic("Invalid HEIF file: " + std::to_string(items) + " items (at most " +
                               std::to_string(MaxHeifItems) + " are read)");
     THeifStreamReader reader(Stream);
-    // A read error of the stream is the cause of libheif's error, if any.
+    // A read error of the stream comes first: libheif's result is then of zeros.
     const auto check = [&reader](const heif_error& Error) {
-        if (Error.code != heif_error_Ok) reader.Rethrow();
+        reader.Rethrow();
         CheckHeifRead(Error);
     };
     THeifContext context(Heif().heif_context_alloc());

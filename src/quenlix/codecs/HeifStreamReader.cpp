@@ -1,7 +1,11 @@
 #include "quenlix/codecs/HeifStreamReader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <utility>
+
+#include "framework/classes/Exceptions.h"
 
 #include "quenlix/codecs/HeifLibrary.h"
 
@@ -30,44 +34,53 @@ void THeifStreamReader::Rethrow() const {
     if (FError) std::rethrow_exception(FError);
 }
 
+void THeifStreamReader::Fail(std::exception_ptr Error) {
+    if (!FError) FError = std::move(Error);
+}
+
 int64_t THeifStreamReader::Position(void* Self) {
     auto& reader = *static_cast<THeifStreamReader*>(Self);
     try {
         return reader.FStream.Position() - reader.FStart;
     } catch (...) {
-        reader.FError = std::current_exception();
+        reader.Fail(std::current_exception());
         return 0;
     }
 }
 
 int THeifStreamReader::Read(void* Data, size_t Size, void* Self) {
     auto& reader = *static_cast<THeifStreamReader*>(Self);
+    auto* out = static_cast<uint8_t*>(Data);
     try {
-        auto* out = static_cast<uint8_t*>(Data);
         // TStream reads at most 2 GB at a time.
-        while (Size > 0) {
+        while (Size > 0 && !reader.FError) {
             const auto count = static_cast<int32_t>(std::min<size_t>(Size, std::numeric_limits<int32_t>::max()));
             const int32_t got = reader.FStream.Read(out, count);
-            if (got <= 0) return 1;
+            if (got <= 0) {
+                reader.Fail(std::make_exception_ptr(EReadError("Stream read error: the file ended early")));
+                break;
+            }
             out += got;
             Size -= static_cast<size_t>(got);
         }
-        return 0;
     } catch (...) {
-        reader.FError = std::current_exception();
-        return 1;
+        reader.Fail(std::current_exception());
     }
+    std::memset(out, 0, Size);
+    return 0;
 }
 
 int THeifStreamReader::Seek(int64_t Position, void* Self) {
     auto& reader = *static_cast<THeifStreamReader*>(Self);
+    // libheif checks positions against the size (WaitForFileSize) first.
     if (Position < 0 || Position > reader.FSize) return 1;
     try {
-        return reader.FStream.Seek(reader.FStart + Position, TSeekOrigin::soBeginning) == reader.FStart + Position ? 0 : 1;
+        if (reader.FStream.Seek(reader.FStart + Position, TSeekOrigin::soBeginning) != reader.FStart + Position)
+            reader.Fail(std::make_exception_ptr(EReadError("Stream read error: cannot seek in the file")));
     } catch (...) {
-        reader.FError = std::current_exception();
-        return 1;
+        reader.Fail(std::current_exception());
     }
+    return 0;
 }
 
 }  // namespace quenlix

@@ -5,9 +5,11 @@
 // the coded data of the image it decodes. The file starts at the stream's
 // position when the reader is made; the stream must allow seeking.
 //
-// The stream's exceptions never cross libheif: a failed read or seek is
-// reported to it as such (libheif then gives its own error), and Rethrow()
-// raises the stream's exception afterwards, so the caller sees the real cause.
+// The stream's exceptions never cross libheif, and neither do failed reads:
+// libheif 1.15 asserts that a read of coded data succeeds (the process would
+// end). A read or seek that fails, or a stream shorter than it was, is kept
+// (Rethrow() raises it after each libheif call) and libheif is given zeros
+// from then on, whose result is never used.
 #include <cstdint>
 #include <exception>
 
@@ -27,13 +29,15 @@ public:
     static const heif_reader& Callbacks();
     // The length of the file, from the start position to the stream's end.
     int64_t Size() const { return FSize; }
-    // Raises the exception a read or seek of the stream gave, if any.
+    // Raises the exception a read or seek of the stream gave (EReadError for
+    // a stream that ended early), if any.
     void Rethrow() const;
 
 private:
     static int64_t Position(void* Self);
     static int Read(void* Data, size_t Size, void* Self);
     static int Seek(int64_t Position, void* Self);
+    void Fail(std::exception_ptr Error);
 
     TStream& FStream;
     int64_t FStart;
