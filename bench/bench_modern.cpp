@@ -10,6 +10,7 @@
 // picture). --write-files DIR writes the three files to DIR and ends, for the
 // command-line references (djxl to PPM, under hyperfine: RESULTS-modern.md).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <jxl/decode.h>
 #include <jxl/decode_cxx.h>
 #include <jxl/thread_parallel_runner.h>
@@ -22,10 +23,12 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "framework/classes/PixelMemory.h"
 #include "framework/classes/Stream.h"
 #include "quenlix/codecs/HEIFBitmap.h"
 #include "quenlix/codecs/JXLBitmap.h"
@@ -89,10 +92,18 @@ const std::vector<uint8_t>& JxlFile() {
     return file;
 }
 
+// The file in a memory stream, made once: the plain programs also start from
+// the file in memory, so neither side's figures hold the file's copy.
+TMemoryStream& StreamOf(const std::vector<uint8_t>& File) {
+    static std::map<const std::vector<uint8_t>*, TMemoryStream> streams;
+    TMemoryStream& stream = streams[&File];
+    if (stream.Size() == 0) stream.WriteBuffer(File.data(), static_cast<int64_t>(File.size()));
+    return stream;
+}
+
 template <class TReader>
 void LoadOnce(const std::vector<uint8_t>& File) {
-    TMemoryStream stream;
-    stream.WriteBuffer(File.data(), static_cast<int64_t>(File.size()));
+    TMemoryStream& stream = StreamOf(File);
     stream.SetPosition(0);
     TReader bitmap;
     bitmap.LoadFromStream(stream);
@@ -169,8 +180,16 @@ void BM_JxlIntoBitmap(benchmark::State& State) { LoadIntoBitmap<TJXLBitmap>(Stat
 void BM_JxlPlainLibjxl(benchmark::State& State) { PlainJxl(State); }
 
 // Peak resident memory of Action above the resident size before it, in MB;
-// the peak is reset through /proc/self/clear_refs.
-double PeakMegabytes(const std::function<void()>& Action) { return bench::PeakBytesAbove(Action) / (1024.0 * 1024.0); }
+// the peak is reset through /proc/self/clear_refs. Memory freed before but
+// still resident is given back first: the pixel block the last bitmap left
+// for reuse (PixelMemory.h, swapped for an untouched one) and malloc's free
+// pages (the earlier loads' buffers, which a load would otherwise reuse
+// without a page counted). Each side's buffers then count as in a fresh process.
+double PeakMegabytes(const std::function<void()>& Action) {
+    NewPixels(int64_t{4} << 20);
+    malloc_trim(0);
+    return bench::PeakBytesAbove(Action) / (1024.0 * 1024.0);
+}
 
 void PrintMemory() {
     const struct {
