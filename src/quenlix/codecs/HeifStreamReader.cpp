@@ -66,7 +66,7 @@ int THeifStreamReader::Read(void* Data, size_t Size, void* Self) {
     } catch (...) {
         reader.Fail(std::current_exception());
     }
-    std::memset(out, 0, Size);
+    if (Size > 0) std::memset(out, 0, Size);
     return 0;
 }
 
