@@ -101,6 +101,11 @@ const TFileCase FileCases[] = {
     {"JxlP3IccAsStored", "jxl", [] { return MakeJxl({.Lossless = true, .Color = TJxlFixtureKind::P3Icc}); }},
     {"JxlFloat", "jxl", [] { return MakeJxl({.Lossless = true, .Alpha = true, .Bits = 32}); }},
     {"JxlRecompressedJpeg", "jxl", [] { return MakeJxl({.FromJpeg = true}); }, true, true},
+    // Widths whose 3-byte rows are padded to 4 bytes in the bitmap.
+    {"HeicPaddedRows", "heic", [] { return MakeHeif({.Width = 62, .Height = 18}); }},
+    {"JxlPaddedRows", "jxl", [] { return MakeJxl({.Width = 63, .Height = 17}); }, true, true},
+    {"JxlPaddedRowsTurned", "jxl", [] { return MakeJxl({.Lossless = true, .Orientation = 6, .Width = 63, .Height = 17}); },
+     true},
 };
 
 class ModernFiles : public testing::TestWithParam<TFileCase> {};
