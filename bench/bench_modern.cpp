@@ -4,7 +4,8 @@
 // libjxl decoding to 8-bit RGBA in the same binary. The files are made once,
 // at the start, by the classes' own writers (the AV1 encoder takes a while).
 // Before the timings, a table of the peak memory of one load of each above the
-// process's resident size.
+// resident size before it, each load in a fresh process of this program
+// (--peak ours|plain FILE, three times, the median).
 //
 // QUENLIX_BENCH_SIZE=WxH chooses another size (a quick check on a small
 // picture). --write-files DIR writes the three files to DIR and ends, for the
@@ -16,12 +17,15 @@
 #include <jxl/thread_parallel_runner_cxx.h>
 #include <libheif/heif.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,15 +88,29 @@ const std::vector<uint8_t>& AvifFile() {
     static const std::vector<uint8_t> file = Encode<TAVIFBitmap>();
     return file;
 }
+// The file a --peak process read, in place of the one made here.
+const std::vector<uint8_t>*& JxlFileOverride() {
+    static const std::vector<uint8_t>* file = nullptr;
+    return file;
+}
 const std::vector<uint8_t>& JxlFile() {
+    if (JxlFileOverride() != nullptr) return *JxlFileOverride();
     static const std::vector<uint8_t> file = Encode<TJXLBitmap>();
     return file;
 }
 
+// The file in a memory stream, made once: the plain programs also start from
+// the file in memory, so neither side's figures hold the file's copy.
+TMemoryStream& StreamOf(const std::vector<uint8_t>& File) {
+    static std::map<const std::vector<uint8_t>*, TMemoryStream> streams;
+    TMemoryStream& stream = streams[&File];
+    if (stream.Size() == 0) stream.WriteBuffer(File.data(), static_cast<int64_t>(File.size()));
+    return stream;
+}
+
 template <class TReader>
 void LoadOnce(const std::vector<uint8_t>& File) {
-    TMemoryStream stream;
-    stream.WriteBuffer(File.data(), static_cast<int64_t>(File.size()));
+    TMemoryStream& stream = StreamOf(File);
     stream.SetPosition(0);
     TReader bitmap;
     bitmap.LoadFromStream(stream);
@@ -168,27 +186,65 @@ void BM_AvifPlainLibheif(benchmark::State& State) { PlainHeif(State, AvifFile())
 void BM_JxlIntoBitmap(benchmark::State& State) { LoadIntoBitmap<TJXLBitmap>(State, JxlFile()); }
 void BM_JxlPlainLibjxl(benchmark::State& State) { PlainJxl(State); }
 
-// Peak resident memory of Action above the resident size before it, in MB;
-// the peak is reset through /proc/self/clear_refs.
-double PeakMegabytes(const std::function<void()>& Action) { return bench::PeakBytesAbove(Action) / (1024.0 * 1024.0); }
+// One load of File (its format by the extension) by Side ("ours" or
+// "plain"), in this fresh process: the peak resident memory above the
+// resident size before it, in MB (the peak reset through /proc/self/clear_refs).
+// A fresh process, because in a used one a load reuses earlier loads' freed
+// but resident memory (malloc's arenas, the kept pixel block) unevenly.
+int PrintPeakOfOneLoad(const std::string& Side, const std::string& File) {
+    std::ifstream in(File, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string extension = File.substr(File.rfind('.') + 1);
+    const bool ours = Side == "ours";
+    std::function<void()> load;
+    if (extension == "jxl") {
+        JxlFileOverride() = &bytes;
+        load = ours ? std::function<void()>([&] { LoadOnce<TJXLBitmap>(bytes); }) : [] { PlainJxlOnce(); };
+    } else {
+        load = ours ? std::function<void()>([&] { LoadOnce<THEIFBitmap>(bytes); }) : [&] { PlainHeifOnce(bytes); };
+    }
+    StreamOf(bytes);  // the stream's copy of the file made before
+    std::printf("%.1f\n", bench::PeakBytesAbove(load) / (1024.0 * 1024.0));
+    return 0;
+}
 
-void PrintMemory() {
+// The median of three fresh processes' figures for one load.
+double MedianPeak(const std::string& Self, const std::string& Side, const std::string& File) {
+    std::vector<double> figures;
+    for (int i = 0; i < 3; ++i) {
+        const std::string command = "'" + Self + "' --peak " + Side + " '" + File + "'";
+        FILE* child = popen(command.c_str(), "r");
+        double mb = 0;
+        if (child == nullptr || std::fscanf(child, "%lf", &mb) != 1) mb = 0;
+        if (child != nullptr) pclose(child);
+        figures.push_back(mb);
+    }
+    std::sort(figures.begin(), figures.end());
+    return figures[1];
+}
+
+bool WriteFiles(const std::string& Folder);
+
+void PrintMemory(const std::string& Self) {
+    char folder[] = "/tmp/bench_modern.XXXXXX";
+    if (mkdtemp(folder) == nullptr || !WriteFiles(folder)) {
+        std::printf("(no memory table: the files cannot be written to /tmp)\n");
+        return;
+    }
     const struct {
         const char* Name;
-        std::function<void()> Ours, Plain;
-    } rows[] = {
-        {"HEIC", [] { LoadOnce<THEIFBitmap>(HeicFile()); }, [] { PlainHeifOnce(HeicFile()); }},
-        {"AVIF", [] { LoadOnce<TAVIFBitmap>(AvifFile()); }, [] { PlainHeifOnce(AvifFile()); }},
-        {"JPEG XL", [] { LoadOnce<TJXLBitmap>(JxlFile()); }, [] { PlainJxlOnce(); }},
-    };
-    std::printf("\n| %d x %d load | ours peak (MB) | plain peak (MB) | ratio |\n|---|---:|---:|---:|\n", Size().Width,
-                Size().Height);
+        const char* File;
+    } rows[] = {{"HEIC", "sample.heic"}, {"AVIF", "sample.avif"}, {"JPEG XL", "sample.jxl"}};
+    std::printf("\n| %d x %d load, median of 3 processes | ours peak (MB) | plain peak (MB) | ratio |\n"
+                "|---|---:|---:|---:|\n",
+                Size().Width, Size().Height);
     for (const auto& row : rows) {
-        row.Ours();  // the libraries' one-time set-up (plugins, tables) out of the figures
-        row.Plain();
-        const double ours = PeakMegabytes(row.Ours), plain = PeakMegabytes(row.Plain);
+        const std::string file = std::string(folder) + "/" + row.File;
+        const double ours = MedianPeak(Self, "ours", file), plain = MedianPeak(Self, "plain", file);
         std::printf("| %s | %.1f | %.1f | %.2f |\n", row.Name, ours, plain, plain > 0 ? ours / plain : 0.0);
+        std::remove(file.c_str());
     }
+    std::remove(folder);
     std::printf("\n");
 }
 
@@ -217,9 +273,10 @@ BENCHMARK(BM_JxlPlainLibjxl)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--write-files") == 0) return WriteFiles(argv[i + 1]) ? 0 : 1;
+    if (argc == 4 && std::strcmp(argv[1], "--peak") == 0) return PrintPeakOfOneLoad(argv[2], argv[3]);
     std::printf("bench_modern: %d x %d; HEIC %zu, AVIF %zu, JPEG XL %zu bytes\n", Size().Width, Size().Height,
                 HeicFile().size(), AvifFile().size(), JxlFile().size());
-    PrintMemory();
+    PrintMemory(argv[0]);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

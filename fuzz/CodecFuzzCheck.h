@@ -61,12 +61,14 @@ int FuzzBitmapClass(const uint8_t* Data, size_t Size, TFuzzRoundTrip RoundTrip) 
     // does): then the colours must match and every alpha byte be 255.
     const bool droppedOpaqueAlpha = a->HasAlpha() && !b->HasAlpha() && IsOpaque(*a);
     if (a->HasAlpha() != b->HasAlpha() && !droppedOpaqueAlpha) std::abort();
-    for (int32_t y = 0; y < a->Height(); ++y) {
-        const uint8_t* p = a->ScanLine(y);
-        const uint8_t* q = b->ScanLine(y);
-        for (int32_t x = 0; x < a->Width(); ++x, p += 4, q += 4)
-            if (std::memcmp(p, q, droppedOpaqueAlpha ? 3 : 4) != 0) std::abort();
-    }
+    // The colours of any depth (a reader may give 24 or 32 bits a pixel), and
+    // the alpha where both have it.
+    const bool compareAlpha = a->HasAlpha() && b->HasAlpha();
+    for (int32_t y = 0; y < a->Height(); ++y)
+        for (int32_t x = 0; x < a->Width(); ++x) {
+            if (a->GetRGB(x, y) != b->GetRGB(x, y)) std::abort();
+            if (compareAlpha && a->ScanLine(y)[4 * x + 3] != b->ScanLine(y)[4 * x + 3]) std::abort();
+        }
     return 0;
 }
 

@@ -5,7 +5,6 @@
 #include "framework/controls/Screen.h"
 #include "quenlix/codecs/HeifReader.h"
 #include "quenlix/codecs/SavedImage.h"
-#include "quenlix/codecs/StreamBytes.h"
 #include "quenlix/metadata/PhotoFixes.h"
 
 namespace quenlix {
@@ -20,8 +19,7 @@ void THEIFBitmap::ApplySaveOptions(const TSaveOptions& Options) {
 void THEIFBitmap::LoadFromStream(TStream& Stream) {
     TCursorGuard cursor(crHourGlass);
     const TPhotoFixes fixes = TPhotoFixes::FromSettings();
-    const std::vector<uint8_t> data = ReadRemainingBytes(Stream);
-    THeifPicture picture = ReadHeifPicture(data.data(), data.size(), fixes.ConvertsColors());
+    THeifPicture picture = ReadHeifPicture(Stream, fixes.ConvertsColors());
     TBitmap decoded;
     decoded.SetImage(fixes.Apply(std::move(picture.Image), picture.Metadata, TColorInput::Rgb));
     Assign(&decoded);

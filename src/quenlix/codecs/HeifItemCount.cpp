@@ -6,44 +6,73 @@ namespace {
 
 uint32_t Big32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
-// The payload of the first box of Type among the boxes in [Data, Data + Size),
-// or nullptr; 64-bit sizes and "to the end" are followed.
-const uint8_t* FindBox(const uint8_t* Data, size_t Size, const char* Type, size_t& PayloadSize) {
-    size_t at = 0;
-    while (Size - at >= 8) {
-        uint64_t length = Big32(Data + at);
-        size_t header = 8;
+// Count bytes at Offset of the stream; false when they are not all there.
+bool ReadAt(TStream& Stream, int64_t Offset, uint8_t* Out, int32_t Count) {
+    if (Stream.Seek(Offset, TSeekOrigin::soBeginning) != Offset) return false;
+    while (Count > 0) {
+        const int32_t got = Stream.Read(Out, Count);
+        if (got <= 0) return false;
+        Out += got;
+        Count -= got;
+    }
+    return true;
+}
+
+// A box's payload, as offsets in the stream.
+struct TBoxPayload {
+    int64_t Begin = 0;
+    int64_t Size = 0;
+};
+
+// The payload of the first box of Type among the boxes in [Begin, End), found
+// by their headers alone; false when there is none. 64-bit sizes and "to the
+// end" are followed.
+bool FindBox(TStream& Stream, int64_t Begin, int64_t End, const char* Type, TBoxPayload& Payload) {
+    int64_t at = Begin;
+    while (End - at >= 8) {
+        uint8_t header[16];
+        if (!ReadAt(Stream, at, header, 8)) return false;
+        uint64_t length = Big32(header);
+        int64_t headerSize = 8;
         if (length == 1) {
-            if (Size - at < 16) return nullptr;
-            length = uint64_t(Big32(Data + at + 8)) << 32 | Big32(Data + at + 12);
-            header = 16;
+            if (End - at < 16 || !ReadAt(Stream, at + 8, header + 8, 8)) return false;
+            length = uint64_t(Big32(header + 8)) << 32 | Big32(header + 12);
+            headerSize = 16;
         } else if (length == 0) {
-            length = Size - at;
+            length = uint64_t(End - at);
         }
-        if (length < header || length > Size - at) return nullptr;
-        const uint8_t* type = Data + at + 4;
+        if (length < uint64_t(headerSize) || length > uint64_t(End - at)) return false;
+        const uint8_t* type = header + 4;
         if (type[0] == uint8_t(Type[0]) && type[1] == uint8_t(Type[1]) && type[2] == uint8_t(Type[2]) &&
             type[3] == uint8_t(Type[3])) {
-            PayloadSize = size_t(length) - header;
-            return Data + at + header;
+            Payload = {at + headerSize, int64_t(length) - headerSize};
+            return true;
         }
-        at += size_t(length);
+        at += int64_t(length);
     }
-    return nullptr;
+    return false;
+}
+
+uint32_t CountItems(TStream& Stream, int64_t Start) {
+    const int64_t end = Stream.Size();
+    TBoxPayload meta, iinf;
+    if (!FindBox(Stream, Start, end, "meta", meta) || meta.Size < 4) return 0;
+    // meta is a full box: version and flags first.
+    if (!FindBox(Stream, meta.Begin + 4, meta.Begin + meta.Size, "iinf", iinf) || iinf.Size < 6) return 0;
+    // iinf is a full box too; its count is 16 bits in version 0, else 32.
+    uint8_t head[8];
+    if (!ReadAt(Stream, iinf.Begin, head, iinf.Size >= 8 ? 8 : 6)) return 0;
+    if (head[0] == 0) return uint32_t(head[4]) << 8 | head[5];
+    return iinf.Size >= 8 ? Big32(head + 4) : 0;
 }
 
 }  // namespace
 
-uint32_t HeifItemCount(const uint8_t* Data, size_t Size) {
-    size_t metaSize = 0;
-    const uint8_t* meta = FindBox(Data, Size, "meta", metaSize);
-    if (meta == nullptr || metaSize < 4) return 0;
-    size_t iinfSize = 0;
-    // meta is a full box: version and flags first.
-    const uint8_t* iinf = FindBox(meta + 4, metaSize - 4, "iinf", iinfSize);
-    if (iinf == nullptr || iinfSize < 6) return 0;
-    if (iinf[0] == 0) return uint32_t(iinf[4]) << 8 | iinf[5];
-    return iinfSize >= 8 ? Big32(iinf + 4) : 0;
+uint32_t HeifItemCount(TStream& Stream) {
+    const int64_t start = Stream.Position();
+    const uint32_t count = CountItems(Stream, start);
+    Stream.SetPosition(start);
+    return count;
 }
 
 }  // namespace quenlix

@@ -9,7 +9,7 @@ namespace quenlix {
 // Every libheif function the codec calls.
 #define QUENLIX_HEIF_FUNCTIONS(F)                                                                                  \
     F(heif_context_alloc) F(heif_context_free) F(heif_context_encode_image) F(heif_context_get_encoder_for_format) \
-    F(heif_context_get_primary_image_handle) F(heif_context_read_from_memory_without_copy)                        \
+    F(heif_context_get_primary_image_handle) F(heif_context_read_from_reader)                        \
     F(heif_context_set_max_decoding_threads) F(heif_context_set_maximum_image_size_limit) F(heif_context_write)   \
     F(heif_decode_image) F(heif_decoding_options_free) F(heif_encoder_release) F(heif_encoder_set_logging_level)  \
     F(heif_encoder_set_lossless) F(heif_encoder_set_lossy_quality) F(heif_encoder_set_parameter_string)           \

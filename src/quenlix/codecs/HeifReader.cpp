@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "framework/classes/Exceptions.h"
+#include "framework/classes/ParallelFor.h"
 #include "framework/graphics/PictureLimits.h"
 #include "quenlix/codecs/HeifHandles.h"
 #include "quenlix/codecs/HeifItemCount.h"
 #include "quenlix/codecs/HeifLibrary.h"
+#include "quenlix/codecs/HeifStreamReader.h"
 #include "quenlix/color/HdrToneMap.h"
 #include "quenlix/color/PrimariesProfile.h"
 
@@ -87,47 +89,98 @@ void Unpremultiply(uint8_t* Pixel) {
     for (int c = 0; c < 3; ++c) Pixel[c] = static_cast<uint8_t>(std::min(255u, (Pixel[c] * 255u + a / 2) / a));
 }
 
-// Interleaved RGB(A), 8 bits or 16-bit little-endian words of Bits bits, into
-// the image's blue, green, red, alpha rows (alpha byte 0 without alpha).
-void CopyPixels(const heif_image* Decoded, TBitmapImage& Image, bool Alpha, bool Deep,
-                const std::vector<uint8_t>& Table, bool Premultiplied) {
-    int stride = 0;
-    const uint8_t* plane = Heif().heif_image_get_plane_readonly(Decoded, heif_channel_interleaved, &stride);
-    if (plane == nullptr) throw EInvalidGraphic("Invalid HEIF file: the decoder gave no pixels");
-    const int channels = Alpha ? 4 : 3;
-    const size_t top = Table.empty() ? 0 : Table.size() - 1;
-    for (int32_t y = 0; y < Image.Height(); ++y) {
-        const uint8_t* in = plane + static_cast<size_t>(y) * static_cast<size_t>(stride);
+// How the decoded samples become the image's pixels.
+struct TSampleRule {
+    bool Alpha;  // RGBA in, 32-bit pixels with alpha out; else RGB in, 24-bit pixels out
+    bool Deep;   // 16-bit little-endian words of more than 8 bits
+    bool Premultiplied;
+    std::vector<uint8_t> Table;  // each colour level's 8-bit level; empty: as stored
+};
+
+// Interleaved 8-bit RGB(A) as stored into blue, green, red (alpha) rows: the
+// common case, a byte swap.
+void SwapRows(const uint8_t* Plane, size_t Stride, TBitmapImage& Image, int32_t First, int32_t End, bool Alpha) {
+    const int32_t width = Image.Width();
+    for (int32_t y = First; y < End; ++y) {
+        const uint8_t* in = Plane + static_cast<size_t>(y) * Stride;
         uint8_t* out = Image.ScanLine(y);
-        for (int32_t x = 0; x < Image.Width(); ++x, out += 4) {
+        if (Alpha) {
+            for (int32_t x = 0; x < width; ++x, in += 4, out += 4) {
+                out[0] = in[2];
+                out[1] = in[1];
+                out[2] = in[0];
+                out[3] = in[3];
+            }
+        } else {
+            for (int32_t x = 0; x < width; ++x, in += 3, out += 3) {
+                out[0] = in[2];
+                out[1] = in[1];
+                out[2] = in[0];
+            }
+        }
+    }
+}
+
+// Any other samples: deeper ones through the table (alpha scaled plainly,
+// never tone-mapped), 8-bit ones through the table when there is one, and
+// premultiplied alpha divided out.
+void ConvertRows(const uint8_t* Plane, size_t Stride, TBitmapImage& Image, int32_t First, int32_t End,
+                 const TSampleRule& Rule) {
+    const int channels = Rule.Alpha ? 4 : 3;
+    const size_t top = Rule.Table.empty() ? 0 : Rule.Table.size() - 1;
+    for (int32_t y = First; y < End; ++y) {
+        const uint8_t* in = Plane + static_cast<size_t>(y) * Stride;
+        uint8_t* out = Image.ScanLine(y);
+        for (int32_t x = 0; x < Image.Width(); ++x, out += channels) {
             uint8_t s[4] = {0, 0, 0, 0};
             for (int c = 0; c < channels; ++c) {
-                if (Deep) {
+                if (Rule.Deep) {
                     const size_t v = static_cast<size_t>(in[0] | (in[1] << 8));
                     in += 2;
-                    // Alpha is scaled plainly, never tone-mapped.
-                    s[c] = c == 3 ? static_cast<uint8_t>((std::min(v, top) * 255 + top / 2) / top) : Table[std::min(v, top)];
+                    s[c] = c == 3 ? static_cast<uint8_t>((std::min(v, top) * 255 + top / 2) / top)
+                                  : Rule.Table[std::min(v, top)];
                 } else {
-                    s[c] = Table.empty() || c == 3 ? *in : Table[*in];
+                    s[c] = Rule.Table.empty() || c == 3 ? *in : Rule.Table[*in];
                     ++in;
                 }
             }
             out[0] = s[2];
             out[1] = s[1];
             out[2] = s[0];
-            out[3] = s[3];
-            if (Premultiplied) Unpremultiply(out);
+            if (Rule.Alpha) {
+                out[3] = s[3];
+                if (Rule.Premultiplied) Unpremultiply(out);
+            }
         }
     }
 }
 
+// The decoded image's interleaved plane into Image, the rows split over the cores.
+void CopyPixels(const heif_image* Decoded, TBitmapImage& Image, const TSampleRule& Rule) {
+    int stride = 0;
+    const uint8_t* plane = Heif().heif_image_get_plane_readonly(Decoded, heif_channel_interleaved, &stride);
+    if (plane == nullptr || stride <= 0) throw EInvalidGraphic("Invalid HEIF file: the decoder gave no pixels");
+    const bool plain = !Rule.Deep && Rule.Table.empty() && !Rule.Premultiplied;
+    ParallelFor(Image.Height(), (1 << 18) / Image.Width() + 1, [&](int64_t First, int64_t End) {
+        const auto first = static_cast<int32_t>(First), end = static_cast<int32_t>(End);
+        if (plain) SwapRows(plane, static_cast<size_t>(stride), Image, first, end, Rule.Alpha);
+        else ConvertRows(plane, static_cast<size_t>(stride), Image, first, end, Rule);
+    });
+}
+
 }  // namespace
 
-THeifPicture ReadHeifPicture(const uint8_t* Data, size_t Size, bool WantProfile) {
-    if (const uint32_t items = HeifItemCount(Data, Size); items > MaxHeifItems)
+THeifPicture ReadHeifPicture(TStream& Stream, bool WantProfile) {
+    if (const uint32_t items = HeifItemCount(Stream); items > MaxHeifItems)
         throw EInvalidGraphic("Invalid HEIF file: " + std::to_string(items) + " items (at most " +
                               std::to_string(MaxHeifItems) + " are read)");
-    const THeifContext context(Heif().heif_context_alloc());
+    THeifStreamReader reader(Stream);
+    // A read error of the stream comes first: libheif's result is then of zeros.
+    const auto check = [&reader](const heif_error& Error) {
+        reader.Rethrow();
+        CheckHeifRead(Error);
+    };
+    THeifContext context(Heif().heif_context_alloc());
     if (!context) throw EOutOfMemory("Out of memory for a HEIF decoder");
     // libheif refuses larger images itself as it reads the boxes, tiles included.
     Heif().heif_context_set_maximum_image_size_limit(context.get(), TPictureLimits::MaxSide());
@@ -135,10 +188,10 @@ THeifPicture ReadHeifPicture(const uint8_t* Data, size_t Size, bool WantProfile)
     // another tile's pixels now and then (seen in the grid tests); the codec
     // still runs on its own threads.
     Heif().heif_context_set_max_decoding_threads(context.get(), 0);
-    CheckHeifRead(Heif().heif_context_read_from_memory_without_copy(context.get(), Data, Size, nullptr));
+    check(Heif().heif_context_read_from_reader(context.get(), &THeifStreamReader::Callbacks(), &reader, nullptr));
     heif_image_handle* raw = nullptr;
-    CheckHeifRead(Heif().heif_context_get_primary_image_handle(context.get(), &raw));
-    const THeifImageHandle handle(raw);
+    check(Heif().heif_context_get_primary_image_handle(context.get(), &raw));
+    THeifImageHandle handle(raw);
     // Grids report their full size; the ispe size is the one before any turn or crop.
     const int ispeWidth = Heif().heif_image_handle_get_ispe_width(handle.get());
     const int ispeHeight = Heif().heif_image_handle_get_ispe_height(handle.get());
@@ -154,23 +207,26 @@ THeifPicture ReadHeifPicture(const uint8_t* Data, size_t Size, bool WantProfile)
     if (bits < 1 || bits > 16) throw EInvalidGraphic("Invalid HEIF file: " + std::to_string(bits) + "-bit samples");
     const heif_chroma chroma = deep ? (alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE)
                                     : (alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
-    const std::vector<uint8_t> table = deep || IsHdr(nclx.get()) ? LevelTable(nclx.get(), deep ? bits : 8)
-                                                                 : std::vector<uint8_t>{};
+    const TSampleRule rule{alpha, deep, alpha && Heif().heif_image_handle_is_premultiplied_alpha(handle.get()) != 0,
+                           deep || IsHdr(nclx.get()) ? LevelTable(nclx.get(), deep ? bits : 8) : std::vector<uint8_t>{}};
+    THeifPicture picture;
+    if (WantProfile) picture.Metadata.ICCProfile = ProfileOf(handle.get(), nclx.get());
 
-    auto image = std::make_shared<TBitmapImage>(width, height, pfDevice);
     heif_image* decodedRaw = nullptr;
-    CheckHeifRead(Heif().heif_decode_image(handle.get(), &decodedRaw, heif_colorspace_RGB, chroma, nullptr));
+    check(Heif().heif_decode_image(handle.get(), &decodedRaw, heif_colorspace_RGB, chroma, nullptr));
     const THeifImage decoded(decodedRaw);
+    // Only the decoded image is needed from here on.
+    handle.reset();
+    context.reset();
     if (Heif().heif_image_get_width(decoded.get(), heif_channel_interleaved) != width ||
         Heif().heif_image_get_height(decoded.get(), heif_channel_interleaved) != height)
         throw EInvalidGraphic("Invalid HEIF file: the decoded image is not of the stated size");
-    CopyPixels(decoded.get(), *image, alpha, deep, table,
-               alpha && Heif().heif_image_handle_is_premultiplied_alpha(handle.get()) != 0);
+    // Made only now, so it does not add to libheif's own peak while it
+    // decodes. Opaque pictures take 3 bytes a pixel, as libheif gives them.
+    auto image = std::make_shared<TBitmapImage>(width, height, alpha ? pfDevice : pf24bit);
+    CopyPixels(decoded.get(), *image, rule);
     if (alpha) image->SetAlphaFormat(afDefined);
-
-    THeifPicture picture;
     picture.Image = std::move(image);
-    if (WantProfile) picture.Metadata.ICCProfile = ProfileOf(handle.get(), nclx.get());
     return picture;
 }
 

@@ -1,14 +1,15 @@
 #pragma once
 // The primary image of a HEIF file (HEIC, AVIF) decoded by libheif into a
-// 32-bit bitmap image: the container's rotation, mirror and clean aperture
+// bitmap image (24 bits a pixel, or 32 with straight alpha when the file has
+// an alpha plane): the container's rotation, mirror and clean aperture
 // applied (libheif does so), deeper samples to 8 bits with rounding, PQ and
-// HLG pictures tone-mapped (HdrToneMap.h), straight alpha when the file has an
-// alpha plane. Thumbnails, depth maps, other images and the EXIF orientation
-// are not read.
+// HLG pictures tone-mapped (HdrToneMap.h). Thumbnails, depth maps, other
+// images and the EXIF orientation are not read.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
+#include "framework/classes/Stream.h"
 #include "framework/graphics/BitmapImage.h"
 #include "quenlix/metadata/PhotoMetadata.h"
 
@@ -24,7 +25,9 @@ struct THeifPicture {
 
 // Raises EInvalidGraphic with libheif's message, or when the picture (or any
 // image it is built from) is above TPictureLimits, before any pixel buffer is
-// made.
-THeifPicture ReadHeifPicture(const uint8_t* Data, size_t Size, bool WantProfile);
+// made. The file starts at the stream's position and is read through the
+// stream (which must allow seeking), not copied whole into memory; stream
+// errors come out as the stream raised them.
+THeifPicture ReadHeifPicture(TStream& Stream, bool WantProfile);
 
 }  // namespace quenlix

@@ -14,7 +14,8 @@ namespace quenlix {
 #define QUENLIX_JXL_FUNCTIONS(F)                                                                                   \
     F(JxlColorEncodingSetToSRGB) F(JxlDecoderCreate) F(JxlDecoderDestroy) F(JxlDecoderCloseInput)                 \
     F(JxlDecoderGetBasicInfo) F(JxlDecoderGetColorAsEncodedProfile) F(JxlDecoderGetColorAsICCProfile)             \
-    F(JxlDecoderGetICCProfileSize) F(JxlDecoderProcessInput) F(JxlDecoderSetImageOutCallback)                     \
+    F(JxlDecoderGetICCProfileSize) F(JxlDecoderImageOutBufferSize) F(JxlDecoderProcessInput)                      \
+    F(JxlDecoderSetImageOutBuffer) F(JxlDecoderSetImageOutCallback)                                               \
     F(JxlDecoderSetInput) F(JxlDecoderSetKeepOrientation) F(JxlDecoderSetParallelRunner)                          \
     F(JxlDecoderSetPreferredColorProfile) F(JxlDecoderSetUnpremultiplyAlpha) F(JxlDecoderSubscribeEvents)         \
     F(JxlEncoderCreate) F(JxlEncoderDestroy) F(JxlEncoderAddImageFrame) F(JxlEncoderCloseInput)                   \

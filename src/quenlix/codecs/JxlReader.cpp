@@ -1,10 +1,12 @@
 #include "quenlix/codecs/JxlReader.h"
 
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "framework/classes/Exceptions.h"
+#include "framework/classes/ParallelFor.h"
 #include "framework/graphics/PictureLimits.h"
 #include "quenlix/codecs/JxlLibrary.h"
 #include "quenlix/color/HdrToneMap.h"
@@ -100,6 +102,52 @@ std::vector<uint8_t> DataProfile(const JxlDecoder* Decoder) {
     return profile;
 }
 
+// Gray pictures, and PQ or HLG ones as 16-bit samples: rows through the
+// callbacks above into a 32-bit image.
+void SetRowCallback(JxlDecoder* Decoder, TJxlPicture& Picture, TRowTarget& Target, const JxlBasicInfo& Info,
+                    uint32_t Channels, const std::optional<THdrTransfer>& Hdr) {
+    Picture.Image = std::make_shared<TBitmapImage>(static_cast<int32_t>(Info.xsize), static_cast<int32_t>(Info.ysize),
+                                                   pfDevice);
+    if (Info.alpha_bits > 0) Picture.Image->SetAlphaFormat(afDefined);
+    Target.Image = Picture.Image.get();
+    Target.Channels = static_cast<int>(Channels);
+    if (Hdr) Target.ToneMap = HdrToSdrTable(*Hdr, 16);
+    const JxlPixelFormat format{Channels, Hdr ? JXL_TYPE_UINT16 : JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
+    if (Jxl().JxlDecoderSetImageOutCallback(Decoder, &format, Hdr ? StoreHdrRow : StoreRow, &Target) != JXL_DEC_SUCCESS)
+        throw EInvalidGraphic(std::string("Invalid JPEG XL file: its pixels cannot be given as ") + (Hdr ? "16" : "8") +
+                              "-bit samples");
+}
+
+// 8-bit colour pictures: libjxl writes RGB (24-bit image) or RGBA (32-bit,
+// straight alpha) straight into the image's rows, which are then swapped to
+// the image's blue, green, red order in place. No other full-size buffer is
+// made, and libjxl's threads write the rows.
+void SetBitmapBuffer(JxlDecoder* Decoder, TJxlPicture& Picture, const JxlBasicInfo& Info, uint32_t Channels) {
+    const bool alpha = Channels == 4;
+    auto image = std::make_shared<TBitmapImage>(static_cast<int32_t>(Info.xsize), static_cast<int32_t>(Info.ysize),
+                                                alpha ? pfDevice : pf24bit);
+    if (alpha) image->SetAlphaFormat(afDefined);
+    // Rows padded to the image's stride, as libjxl's alignment of rows.
+    const JxlPixelFormat format{Channels, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, static_cast<size_t>(image->Stride())};
+    size_t size = 0;
+    if (Jxl().JxlDecoderImageOutBufferSize(Decoder, &format, &size) != JXL_DEC_SUCCESS || size > image->SizeInBytes() ||
+        Jxl().JxlDecoderSetImageOutBuffer(Decoder, &format, image->Bits(), image->SizeInBytes()) != JXL_DEC_SUCCESS)
+        throw EInvalidGraphic("Invalid JPEG XL file: its pixels cannot be given as 8-bit samples");
+    Picture.Image = std::move(image);
+}
+
+// RGB(A) rows into blue, green, red (alpha), the rows split over the cores.
+void SwapRedAndBlue(TBitmapImage& Image) {
+    const int32_t width = Image.Width();
+    const int step = Image.BitsPerPixel() / 8;
+    ParallelFor(Image.Height(), (1 << 18) / width + 1, [&](int64_t First, int64_t End) {
+        for (auto y = static_cast<int32_t>(First); y < End; ++y) {
+            uint8_t* p = Image.ScanLine(y);
+            for (int32_t x = 0; x < width; ++x, p += step) std::swap(p[0], p[2]);
+        }
+    });
+}
+
 }  // namespace
 
 TJxlPicture ReadJxlPicture(const uint8_t* Data, size_t Size, bool WantProfile) {
@@ -121,6 +169,7 @@ TJxlPicture ReadJxlPicture(const uint8_t* Data, size_t Size, bool WantProfile) {
     JxlBasicInfo info{};
     TRowTarget target{nullptr, 0, {}};
     std::optional<THdrTransfer> hdr;
+    bool inBitmapRows = false;  // libjxl writes RGB(A) into the bitmap's own rows
     for (;;) {
         switch (Jxl().JxlDecoderProcessInput(dec)) {
             case JXL_DEC_ERROR: throw EInvalidGraphic("Invalid JPEG XL file: libjxl cannot decode it");
@@ -161,24 +210,21 @@ TJxlPicture ReadJxlPicture(const uint8_t* Data, size_t Size, bool WantProfile) {
             }
             case JXL_DEC_NEED_IMAGE_OUT_BUFFER: {
                 const bool alpha = info.alpha_bits > 0;
-                const uint32_t channels = (info.num_color_channels == 1 ? 1 : 3) + (alpha ? 1 : 0);
-                picture.Image = std::make_shared<TBitmapImage>(static_cast<int32_t>(info.xsize),
-                                                               static_cast<int32_t>(info.ysize), pfDevice);
-                if (alpha) picture.Image->SetAlphaFormat(afDefined);
-                target.Image = picture.Image.get();
-                target.Channels = static_cast<int>(channels);
-                if (hdr) target.ToneMap = HdrToSdrTable(*hdr, 16);
-                const JxlPixelFormat format{channels, hdr ? JXL_TYPE_UINT16 : JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
-                if (Jxl().JxlDecoderSetImageOutCallback(dec, &format, hdr ? StoreHdrRow : StoreRow, &target) !=
-                    JXL_DEC_SUCCESS)
-                    throw EInvalidGraphic(std::string("Invalid JPEG XL file: its pixels cannot be given as ") +
-                                          (hdr ? "16" : "8") + "-bit samples");
+                const bool gray = info.num_color_channels == 1;
+                const uint32_t channels = (gray ? 1 : 3) + (alpha ? 1 : 0);
+                if (gray || hdr) {
+                    SetRowCallback(dec, picture, target, info, channels, hdr);
+                } else {
+                    SetBitmapBuffer(dec, picture, info, channels);
+                    inBitmapRows = true;
+                }
                 break;
             }
             // The first frame is the picture; an animation's further frames are not read.
             case JXL_DEC_FULL_IMAGE:
             case JXL_DEC_SUCCESS:
                 if (!picture.Image) throw EInvalidGraphic("Invalid JPEG XL file: it holds no picture");
+                if (inBitmapRows) SwapRedAndBlue(*picture.Image);
                 return picture;
             default: break;
         }

@@ -1,9 +1,10 @@
 #pragma once
 // A JPEG XL file's picture (its first frame, as libjxl composes it) decoded
-// by libjxl into a 32-bit bitmap image as stored: 8-bit, 16-bit and float
-// samples to 8 bits by the library, straight alpha when the file has an alpha
-// channel, gray repeated in blue, green and red; PQ and HLG pictures as 16-bit
-// signals tone-mapped to 8 bits (HdrToneMap.h). JPEG files recompressed into
+// by libjxl into a bitmap image as stored: 8-bit, 16-bit and float samples
+// to 8 bits by the library; colour pictures in 24 bits a pixel, or 32 with
+// straight alpha when the file has an alpha channel; gray ones in 32 bits,
+// gray repeated in blue, green and red; PQ and HLG pictures as 16-bit signals
+// tone-mapped to 8 bits (HdrToneMap.h) in 32 bits. JPEG files recompressed into
 // JPEG XL decode to their pixels like any other.
 #include <cstddef>
 #include <cstdint>

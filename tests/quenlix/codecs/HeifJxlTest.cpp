@@ -101,6 +101,11 @@ const TFileCase FileCases[] = {
     {"JxlP3IccAsStored", "jxl", [] { return MakeJxl({.Lossless = true, .Color = TJxlFixtureKind::P3Icc}); }},
     {"JxlFloat", "jxl", [] { return MakeJxl({.Lossless = true, .Alpha = true, .Bits = 32}); }},
     {"JxlRecompressedJpeg", "jxl", [] { return MakeJxl({.FromJpeg = true}); }, true, true},
+    // Widths whose 3-byte rows are padded to 4 bytes in the bitmap.
+    {"HeicPaddedRows", "heic", [] { return MakeHeif({.Width = 62, .Height = 18}); }},
+    {"JxlPaddedRows", "jxl", [] { return MakeJxl({.Width = 63, .Height = 17}); }, true, true},
+    {"JxlPaddedRowsTurned", "jxl", [] { return MakeJxl({.Lossless = true, .Orientation = 6, .Width = 63, .Height = 17}); },
+     true},
 };
 
 class ModernFiles : public testing::TestWithParam<TFileCase> {};
@@ -118,6 +123,8 @@ TEST_P(ModernFiles, LoadUprightWithAlphaAndTheLibrarysPixels) {
     EXPECT_EQ(bitmap->Width(), fixture.Width);
     EXPECT_EQ(bitmap->Height(), fixture.Height);
     EXPECT_EQ(bitmap->Image()->HasAlpha(), fixture.HasAlpha);
+    // Opaque colour pictures take 3 bytes a pixel, as the libraries give them.
+    EXPECT_EQ(bitmap->Image()->BitsPerPixel(), fixture.HasAlpha ? 32 : 24);
     if (c.DisplayP3) {
         EXPECT_LE(MaxDifference(PixelsOf(*bitmap), ConvertP3ToSrgb(fixture.Pixels)), 1);
         EXPECT_GT(MaxDifference(fixture.Pixels, ConvertP3ToSrgb(fixture.Pixels)), 4);  // a real conversion
@@ -152,6 +159,45 @@ TEST(JxlBitmap, OrientationFieldIsLeftAloneWhenTheSettingIsOff) {
     EXPECT_EQ(bitmap.Width(), 64);
     EXPECT_EQ(bitmap.Height(), 48);
     EXPECT_EQ(PixelsOf(bitmap), stored.Pixels);
+}
+
+// A memory stream whose reads fail once they pass a given position, as a
+// file on a lost network drive does.
+class TFailingStream : public TMemoryStream {
+public:
+    explicit TFailingStream(int64_t FailAt) : FFailAt(FailAt) {}
+    int32_t Read(void* Buffer, int32_t Count) override {
+        if (Position() + Count > FFailAt) throw EReadError("the drive is gone");
+        return TMemoryStream::Read(Buffer, Count);
+    }
+
+private:
+    int64_t FFailAt;
+};
+
+// HEIF files are read through the stream where they are (not copied first):
+// from the stream's position, not its start; a stream error comes out as the
+// stream raised it, not as libheif's, with the old picture kept.
+TEST(HeifBitmap, ReadsTheFileFromTheStreamPosition) {
+    const TFixture fixture = MakeHeif({.Alpha = true});
+    const std::string prefix = "other data before the picture";
+    TMemoryStream stream;
+    stream.WriteBuffer(prefix.data(), int64_t(prefix.size()));
+    stream.WriteBuffer(fixture.Bytes.data(), int64_t(fixture.Bytes.size()));
+    stream.SetPosition(int64_t(prefix.size()));
+    THEIFBitmap bitmap;
+    bitmap.LoadFromStream(stream);
+    EXPECT_EQ(PixelsOf(bitmap), fixture.Pixels);
+
+    for (const int64_t failAt : {int64_t(16), int64_t(fixture.Bytes.size()) - 16}) {
+        TFailingStream failing(failAt);
+        failing.WriteBuffer(fixture.Bytes.data(), int64_t(fixture.Bytes.size()));
+        failing.SetPosition(0);
+        THEIFBitmap old;
+        old.SetSize(3, 2);
+        EXPECT_THROW(old.LoadFromStream(failing), EReadError) << "failing at " << failAt;
+        EXPECT_EQ(old.Width(), 3);
+    }
 }
 
 struct TRoundTrip {
