@@ -86,7 +86,7 @@ void BM_SmoothStretch(benchmark::State& State) {
         benchmark::DoNotOptimize(out->Bits());
     }
 }
-BENCHMARK(BM_SmoothStretch)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SmoothStretch)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_QImageScaledSmooth(benchmark::State& State) {
     const QImage source = ToQImage(Photo()).convertToFormat(QImage::Format_RGB32);
@@ -96,7 +96,7 @@ void BM_QImageScaledSmooth(benchmark::State& State) {
         benchmark::DoNotOptimize(out.bits());
     }
 }
-BENCHMARK(BM_QImageScaledSmooth)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QImageScaledSmooth)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_LoadFileAsync(benchmark::State& State) {
     Photo();
