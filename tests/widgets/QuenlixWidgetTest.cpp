@@ -332,6 +332,37 @@ TEST_F(QuenlixWidgetFiles, TheSmoothedDrawingIsKeptUntilThePicturePlaceOrPixelsC
                                 background));
 }
 
+// A picture large enough that the widget makes its smoothed drawings on a
+// worker: after a resize the paint shows it unsmoothed at once, then, without
+// resampling on the GUI thread, the same pixels as a synchronous smoothed paint.
+TEST(QuenlixWidget, LargePicturesAreSmoothedOffTheGuiThreadAfterAResize) {
+    const auto picture = BlocksPicture(1800, 1200);  // 2.16 million pixels
+    QuenlixWidget widget;
+    widget.setScaleStyle(QuenlixWidget::StretchXY);
+    SetPicture(*widget.control(), picture);
+    const TColor background = BackgroundOf(widget);
+    auto expected = [&](int W, int H, bool Smooth) {
+        return FrameworkPaint(
+            [&](TQuenlix& c) {
+                SetPicture(c, picture);
+                c.SetScaleStyle(ssStretchXY);
+                c.SetSmooth(Smooth);
+            },
+            W, H, background);
+    };
+    for (const QSize size : {QSize(60, 40), QSize(90, 50), QSize(45, 70)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        const QImage picked = expected(size.width(), size.height(), false);
+        const QImage smoothed = expected(size.width(), size.height(), true);
+        const uint64_t runsHere = SmoothStretchRunsOnThisThread();
+        widget.resize(size);
+        // No event has run since the resize: the worker's drawing cannot have arrived.
+        EXPECT_EQ(Grab(widget), picked);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Grab(widget) == smoothed; }, WaitMs));
+        EXPECT_EQ(SmoothStretchRunsOnThisThread(), runsHere);
+    }
+}
+
 // ------------------------------------------------------------ the host application
 
 TEST_F(QuenlixWidgetFiles, LeavesTheApplicationsSettingsAlone) {

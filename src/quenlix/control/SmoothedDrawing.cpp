@@ -30,6 +30,10 @@ bool PaintSmooths(const TGraphic* Graphic, const TRect& Rect) {
     return w > 0 && h > 0 && (w != bitmap->Image()->Width() || h != bitmap->Image()->Height());
 }
 
+TPreparedSmoothing PrepareSmoothing(const TBitmapImage& Source, const TRect& Rect, const TRect& Visible) {
+    return Smoothed(Source, Rect, Visible);
+}
+
 TPreparedSmoothing PrepareSmoothing(const TGraphic* Graphic, const TPictureLayout& Layout) {
     if (!Layout.Smooth || Layout.Transparent || Graphic == nullptr) return {};
     const TRect rect = PictureRect(Layout, Graphic->Width(), Graphic->Height());
@@ -46,6 +50,7 @@ bool TSmoothedDrawing::Draw(TCanvas& Canvas, const TRect& Rect, const TRect& Vis
         // Let the old drawing go first: both at once may not fit in memory.
         FKept = {};
         FDrawn.SetImage(nullptr);
+        if (FDeferral && FDeferral(bitmap, Rect, Visible)) return false;
         Keep(bitmap, Smoothed(*bitmap.Image(), Rect, Visible));
     }
     if (FKept.Pixels) {
