@@ -15,17 +15,9 @@
 #include "widgets/PictureLoadQueue.h"
 #include "widgets/QImageConvert.h"
 #include "widgets/QtControlHost.h"
-#include "widgets/SmoothingQueue.h"
+#include "widgets/WorkerSmoothing.h"
 
 namespace quenlix {
-
-namespace {
-// From this many picture pixels on, a smoothed drawing the paint lacks (after
-// a resize, an operation, a new picture) is made on a worker thread, the
-// picture drawn unsmoothed meanwhile; resampling smaller pictures takes a
-// millisecond or two, so their paints do it themselves.
-constexpr int64_t SmoothOnWorkerFrom = int64_t{1} << 21;
-}  // namespace
 
 QuenlixWidget::QuenlixWidget(QWidget* Parent) : QWidget(Parent) {
     RegisterQuenlixClasses();
@@ -58,24 +50,12 @@ QuenlixWidget::QuenlixWidget(QWidget* Parent) : QWidget(Parent) {
             });
         },
         [this](const QString&, const QString& Message) { emit loadFailed(Message); });
-    FSmoother = std::make_unique<TSmoothingQueue>([this](TPreparedSmoothing Prepared) {
-        // Kept when the picture still holds those pixels; either way the paint
-        // asks again for what it lacks.
-        FControl->KeepSmoothed(Prepared.Source, Prepared.Rect, Prepared.Visible, std::move(Prepared.Pixels));
-        FControl->Invalidate();
-    });
-    FControl->SetSmoothingDeferral([this](const TBitmap& Bitmap, const TRect& Rect, const TRect& Visible) {
-        const TBitmapImage* image = Bitmap.Image();
-        if (static_cast<int64_t>(image->Width()) * image->Height() < SmoothOnWorkerFrom) return false;
-        FSmoother->Request(Bitmap, Rect, Visible);
-        return true;
-    });
+    FSmoother = std::make_unique<TWorkerSmoothing>(*FControl);
     ApplyBackground();
 }
 
 QuenlixWidget::~QuenlixWidget() {
     FLoader.reset();  // waits for a running decode
-    FControl->SetSmoothingDeferral(nullptr);
     FSmoother.reset();  // waits for a running drawing
     FControl->Picture()->OnChange = nullptr;
     FControl->OnFrame = nullptr;
