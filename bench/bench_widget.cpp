@@ -6,7 +6,10 @@
 //     the picture is shown (counters max_gap_ms and shown_ms);
 //   - painting at 1920 x 1080 with the picture fitted: the widget beside the
 //     framework's own window (TQtBackend) painting the same control, smoothing
-//     off in both, and the widget with its default smoothing.
+//     off in both, and the widget with its default smoothing;
+//   - resizing the smoothed widget between 1920 x 1080 and 1600 x 900: the
+//     GUI thread's longest block (5 ms QTimer) and the time until the new
+//     smoothed drawing is painted (counters max_gap_ms and smoothed_ms).
 // Offscreen: QT_QPA_PLATFORM=offscreen is set unless the environment has one.
 // BENCH_WIDGET_PICTURE=WxH picks another picture size (a quick check that the
 // benchmark runs: BENCH_WIDGET_PICTURE=600x400); the figures are for 24 MP.
@@ -14,6 +17,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QImage>
 #include <QTimer>
 #include <algorithm>
@@ -168,6 +172,59 @@ void BM_PaintFrameworkWindow(benchmark::State& State) {
     State.SetLabel("picked pixels");
 }
 BENCHMARK(BM_PaintFrameworkWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Counts a widget's paint events.
+class TPaintCounter : public QObject {
+public:
+    int Paints = 0;
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::Paint) ++Paints;
+        return QObject::eventFilter(Watched, Event);
+    }
+};
+
+void BM_ResizeSmoothed(benchmark::State& State) {
+    QuenlixWidget widget;
+    widget.setScaleStyle(QuenlixWidget::Scale);
+    widget.control()->Picture()->SetGraphic(const_cast<TBitmap*>(&Photo()));
+    widget.resize(ViewWidth, ViewHeight);
+    widget.show();
+    TPaintCounter counter;
+    widget.installEventFilter(&counter);
+    auto settle = [&](int Paints) {
+        // The unsmoothed paint, then the one with the drawing made on the worker.
+        QElapsedTimer bound;
+        bound.start();
+        while (counter.Paints < Paints && bound.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    };
+    settle(2);
+    double maxGap = 0, smoothed = 0;
+    bool large = false;
+    for (auto _ : State) {
+        large = !large;
+        QElapsedTimer clock, sinceTick;
+        QTimer ticker;
+        ticker.setInterval(5);
+        double gap = 0;
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            gap = std::max(gap, sinceTick.nsecsElapsed() / 1e6);
+            sinceTick.restart();
+        });
+        counter.Paints = 0;
+        clock.start();
+        sinceTick.start();
+        ticker.start();
+        widget.resize(large ? QSize(1600, 900) : QSize(ViewWidth, ViewHeight));
+        settle(2);
+        smoothed += clock.nsecsElapsed() / 1e6;
+        gap = std::max(gap, sinceTick.nsecsElapsed() / 1e6);
+        maxGap = std::max(maxGap, gap);
+    }
+    State.counters["max_gap_ms"] = maxGap;
+    State.counters["smoothed_ms"] = smoothed / static_cast<double>(State.iterations());
+}
+BENCHMARK(BM_ResizeSmoothed)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 }  // namespace
 

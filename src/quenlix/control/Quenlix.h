@@ -88,8 +88,10 @@ public:
     /// worker thread, for large pictures). A paint that holds no drawing for
     /// the picture, place and size it paints calls Deferral with the bitmap,
     /// the rectangle it is drawn into and the visible part (the client area)
-    /// before resampling; when that returns true the paint draws the picture
-    /// unsmoothed instead, and the host hands the drawing over with
+    /// before resampling; when that returns true the paint draws instead the
+    /// previous drawing of the same pixels stretched to the new place (when
+    /// it shows the whole picture) or the picture unsmoothed, and the host
+    /// hands the drawing over with
     /// KeepSmoothed and invalidates the control. Unset (the default), the
     /// paint resamples itself.
     void SetSmoothingDeferral(

@@ -47,10 +47,22 @@ bool TSmoothedDrawing::Draw(TCanvas& Canvas, const TRect& Rect, const TRect& Vis
     const bool fits = FKept.Source == bitmap.Image() && FStamp == bitmap.PixelsStamp() && FKept.Rect == Rect &&
                       FKept.Visible == Visible;
     if (!fits) {
+        if (FDeferral && FDeferral(bitmap, Rect, Visible)) {
+            // Made elsewhere: meanwhile the drawing of these pixels at the
+            // previous place, when it holds the whole picture, stretched to
+            // the new one (a resize); else the picture unsmoothed.
+            const bool samePixels = FKept.Pixels && FKept.Source == bitmap.Image() && FStamp == bitmap.PixelsStamp();
+            if (samePixels && FKept.Rect.Intersect(FKept.Visible) == FKept.Rect) {
+                Canvas.StretchDraw(Rect, &FDrawn);
+                return true;
+            }
+            FKept = {};
+            FDrawn.SetImage(nullptr);
+            return false;
+        }
         // Let the old drawing go first: both at once may not fit in memory.
         FKept = {};
         FDrawn.SetImage(nullptr);
-        if (FDeferral && FDeferral(bitmap, Rect, Visible)) return false;
         Keep(bitmap, Smoothed(*bitmap.Image(), Rect, Visible));
     }
     if (FKept.Pixels) {

@@ -50,7 +50,9 @@ QUENLIX_EXPORT TPreparedSmoothing PrepareSmoothing(const TBitmapImage& Source, c
 
 // Asked by a paint that holds no fitting drawing, before it resamples: true
 // when the host makes the drawing elsewhere (another thread) and hands it over
-// with Keep later; the paint then draws the picture unsmoothed this time.
+// with Keep later; the paint then draws the kept drawing of the same pixels
+// stretched to the new place when it holds the whole picture (a resize), else
+// the picture unsmoothed.
 using TSmoothingDeferral = std::function<bool(const TBitmap& Bitmap, const TRect& Rect, const TRect& Visible)>;
 
 class TSmoothedDrawing {
