@@ -136,15 +136,37 @@ void BM_LoadFileAsync(benchmark::State& State) {
 }
 BENCHMARK(BM_LoadFileAsync)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
+// Counts a widget's paint events.
+class TPaintCounter : public QObject {
+public:
+    int Paints = 0;
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::Paint) ++Paints;
+        return QObject::eventFilter(Watched, Event);
+    }
+};
+
+// Processes events until Widget has had Paints paint events (bounded).
+void SettlePaints(const TPaintCounter& Counter, int Paints) {
+    QElapsedTimer bound;
+    bound.start();
+    while (Counter.Paints < Paints && bound.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
 // Painting the whole view once: the control is invalidated and Qt paints it.
+// With smoothing, after the drawing made on the worker has arrived (the
+// unsmoothed first paint, then the one that keeps it).
 void BM_PaintWidget(benchmark::State& State) {
     QuenlixWidget widget;
     widget.setSmooth(State.range(0) != 0);
     widget.setScaleStyle(QuenlixWidget::Scale);
     widget.control()->Picture()->SetGraphic(const_cast<TBitmap*>(&Photo()));
     widget.resize(ViewWidth, ViewHeight);
+    TPaintCounter counter;
+    widget.installEventFilter(&counter);
     widget.show();
-    QCoreApplication::processEvents();
+    SettlePaints(counter, State.range(0) ? 2 : 1);
     for (auto _ : State) {
         widget.control()->Invalidate();
         widget.repaint();
@@ -173,16 +195,6 @@ void BM_PaintFrameworkWindow(benchmark::State& State) {
 }
 BENCHMARK(BM_PaintFrameworkWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Counts a widget's paint events.
-class TPaintCounter : public QObject {
-public:
-    int Paints = 0;
-    bool eventFilter(QObject* Watched, QEvent* Event) override {
-        if (Event->type() == QEvent::Paint) ++Paints;
-        return QObject::eventFilter(Watched, Event);
-    }
-};
-
 void BM_ResizeSmoothed(benchmark::State& State) {
     QuenlixWidget widget;
     widget.setScaleStyle(QuenlixWidget::Scale);
@@ -191,13 +203,8 @@ void BM_ResizeSmoothed(benchmark::State& State) {
     widget.show();
     TPaintCounter counter;
     widget.installEventFilter(&counter);
-    auto settle = [&](int Paints) {
-        // The unsmoothed paint, then the one with the drawing made on the worker.
-        QElapsedTimer bound;
-        bound.start();
-        while (counter.Paints < Paints && bound.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    };
+    // The unsmoothed paint, then the one with the drawing made on the worker.
+    auto settle = [&](int Paints) { SettlePaints(counter, Paints); };
     settle(2);
     double maxGap = 0, smoothed = 0;
     bool large = false;
