@@ -33,6 +33,7 @@
 #include "quenlix/jpeg/JPEGBitmap.h"
 #include "widgets/QImageConvert.h"
 #include "widgets/QuenlixWidget.h"
+#include "widgets/WorkerSmoothing.h"
 
 using namespace quenlix;
 
@@ -146,6 +147,13 @@ public:
     }
 };
 
+// The paints a smoothed widget makes for one change: the one that draws the
+// picture meanwhile and the one with the worker's drawing, or one for a
+// picture smoothed in the paint.
+int SmoothedPaints() {
+    return int64_t{Width} * Height >= TWorkerSmoothing::SmoothOnWorkerFrom ? 2 : 1;
+}
+
 // Processes events until Widget has had Paints paint events (bounded).
 void SettlePaints(const TPaintCounter& Counter, int Paints) {
     QElapsedTimer bound;
@@ -166,7 +174,7 @@ void BM_PaintWidget(benchmark::State& State) {
     TPaintCounter counter;
     widget.installEventFilter(&counter);
     widget.show();
-    SettlePaints(counter, State.range(0) ? 2 : 1);
+    SettlePaints(counter, State.range(0) ? SmoothedPaints() : 1);
     for (auto _ : State) {
         widget.control()->Invalidate();
         widget.repaint();
@@ -205,7 +213,7 @@ void BM_ResizeSmoothed(benchmark::State& State) {
     widget.installEventFilter(&counter);
     // The unsmoothed paint, then the one with the drawing made on the worker.
     auto settle = [&](int Paints) { SettlePaints(counter, Paints); };
-    settle(2);
+    settle(SmoothedPaints());
     double maxGap = 0, smoothed = 0;
     bool large = false;
     for (auto _ : State) {
@@ -223,7 +231,7 @@ void BM_ResizeSmoothed(benchmark::State& State) {
         sinceTick.start();
         ticker.start();
         widget.resize(large ? QSize(1600, 900) : QSize(ViewWidth, ViewHeight));
-        settle(2);
+        settle(SmoothedPaints());
         smoothed += clock.nsecsElapsed() / 1e6;
         gap = std::max(gap, sinceTick.nsecsElapsed() / 1e6);
         maxGap = std::max(maxGap, gap);
