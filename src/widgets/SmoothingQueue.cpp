@@ -42,8 +42,19 @@ void TSmoothingQueue::Request(const TBitmap& Bitmap, const TRect& Rect, const TR
     job->Stamp = Bitmap.PixelsStamp();
     job->Rect = Rect;
     job->Visible = Visible;
-    if (FThread != nullptr) FWaiting = std::move(job);
-    else Start(std::move(job));
+    FWaiting = std::move(job);
+    // Started from the event loop, not here: a request comes from a paint,
+    // which then finishes before the worker takes the processor's cores.
+    if (FThread == nullptr && !FStartPosted) {
+        FStartPosted = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                FStartPosted = false;
+                if (FThread == nullptr && FWaiting) Start(std::move(FWaiting));
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void TSmoothingQueue::Start(std::shared_ptr<TJob> Job) {

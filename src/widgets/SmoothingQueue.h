@@ -3,9 +3,10 @@
 // hands each over on the thread that owns the queue (the GUI thread), so a
 // resize of a large picture never resamples on the GUI thread.
 //
-// At most one drawing is made at a time. A request for what runs or waits
-// already is dropped; another request made while one runs waits in its place
-// and replaces any request still waiting. A result overtaken by a newer
+// At most one drawing is made at a time, started from the event loop. A
+// request for what runs or waits already is dropped; another request waits
+// for the running one (or the event loop) and replaces any request still
+// waiting. A result overtaken by a newer
 // request is dropped, so only the last requested drawing is handed over. The
 // worker resamples a copy of the bitmap that shares its pixels: the bitmap
 // copies them before any change (copy on write), and the result names the
@@ -51,6 +52,7 @@ private:
     QThread* FThread = nullptr;
     std::shared_ptr<TJob> FRunning;  // its result is written by the worker, read after it ends
     std::shared_ptr<TJob> FWaiting;
+    bool FStartPosted = false;  // a start of the waiting request is queued
     int FStarted = 0;
 };
 
