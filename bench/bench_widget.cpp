@@ -6,7 +6,10 @@
 //     the picture is shown (counters max_gap_ms and shown_ms);
 //   - painting at 1920 x 1080 with the picture fitted: the widget beside the
 //     framework's own window (TQtBackend) painting the same control, smoothing
-//     off in both, and the widget with its default smoothing.
+//     off in both, and the widget with its default smoothing;
+//   - resizing the smoothed widget between 1920 x 1080 and 1600 x 900: the
+//     GUI thread's longest block (5 ms QTimer) and the time until the new
+//     smoothed drawing is painted (counters max_gap_ms and smoothed_ms).
 // Offscreen: QT_QPA_PLATFORM=offscreen is set unless the environment has one.
 // BENCH_WIDGET_PICTURE=WxH picks another picture size (a quick check that the
 // benchmark runs: BENCH_WIDGET_PICTURE=600x400); the figures are for 24 MP.
@@ -14,6 +17,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QImage>
 #include <QTimer>
 #include <algorithm>
@@ -29,6 +33,7 @@
 #include "quenlix/jpeg/JPEGBitmap.h"
 #include "widgets/QImageConvert.h"
 #include "widgets/QuenlixWidget.h"
+#include "widgets/WorkerSmoothing.h"
 
 using namespace quenlix;
 
@@ -86,7 +91,7 @@ void BM_SmoothStretch(benchmark::State& State) {
         benchmark::DoNotOptimize(out->Bits());
     }
 }
-BENCHMARK(BM_SmoothStretch)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SmoothStretch)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_QImageScaledSmooth(benchmark::State& State) {
     const QImage source = ToQImage(Photo()).convertToFormat(QImage::Format_RGB32);
@@ -96,7 +101,7 @@ void BM_QImageScaledSmooth(benchmark::State& State) {
         benchmark::DoNotOptimize(out.bits());
     }
 }
-BENCHMARK(BM_QImageScaledSmooth)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QImageScaledSmooth)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_LoadFileAsync(benchmark::State& State) {
     Photo();
@@ -132,15 +137,44 @@ void BM_LoadFileAsync(benchmark::State& State) {
 }
 BENCHMARK(BM_LoadFileAsync)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
+// Counts a widget's paint events.
+class TPaintCounter : public QObject {
+public:
+    int Paints = 0;
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::Paint) ++Paints;
+        return QObject::eventFilter(Watched, Event);
+    }
+};
+
+// The paints a smoothed widget makes for one change: the one that draws the
+// picture meanwhile and the one with the worker's drawing, or one for a
+// picture smoothed in the paint.
+int SmoothedPaints() {
+    return int64_t{Width} * Height >= TWorkerSmoothing::SmoothOnWorkerFrom ? 2 : 1;
+}
+
+// Processes events until Widget has had Paints paint events (bounded).
+void SettlePaints(const TPaintCounter& Counter, int Paints) {
+    QElapsedTimer bound;
+    bound.start();
+    while (Counter.Paints < Paints && bound.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
 // Painting the whole view once: the control is invalidated and Qt paints it.
+// With smoothing, after the drawing made on the worker has arrived (the
+// unsmoothed first paint, then the one that keeps it).
 void BM_PaintWidget(benchmark::State& State) {
     QuenlixWidget widget;
     widget.setSmooth(State.range(0) != 0);
     widget.setScaleStyle(QuenlixWidget::Scale);
     widget.control()->Picture()->SetGraphic(const_cast<TBitmap*>(&Photo()));
     widget.resize(ViewWidth, ViewHeight);
+    TPaintCounter counter;
+    widget.installEventFilter(&counter);
     widget.show();
-    QCoreApplication::processEvents();
+    SettlePaints(counter, State.range(0) ? SmoothedPaints() : 1);
     for (auto _ : State) {
         widget.control()->Invalidate();
         widget.repaint();
@@ -168,6 +202,44 @@ void BM_PaintFrameworkWindow(benchmark::State& State) {
     State.SetLabel("picked pixels");
 }
 BENCHMARK(BM_PaintFrameworkWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ResizeSmoothed(benchmark::State& State) {
+    QuenlixWidget widget;
+    widget.setScaleStyle(QuenlixWidget::Scale);
+    widget.control()->Picture()->SetGraphic(const_cast<TBitmap*>(&Photo()));
+    widget.resize(ViewWidth, ViewHeight);
+    widget.show();
+    TPaintCounter counter;
+    widget.installEventFilter(&counter);
+    // The unsmoothed paint, then the one with the drawing made on the worker.
+    auto settle = [&](int Paints) { SettlePaints(counter, Paints); };
+    settle(SmoothedPaints());
+    double maxGap = 0, smoothed = 0;
+    bool large = false;
+    for (auto _ : State) {
+        large = !large;
+        QElapsedTimer clock, sinceTick;
+        QTimer ticker;
+        ticker.setInterval(5);
+        double gap = 0;
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            gap = std::max(gap, sinceTick.nsecsElapsed() / 1e6);
+            sinceTick.restart();
+        });
+        counter.Paints = 0;
+        clock.start();
+        sinceTick.start();
+        ticker.start();
+        widget.resize(large ? QSize(1600, 900) : QSize(ViewWidth, ViewHeight));
+        settle(SmoothedPaints());
+        smoothed += clock.nsecsElapsed() / 1e6;
+        gap = std::max(gap, sinceTick.nsecsElapsed() / 1e6);
+        maxGap = std::max(maxGap, gap);
+    }
+    State.counters["max_gap_ms"] = maxGap;
+    State.counters["smoothed_ms"] = smoothed / static_cast<double>(State.iterations());
+}
+BENCHMARK(BM_ResizeSmoothed)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 }  // namespace
 

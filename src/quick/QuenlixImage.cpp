@@ -13,6 +13,7 @@
 #include "widgets/PictureLoadQueue.h"
 #include "widgets/QImageConvert.h"
 #include "widgets/QtControlHost.h"
+#include "widgets/WorkerSmoothing.h"
 
 namespace quenlix {
 
@@ -48,10 +49,12 @@ QuenlixImage::QuenlixImage(QQuickItem* Parent) : QQuickPaintedItem(Parent) {
             SetStatus(Ready, {});
         },
         [this](const QString&, const QString& Message) { SetStatus(Error, Message); });
+    FSmoother = std::make_unique<TWorkerSmoothing>(*FControl);
 }
 
 QuenlixImage::~QuenlixImage() {
     FLoader.reset();
+    FSmoother.reset();  // waits for a running drawing
     FControl->Picture()->OnChange = nullptr;
     FControl->OnFrame = nullptr;
 }

@@ -23,6 +23,7 @@ class TPicture;
 class TPictureLoadQueue;
 class TQtControlHost;
 class TQuenlix;
+class TWorkerSmoothing;
 
 /// The image control as a Qt Quick item: one TQuenlix, painted at the window's
 /// device pixels, loading its source on a worker thread.
@@ -163,6 +164,7 @@ private:
     std::unique_ptr<TQtControlHost> FHost;
     TQuenlix* FControl;  // owned by the host
     std::unique_ptr<TPictureLoadQueue> FLoader;
+    std::unique_ptr<TWorkerSmoothing> FSmoother;  // large pictures' smoothed drawings, off the GUI thread
     QUrl FSource;
     Status FStatus = Null;
     QString FError;

@@ -15,6 +15,7 @@
 #include "widgets/PictureLoadQueue.h"
 #include "widgets/QImageConvert.h"
 #include "widgets/QtControlHost.h"
+#include "widgets/WorkerSmoothing.h"
 
 namespace quenlix {
 
@@ -49,11 +50,13 @@ QuenlixWidget::QuenlixWidget(QWidget* Parent) : QWidget(Parent) {
             });
         },
         [this](const QString&, const QString& Message) { emit loadFailed(Message); });
+    FSmoother = std::make_unique<TWorkerSmoothing>(*FControl);
     ApplyBackground();
 }
 
 QuenlixWidget::~QuenlixWidget() {
     FLoader.reset();  // waits for a running decode
+    FSmoother.reset();  // waits for a running drawing
     FControl->Picture()->OnChange = nullptr;
     FControl->OnFrame = nullptr;
 }

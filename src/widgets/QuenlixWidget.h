@@ -23,6 +23,7 @@ namespace quenlix {
 class TPicture;
 class TPictureLoadQueue;
 class TQtControlHost;
+class TWorkerSmoothing;
 class TQuenlix;
 
 /// The image control as a QWidget: one TQuenlix, shown at the widget's size in
@@ -155,6 +156,7 @@ private:
     std::unique_ptr<TQtControlHost> FHost;
     TQuenlix* FControl;  // owned by the host (its parent)
     std::unique_ptr<TPictureLoadQueue> FLoader;
+    std::unique_ptr<TWorkerSmoothing> FSmoother;  // large pictures' smoothed drawings, off the GUI thread
     int FPictureEvents = 0;  // picture change events seen; an operation that runs none still signals
 };
 

@@ -332,6 +332,50 @@ TEST_F(QuenlixWidgetFiles, TheSmoothedDrawingIsKeptUntilThePicturePlaceOrPixelsC
                                 background));
 }
 
+// A picture large enough that the widget makes its smoothed drawings on a
+// worker. Until a drawing arrives, a paint shows the picture unsmoothed, or
+// after a resize the previous drawing stretched; then, without resampling on
+// the GUI thread, the same pixels as a synchronous smoothed paint.
+TEST(QuenlixWidget, LargePicturesAreSmoothedOffTheGuiThreadAfterAResize) {
+    const auto picture = BlocksPicture(1800, 1200);  // 2.16 million pixels
+    QuenlixWidget widget;
+    widget.setScaleStyle(QuenlixWidget::StretchXY);
+    SetPicture(*widget.control(), picture);
+    const TColor background = BackgroundOf(widget);
+    auto paint = [&](std::shared_ptr<TBitmapImage> Picture, QSize Size, bool Smooth) {
+        return FrameworkPaint(
+            [&](TQuenlix& c) {
+                SetPicture(c, Picture);
+                c.SetScaleStyle(ssStretchXY);
+                c.SetSmooth(Smooth);
+            },
+            Size.width(), Size.height(), background);
+    };
+    std::shared_ptr<TBitmapImage> previous;  // the drawing shown last
+    for (const QSize size : {QSize(60, 40), QSize(90, 50), QSize(45, 70)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        const QImage meanwhile = previous ? paint(previous, size, false) : paint(picture, size, false);
+        const QImage smoothed = paint(picture, size, true);
+        const uint64_t runsHere = SmoothStretchRunsOnThisThread();
+        widget.resize(size);
+        // No event has run since the resize: the worker's drawing cannot have arrived.
+        EXPECT_EQ(Grab(widget), meanwhile);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Grab(widget) == smoothed; }, WaitMs));
+        EXPECT_EQ(SmoothStretchRunsOnThisThread(), runsHere);
+        previous = SmoothStretch(*picture, size.width(), size.height(), {0, 0, size.width(), size.height()});
+    }
+    // New pixels are never shown through the previous drawing: unsmoothed
+    // until their own drawing arrives.
+    TQuenlix reference(nullptr);
+    SetPicture(reference, std::shared_ptr<TBitmapImage>(picture->Clone()));
+    reference.Invert();
+    const auto inverted = std::shared_ptr<TBitmapImage>(reference.Picture()->Bitmap()->Image()->Clone());
+    const QImage meanwhile = paint(inverted, QSize(45, 70), false), smoothed = paint(inverted, QSize(45, 70), true);
+    widget.invert();
+    EXPECT_EQ(Grab(widget), meanwhile);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Grab(widget) == smoothed; }, WaitMs));
+}
+
 // ------------------------------------------------------------ the host application
 
 TEST_F(QuenlixWidgetFiles, LeavesTheApplicationsSettingsAlone) {

@@ -165,6 +165,11 @@ void TQuenlix::KeepSmoothed(const TBitmapImage* Source, const TRect& Rect, const
     if (bitmap != nullptr) FSmoothed->Keep(*bitmap, {Source, Rect, Visible, std::move(Pixels)});
 }
 
+void TQuenlix::SetSmoothingDeferral(
+    std::function<bool(const TBitmap& Bitmap, const TRect& Rect, const TRect& Visible)> Deferral) {
+    FSmoothed->SetDeferral(std::move(Deferral));
+}
+
 void TQuenlix::SetSmooth(bool Value) {
     if (FSmooth == Value) return;
     FSmooth = Value;

@@ -3,6 +3,7 @@
 // framed, with a transparent key colour; changes its pixels through a 24-bit
 // pixel access buffer; draws histograms; and loads JPEG files itself.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -83,6 +84,18 @@ public:
     /// keeps its own drawings so too. Ignored unless the picture's bitmap holds Source.
     void KeepSmoothed(const TBitmapImage* Source, const TRect& Rect, const TRect& Visible,
                       std::shared_ptr<TBitmapImage> Pixels);
+    /// Lets a host make the smoothed drawings elsewhere (the Qt widget: on a
+    /// worker thread, for large pictures). A paint that holds no drawing for
+    /// the picture, place and size it paints calls Deferral with the bitmap,
+    /// the rectangle it is drawn into and the visible part (the client area)
+    /// before resampling; when that returns true the paint draws instead the
+    /// previous drawing of the same pixels stretched to the new place (when
+    /// it shows the whole picture) or the picture unsmoothed, and the host
+    /// hands the drawing over with
+    /// KeepSmoothed and invalidates the control. Unset (the default), the
+    /// paint resamples itself.
+    void SetSmoothingDeferral(
+        std::function<bool(const TBitmap& Bitmap, const TRect& Rect, const TRect& Visible)> Deferral);
 
     /// JPEG direct loading: libjpeg's block smoothing. Default false.
     bool BlockSmoothing() const { return FBlockSmoothing; }

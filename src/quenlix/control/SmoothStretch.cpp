@@ -1,9 +1,13 @@
 #include "quenlix/control/SmoothStretch.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "framework/classes/ParallelFor.h"
+#include "quenlix/control/SmoothStretchReference.h"
+#include "quenlix/pixelops/PixelKernels.h"
 
 namespace quenlix {
 
@@ -12,53 +16,32 @@ namespace {
 // Destination rows per thread: below this many pixels a thread is not worth starting.
 constexpr int64_t PixelsPerThread = 1 << 16;
 
-// round(Numerator / Denominator), halves up.
-inline uint8_t RoundedQuotient(uint64_t Numerator, uint64_t Denominator) {
-    return static_cast<uint8_t>((2 * Numerator + Denominator) / (2 * Denominator));
+// Source rows summed in one go down the columns (their totals stay in registers).
+constexpr int MaxGroup = 8;
+
+// The largest product of a straight-alpha colour and its alpha.
+constexpr uint64_t AlphaTimesColour = 255 * 255;
+
+// The sum of an axis's weights for one destination index, as AxisTaps gives it.
+uint64_t AxisTotal(int64_t SourceSize, int64_t DestSize) {
+    return SourceSize == DestSize ? 1 : DestSize < SourceSize ? SourceSize : 2 * DestSize;
 }
 
-// Sums of one destination pixel: blue, green, red (each times alpha where the
-// source has alpha) and alpha, over its weighted taps.
-struct TSums {
-    uint64_t B = 0, G = 0, R = 0, A = 0;
-};
-
-// One source row's columns First.. as 0xAARRGGBB (alpha 255 where the source has none).
-void ReadRow(const TBitmapImage& Source, int32_t Y, int32_t First, int32_t Count, bool Alpha, uint32_t* Out) {
-    if (Alpha) {
-        std::memcpy(Out, Source.ScanLine(Y) + static_cast<size_t>(First) * 4, static_cast<size_t>(Count) * 4);
-        return;
-    }
-    Source.GetRow(Y, First, Count, Out);
-    for (int32_t i = 0; i < Count; ++i) Out[i] |= 0xFF000000u;
-}
-
-// Adds Weight x (the row's horizontal sums for every destination column) to Acc.
-void AddRow(const uint32_t* Row, int32_t First, const TAxisTaps& X, int32_t Columns, bool Alpha, uint64_t Weight,
-            TSums* Acc) {
-    for (int32_t d = 0; d < Columns; ++d) {
-        uint64_t b = 0, g = 0, r = 0, a = 0;
-        for (int32_t t = X.Start[d]; t < X.Start[d + 1]; ++t) {
-            const uint32_t p = Row[X.Taps[t].Source - First];
-            const uint64_t w = X.Taps[t].Weight;
-            if (Alpha) {
-                const uint64_t wa = w * (p >> 24);
-                b += wa * (p & 0xFF);
-                g += wa * ((p >> 8) & 0xFF);
-                r += wa * ((p >> 16) & 0xFF);
-                a += wa;
-            } else {
-                b += w * (p & 0xFF);
-                g += w * ((p >> 8) & 0xFF);
-                r += w * ((p >> 16) & 0xFF);
-            }
+// The horizontal taps as the across kernel reads them: each tap's offset into
+// the column sums (Channels per source pixel, from source column First) and
+// its weight.
+struct TTapTable {
+    std::vector<int32_t> Offset;
+    std::vector<uint32_t> Weight;
+    TTapTable(const TAxisTaps& X, int32_t First, int Channels) {
+        Offset.reserve(X.Taps.size());
+        Weight.reserve(X.Taps.size());
+        for (const TAxisTap& t : X.Taps) {
+            Offset.push_back((t.Source - First) * Channels);
+            Weight.push_back(t.Weight);
         }
-        Acc[d].B += Weight * b;
-        Acc[d].G += Weight * g;
-        Acc[d].R += Weight * r;
-        Acc[d].A += Weight * a;
     }
-}
+};
 
 }  // namespace
 
@@ -104,8 +87,11 @@ uint64_t SmoothStretchRunsOnThisThread() { return RunsOnThisThread; }
 std::unique_ptr<TBitmapImage> SmoothStretch(const TBitmapImage& Source, int32_t DestWidth, int32_t DestHeight,
                                             const TRect& Part) {
     ++RunsOnThisThread;
-    const int32_t columns = Part.Width(), rows = Part.Height();
     const bool alpha = Source.HasAlpha();
+    // The column sums are 32-bit: at most the vertical total times 255 x 255.
+    if (alpha && AxisTotal(Source.Height(), DestHeight) * AlphaTimesColour > UINT32_MAX)
+        return SmoothStretchReference(Source, DestWidth, DestHeight, Part);
+    const int32_t columns = Part.Width(), rows = Part.Height();
     auto out = std::make_unique<TBitmapImage>(columns, rows, pf32bit);
     if (alpha) out->SetAlphaFormat(afDefined);
     if (columns <= 0 || rows <= 0) return out;
@@ -114,34 +100,48 @@ std::unique_ptr<TBitmapImage> SmoothStretch(const TBitmapImage& Source, int32_t 
     const TAxisTaps Y = AxisTaps(Source.Height(), DestHeight, Part.Top, rows);
     // Only the source columns the part reaches are read.
     const int32_t first = X.Taps.front().Source, last = X.Taps.back().Source;
+    const size_t span = static_cast<size_t>(last - first + 1);
     const uint64_t total = static_cast<uint64_t>(X.Total) * Y.Total;
+    // 24- and 32-bit rows are read where they are; other depths are unpacked
+    // to B, G, R, 0 (the byte order of 0x00RRGGBB on little-endian machines).
+    const int bits = Source.BitsPerPixel();
+    const bool direct = bits == 24 || bits == 32;
+    // Rows summed at once: unpacked rows share one buffer, so one at a time.
+    const int32_t group = direct ? MaxGroup : 1;
+    const int channels = bits == 24 ? 3 : 4;
+    const TPixelKernels& kernels = PixelKernels();
+    const TTapTable across(X, first, channels);
 
     ParallelFor(rows, std::max<int64_t>(1, PixelsPerThread / columns), [&](int64_t Begin, int64_t End) {
-        std::vector<uint32_t> row(static_cast<size_t>(last - first + 1));
-        std::vector<TSums> acc(static_cast<size_t>(columns));
+        // One more pixel's room: the across kernel reads four sums per pixel.
+        std::vector<uint32_t> sums((span + 1) * static_cast<size_t>(channels));
+        std::vector<uint64_t> pixels(static_cast<size_t>(columns) * 4);
+        std::vector<uint32_t> unpacked(direct ? 0 : span);
+        const uint8_t* rowsRead[MaxGroup];
+        uint32_t weights[MaxGroup];
         for (int64_t y = Begin; y < End; ++y) {
-            std::fill(acc.begin(), acc.end(), TSums{});
-            for (int32_t t = Y.Start[y]; t < Y.Start[y + 1]; ++t) {
-                ReadRow(Source, Y.Taps[t].Source, first, last - first + 1, alpha, row.data());
-                AddRow(row.data(), first, X, columns, alpha, Y.Taps[t].Weight, acc.data());
-            }
-            uint8_t* target = out->ScanLine(static_cast<int32_t>(y));
-            for (int32_t d = 0; d < columns; ++d, target += 4) {
-                const TSums& s = acc[d];
-                if (!alpha) {
-                    target[0] = RoundedQuotient(s.B, total);
-                    target[1] = RoundedQuotient(s.G, total);
-                    target[2] = RoundedQuotient(s.R, total);
-                    target[3] = 0;
-                } else if (s.A == 0) {
-                    std::memset(target, 0, 4);
-                } else {
-                    target[0] = RoundedQuotient(s.B, s.A);
-                    target[1] = RoundedQuotient(s.G, s.A);
-                    target[2] = RoundedQuotient(s.R, s.A);
-                    target[3] = RoundedQuotient(s.A, total);
+            // Down the columns first: the source rows of this destination row,
+            // a group at a time, read in order.
+            for (int32_t t = Y.Start[y]; t < Y.Start[y + 1]; t += group) {
+                const int count = static_cast<int>(std::min<int32_t>(group, Y.Start[y + 1] - t));
+                for (int r = 0; r < count; ++r) {
+                    const int32_t sourceRow = Y.Taps[t + r].Source;
+                    weights[r] = Y.Taps[t + r].Weight;
+                    if (direct) {
+                        rowsRead[r] = Source.ScanLine(sourceRow) + static_cast<size_t>(first) * channels;
+                    } else {
+                        Source.GetRow(sourceRow, first, static_cast<int32_t>(span), unpacked.data());
+                        rowsRead[r] = reinterpret_cast<const uint8_t*>(unpacked.data());
+                    }
                 }
+                const bool add = t != Y.Start[y];
+                if (alpha) kernels.WeightAlphaRows(rowsRead, weights, count, span, add, sums.data());
+                else kernels.WeightRows(rowsRead, weights, count, span * channels, add, sums.data());
             }
+            // Then across, from the sums.
+            kernels.WeightTaps(sums.data(), X.Start.data(), across.Offset.data(), across.Weight.data(), columns,
+                               pixels.data());
+            kernels.RoundedQuotients(pixels.data(), columns, total, alpha, out->ScanLine(static_cast<int32_t>(y)));
         }
     });
     return out;

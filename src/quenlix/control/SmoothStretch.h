@@ -12,7 +12,11 @@
 // 1 / (2 DW)):
 //   A = sum wx wy a,  colour = round(sum wx wy a c / A) (0 when A is 0),
 //   alpha = round(A / sum wx wy)
-// with round half up, all in exact integers. SmoothStretch gives those bytes.
+// with round half up, all in exact integers. SmoothStretch gives those bytes,
+// one axis at a time: for each destination row, the weighted sums of its
+// source rows down every column (32-bit, vector kernels), then each pixel's
+// horizontal taps over those sums (64-bit), then the quotients. The plain
+// per-pixel form is SmoothStretchReference.
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -30,6 +30,10 @@ bool PaintSmooths(const TGraphic* Graphic, const TRect& Rect) {
     return w > 0 && h > 0 && (w != bitmap->Image()->Width() || h != bitmap->Image()->Height());
 }
 
+TPreparedSmoothing PrepareSmoothing(const TBitmapImage& Source, const TRect& Rect, const TRect& Visible) {
+    return Smoothed(Source, Rect, Visible);
+}
+
 TPreparedSmoothing PrepareSmoothing(const TGraphic* Graphic, const TPictureLayout& Layout) {
     if (!Layout.Smooth || Layout.Transparent || Graphic == nullptr) return {};
     const TRect rect = PictureRect(Layout, Graphic->Width(), Graphic->Height());
@@ -43,6 +47,19 @@ bool TSmoothedDrawing::Draw(TCanvas& Canvas, const TRect& Rect, const TRect& Vis
     const bool fits = FKept.Source == bitmap.Image() && FStamp == bitmap.PixelsStamp() && FKept.Rect == Rect &&
                       FKept.Visible == Visible;
     if (!fits) {
+        if (FDeferral && FDeferral(bitmap, Rect, Visible)) {
+            // Made elsewhere: meanwhile the drawing of these pixels at the
+            // previous place, when it holds the whole picture, stretched to
+            // the new one (a resize); else the picture unsmoothed.
+            const bool samePixels = FKept.Pixels && FKept.Source == bitmap.Image() && FStamp == bitmap.PixelsStamp();
+            if (samePixels && FKept.Rect.Intersect(FKept.Visible) == FKept.Rect) {
+                Canvas.StretchDraw(Rect, &FDrawn);
+                return true;
+            }
+            FKept = {};
+            FDrawn.SetImage(nullptr);
+            return false;
+        }
         // Let the old drawing go first: both at once may not fit in memory.
         FKept = {};
         FDrawn.SetImage(nullptr);

@@ -12,6 +12,7 @@
 // PrepareSmoothing is exported for the Qt integration (libquenlix-widgets),
 // not part of the documented interface.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "QuenlixExport.h"
@@ -42,23 +43,38 @@ bool PaintSmooths(const TGraphic* Graphic, const TRect& Rect);
 // now on the calling thread; nothing prepared when the paint would not smooth
 // (Smooth off, the transparent key colour, not a bitmap, drawn at its size).
 QUENLIX_EXPORT TPreparedSmoothing PrepareSmoothing(const TGraphic* Graphic, const TPictureLayout& Layout);
+// The drawing of Source into Rect, the part inside Visible, made now on the
+// calling thread (what a paint that found no fitting drawing asked for).
+QUENLIX_EXPORT TPreparedSmoothing PrepareSmoothing(const TBitmapImage& Source, const TRect& Rect,
+                                                   const TRect& Visible);
+
+// Asked by a paint that holds no fitting drawing, before it resamples: true
+// when the host makes the drawing elsewhere (another thread) and hands it over
+// with Keep later; the paint then draws the kept drawing of the same pixels
+// stretched to the new place when it holds the whole picture (a resize), else
+// the picture unsmoothed.
+using TSmoothingDeferral = std::function<bool(const TBitmap& Bitmap, const TRect& Rect, const TRect& Visible)>;
 
 class TSmoothedDrawing {
 public:
     // Draws Graphic into Rect of Canvas smoothed, only where Rect meets Visible,
-    // from the kept drawing when it still fits (else made and kept); false,
-    // nothing drawn, when the paint does not smooth it (PaintSmooths).
+    // from the kept drawing when it still fits (else made and kept, unless the
+    // deferral takes it); false, nothing drawn, when the paint does not smooth
+    // it (PaintSmooths) or the drawing was deferred.
     bool Draw(TCanvas& Canvas, const TRect& Rect, const TRect& Visible, TGraphic* Graphic);
     // Keeps Prepared for Bitmap's pixels as they are now, when Bitmap holds the
     // image it was made from; false (nothing kept) otherwise.
     bool Keep(const TBitmap& Bitmap, TPreparedSmoothing Prepared);
     // Whether a drawing is kept.
     bool Holds() const { return FKept.Pixels != nullptr; }
+    // Who may make the drawings instead of the paint (nothing: the paint does).
+    void SetDeferral(TSmoothingDeferral Deferral) { FDeferral = std::move(Deferral); }
 
 private:
     TPreparedSmoothing FKept;
     uint64_t FStamp = 0;   // the bitmap's pixels stamp it was made for
     TBitmap FDrawn;        // FKept.Pixels, shared, as a graphic to draw
+    TSmoothingDeferral FDeferral;
 };
 
 }  // namespace quenlix

@@ -6,12 +6,14 @@
 
 #include "quenlix/pixelops/BrightnessRow.h"
 #include "quenlix/pixelops/ByteTable.h"
+#include "quenlix/pixelops/ColumnSums.h"
 #include "quenlix/pixelops/LumaRows.h"
 #include "quenlix/pixelops/MirrorRow.h"
 #include "quenlix/pixelops/SaturationLevels.h"
 #include "quenlix/pixelops/SaturationRow.h"
 #include "quenlix/pixelops/simd/BrightnessRowAvx2.h"
 #include "quenlix/pixelops/simd/ByteTableAvx2.h"
+#include "quenlix/pixelops/simd/ColumnSumsAvx2.h"
 #include "quenlix/pixelops/simd/ByteTableAvx512Vbmi.h"
 #include "quenlix/pixelops/simd/LumaRowsAvx2.h"
 #include "quenlix/pixelops/simd/MirrorRowAvx2.h"
@@ -23,15 +25,21 @@ namespace quenlix {
 namespace {
 
 constexpr TPixelKernels ScalarKernels{TSimdLevel::Scalar, MapBytes,  InvertBytes,      MirrorRow,     LumaRow,
-                                      GrayRow,            SaturationLevels, BrightnessRow, SaturationRow};
+                                      GrayRow,            SaturationLevels, BrightnessRow, SaturationRow,
+                                      WeightRows,         WeightAlphaRows, WeightTaps,
+                                      RoundedQuotients};
 
 #if defined(__x86_64__)
 constexpr TPixelKernels Avx2Kernels{TSimdLevel::Avx2, MapBytesAvx2, InvertBytesAvx2,         MirrorRowAvx2,     LumaRowAvx2,
-                                    GrayRowAvx2,      SaturationLevelsAvx2, BrightnessRowAvx2, SaturationRowAvx2};
+                                    GrayRowAvx2,      SaturationLevelsAvx2, BrightnessRowAvx2, SaturationRowAvx2,
+                                    WeightRowsAvx2,   WeightAlphaRowsAvx2, WeightTapsAvx2,
+                                    RoundedQuotientsAvx2};
 // AVX-512 VBMI speeds up the table lookups only; the rest stays AVX2.
 constexpr TPixelKernels Avx512VbmiKernels{TSimdLevel::Avx512Vbmi, MapBytesAvx512Vbmi, InvertBytesAvx2,
                                           MirrorRowAvx2,          LumaRowAvx2,        GrayRowAvx2,
-                                          SaturationLevelsAvx2,   BrightnessRowAvx2,  SaturationRowAvx2};
+                                          SaturationLevelsAvx2,   BrightnessRowAvx2,  SaturationRowAvx2,
+                                          WeightRowsAvx2,         WeightAlphaRowsAvx2, WeightTapsAvx2,
+                                          RoundedQuotientsAvx2};
 #endif
 
 TSimdLevel ChosenLevel() {

@@ -25,6 +25,14 @@ struct TPixelKernels {
     // One row of the brightness and saturation passes, from their tables.
     void (*BrightnessRow)(const TBrightnessTables& Tables, uint8_t* Pixels, int32_t Width);
     void (*SaturationRow)(const TSaturationTables& Tables, uint8_t* Pixels, int32_t Width);
+    // Weighted sums of rows for resampling (ColumnSums.h).
+    void (*WeightRows)(const uint8_t* const* Rows, const uint32_t* Weights, int Count, size_t Bytes, bool Add,
+                       uint32_t* Sums);
+    void (*WeightAlphaRows)(const uint8_t* const* Rows, const uint32_t* Weights, int Count, size_t Pixels, bool Add,
+                            uint32_t* Sums);
+    void (*WeightTaps)(const uint32_t* Sums, const int32_t* Start, const int32_t* Offset, const uint32_t* Weight,
+                       int32_t Columns, uint64_t* Out);
+    void (*RoundedQuotients)(const uint64_t* Sums, int32_t Columns, uint64_t Total, bool Alpha, uint8_t* Target);
 };
 
 // The kernels at Level, or at the processor's level when that is lower.

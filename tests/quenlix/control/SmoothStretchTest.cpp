@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "framework/controls/WinControl.h"
 #include "framework/graphics/Bitmap.h"
@@ -173,6 +174,88 @@ TEST(SmoothStretch, TheControlDrawsSmoothedOnlyWhenAsked) {
         if (smooth) EXPECT_EQ(differ, 0);
         else EXPECT_GT(differ, 0);
     }
+}
+
+// A control whose host makes the smoothed drawings elsewhere: the paint asks
+// the deferral instead of resampling and draws the picture unsmoothed, or after
+// a resize its previous drawing stretched, until the drawing is kept.
+TEST(SmoothStretch, ADeferredDrawingIsPaintedMeanwhileAndShownOnceKept) {
+    const auto picture = Pattern(40, 30, false);
+    // The surface of a 27 x 19 parent filled by a control showing Image stretched.
+    auto painted = [](std::shared_ptr<TBitmapImage> Image, int W, int H, bool Smooth) {
+        TWinControl parent(nullptr);
+        parent.SetBounds(0, 0, W, H);
+        TQuenlix control(nullptr);
+        control.SetParent(&parent);
+        control.SetBounds(0, 0, W, H);
+        control.SetScaleStyle(ssStretchXY);
+        TBitmap bitmap;
+        bitmap.SetImage(std::move(Image));
+        control.Picture()->SetGraphic(&bitmap);
+        control.SetSmooth(Smooth);
+        parent.ProcessPaints();
+        std::vector<uint32_t> out;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) out.push_back(parent.Surface()->GetRGB(x, y));
+        return out;
+    };
+    TWinControl parent(nullptr);
+    parent.SetBounds(0, 0, 27, 19);
+    TQuenlix control(nullptr);
+    control.SetParent(&parent);
+    control.SetBounds(0, 0, 27, 19);
+    control.SetScaleStyle(ssStretchXY);
+    TBitmap bitmap;
+    bitmap.SetImage(picture);
+    control.Picture()->SetGraphic(&bitmap);
+    control.SetSmooth(true);
+    std::vector<TRect> asked;
+    bool defer = true;
+    control.SetSmoothingDeferral([&](const TBitmap& Bitmap, const TRect& Rect, const TRect& Visible) {
+        EXPECT_EQ(Bitmap.Image(), control.Picture()->Bitmap()->Image());
+        EXPECT_EQ(Visible, (TRect{0, 0, control.Width(), control.Height()}));
+        asked.push_back(Rect);
+        return defer;
+    });
+    auto shown = [&](int W, int H) {
+        std::vector<uint32_t> out;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) out.push_back(parent.Surface()->GetRGB(x, y));
+        return out;
+    };
+    // The expectations first: they resample on this thread.
+    const std::shared_ptr<TBitmapImage> drawing = SmoothStretch(*picture, 27, 19, {0, 0, 27, 19});
+    const auto unsmoothed = painted(picture, 27, 19, false), smoothed = painted(picture, 27, 19, true);
+    const auto stretched = painted(drawing, 20, 15, false), resmoothed = painted(picture, 20, 15, true);
+    const uint64_t runs = SmoothStretchRunsOnThisThread();
+
+    parent.ProcessPaints();
+    EXPECT_EQ(shown(27, 19), unsmoothed);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], (TRect{0, 0, 27, 19}));
+
+    // The host hands the drawing over.
+    control.KeepSmoothed(picture.get(), {0, 0, 27, 19}, {0, 0, 27, 19}, drawing);
+    control.Invalidate();
+    parent.ProcessPaints();
+    EXPECT_EQ(shown(27, 19), smoothed);
+    EXPECT_EQ(asked.size(), 1u);
+
+    // Resized: the kept drawing stretched to the new place meanwhile.
+    parent.SetBounds(0, 0, 20, 15);
+    control.SetBounds(0, 0, 20, 15);
+    parent.ProcessPaints();
+    EXPECT_EQ(shown(20, 15), stretched);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1], (TRect{0, 0, 20, 15}));
+    EXPECT_EQ(SmoothStretchRunsOnThisThread(), runs) << "nothing resampled in the paints";
+
+    // A deferral that declines: the paint resamples as without one.
+    defer = false;
+    control.Invalidate();
+    parent.ProcessPaints();
+    EXPECT_EQ(shown(20, 15), resmoothed);
+    EXPECT_EQ(SmoothStretchRunsOnThisThread(), runs + 1);
 }
 
 }  // namespace
