@@ -158,7 +158,7 @@ protected:
         pixels.LoadFromFile(Path("in.bmp"));
         TJPEGBitmap photo;
         photo.Assign(&pixels);
-        photo.SetSaveMetadata({6, profile});
+        photo.SetSaveMetadata({6, profile, {}, {}});
         photo.SaveToFile(Path("photo.jpg"));
     }
     std::unique_ptr<TQuenlix> LoadPhoto(bool Upright, bool Convert) const {
@@ -276,7 +276,7 @@ TEST_F(PhotoToolTest, DiagnosticsGoToStandardErrorNotAmongTheCounts) {
     pixels.LoadFromFile(Path("in.bmp"));
     TJPEGBitmap photo;
     photo.Assign(&pixels);
-    photo.SetSaveMetadata({0, WithoutRedColorant(profile)});
+    photo.SetSaveMetadata({0, WithoutRedColorant(profile), {}, {}});
     photo.SaveToFile(Path("unusable.jpg"));
     TPhotoChunks chunks;
     chunks.Profile = WithoutRedColorant(profile);
@@ -429,7 +429,7 @@ TEST_F(ToolTest, BatchesThatWouldOverwriteAFileAreRefused) {
 TEST_F(ToolTest, MaxPixelsRefusesLargerPictures) {
     ASSERT_EQ(Run("convert " + Path("in.bmp") + " " + Path("p.jpg")).exitCode, 0);
     fs::rename(Path("p.jpg"), Path("p.JPG"));
-    for (const std::string input : {Path("in.bmp"), Path("p.JPG")}) {
+    for (const std::string& input : {Path("in.bmp"), Path("p.JPG")}) {
         const RunResult refused = Run("convert --max-pixels 1727 " + input + " " + Path("x.bmp"));  // 48 x 36 = 1728
         EXPECT_EQ(refused.exitCode, 1) << input;
         EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
