@@ -14,9 +14,12 @@ namespace quenlix {
 
 namespace {
 
-// Tiles of 32 x 32 pixels: 32 source rows of at most 128 bytes each, read
-// down a column, stay in the first-level cache while the tile is written.
+// Tiles of 128 target rows by 32 target columns: the 32 source rows they come
+// from are read for 128 pixels each (512 bytes of a 32-bit picture: whole runs
+// of memory rather than a line or two per row, which the memory serves far
+// better), and stay in the first-level cache while the tile is written.
 constexpr int32_t Tile = 32;
+constexpr int32_t TileRows = 128;
 // Pixels per thread below which the turn stays on the calling thread.
 constexpr int64_t MinPixelsPerThread = 262144;
 // Targets from this size on are written with streaming stores.
@@ -163,12 +166,12 @@ std::unique_ptr<TBitmapImage> TRotatePass::Turned(const TBitmapImage& Image, TRo
     const TSourceWalk from = Walk(Image, Turn, bytes);
     const int32_t width = target->Width();
     const int32_t height = target->Height();
-    const int64_t tileRows = (height + Tile - 1) / Tile;
-    const int64_t minPerThread = std::max<int64_t>(1, MinPixelsPerThread / (int64_t{Tile} * width));
+    const int64_t tileRows = (height + TileRows - 1) / TileRows;
+    const int64_t minPerThread = std::max<int64_t>(1, MinPixelsPerThread / (int64_t{TileRows} * width));
     ParallelFor(tileRows, minPerThread, [&](int64_t first, int64_t end) {
         for (int64_t t = first; t < end; ++t) {
-            const auto top = static_cast<int32_t>(t * Tile);
-            const int32_t bottom = std::min(top + Tile, height);
+            const auto top = static_cast<int32_t>(t * TileRows);
+            const int32_t bottom = std::min(top + TileRows, height);
             for (int32_t left = 0; left < width; left += Tile)
                 MoveTileOf(bytes, from, *target, top, bottom, left, std::min(left + Tile, width));
             ClearFiller(*target, top, bottom);

@@ -27,8 +27,9 @@ bool SameBytes(const TBitmapImage& A, const TBitmapImage& B) {
            A.SizeInBytes() == B.SizeInBytes() && std::memcmp(A.Bits(), B.Bits(), A.SizeInBytes()) == 0;
 }
 
-// Odd sizes, single rows and columns, and sizes across several 32-pixel tiles
-// with partial tiles at both edges; large enough ones run on all cores.
+// Odd sizes, single rows and columns, and sizes across several tiles (32
+// columns by 128 rows) with partial tiles at the edges; large enough ones run
+// on all cores.
 TEST(RotatePass, TiledTurnGivesTheReferenceBytes) {
     struct {
         int32_t Width, Height;
