@@ -103,6 +103,33 @@ void BM_QImageScaledSmooth(benchmark::State& State) {
 }
 BENCHMARK(BM_QImageScaledSmooth)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
+// The GUI thread's longest block while it lives: the longest wait between
+// ticks of a 5 ms timer on that thread.
+class TGuiBlockWatch {
+public:
+    TGuiBlockWatch() {
+        FTicker.setInterval(5);
+        QObject::connect(&FTicker, &QTimer::timeout, [this] { Tick(); });
+        FSinceTick.start();
+        FTicker.start();
+    }
+    double Longest() const { return FLongest; }
+    // With the wait since the last tick.
+    double LongestUntilNow() {
+        Tick();
+        return FLongest;
+    }
+
+private:
+    void Tick() {
+        FLongest = std::max(FLongest, FSinceTick.nsecsElapsed() / 1e6);
+        FSinceTick.restart();
+    }
+    QTimer FTicker;
+    QElapsedTimer FSinceTick;
+    double FLongest = 0;
+};
+
 void BM_LoadFileAsync(benchmark::State& State) {
     Photo();
     double maxGap = 0, shown = 0;
@@ -111,14 +138,7 @@ void BM_LoadFileAsync(benchmark::State& State) {
         widget.setScaleStyle(QuenlixWidget::Scale);
         widget.resize(ViewWidth, ViewHeight);
         widget.show();
-        QElapsedTimer clock, sinceTick;
-        QTimer ticker;
-        ticker.setInterval(5);
-        double gap = 0;
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            gap = std::max(gap, sinceTick.nsecsElapsed() / 1e6);
-            sinceTick.restart();
-        });
+        QElapsedTimer clock;
         bool done = false;
         QObject::connect(&widget, &QuenlixWidget::pictureChanged, [&] {
             widget.repaint();  // shown: painted at the widget's size
@@ -126,11 +146,10 @@ void BM_LoadFileAsync(benchmark::State& State) {
             done = true;
         });
         clock.start();
-        sinceTick.start();
-        ticker.start();
+        const TGuiBlockWatch watch;
         widget.loadFileAsync(JpegPath);
         while (!done && clock.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        maxGap = std::max(maxGap, gap);
+        maxGap = std::max(maxGap, watch.Longest());
     }
     State.counters["max_gap_ms"] = maxGap;
     State.counters["shown_ms"] = shown / static_cast<double>(State.iterations());
@@ -218,23 +237,14 @@ void BM_ResizeSmoothed(benchmark::State& State) {
     bool large = false;
     for (auto _ : State) {
         large = !large;
-        QElapsedTimer clock, sinceTick;
-        QTimer ticker;
-        ticker.setInterval(5);
-        double gap = 0;
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            gap = std::max(gap, sinceTick.nsecsElapsed() / 1e6);
-            sinceTick.restart();
-        });
+        QElapsedTimer clock;
         counter.Paints = 0;
         clock.start();
-        sinceTick.start();
-        ticker.start();
+        TGuiBlockWatch watch;
         widget.resize(large ? QSize(1600, 900) : QSize(ViewWidth, ViewHeight));
         settle(SmoothedPaints());
         smoothed += clock.nsecsElapsed() / 1e6;
-        gap = std::max(gap, sinceTick.nsecsElapsed() / 1e6);
-        maxGap = std::max(maxGap, gap);
+        maxGap = std::max(maxGap, watch.LongestUntilNow());
     }
     State.counters["max_gap_ms"] = maxGap;
     State.counters["smoothed_ms"] = smoothed / static_cast<double>(State.iterations());

@@ -135,6 +135,17 @@ double MeanAbsoluteError(const TRgbImage& A, const TRgbImage& B) {
     return sum / static_cast<double>(A.Rgb.size());
 }
 
+std::vector<uint8_t> EncodeSampledJpeg(const TRgbImage& Image, int H, int V, bool Progressive) {
+    return Compress(
+        Image.Width, Image.Height, 3, JCS_RGB,
+        [H, V, Progressive](jpeg_compress_struct& cinfo) {
+            cinfo.comp_info[0].h_samp_factor = H;
+            cinfo.comp_info[0].v_samp_factor = V;
+            if (Progressive) jpeg_simple_progression(&cinfo);
+        },
+        [&](int32_t y, uint8_t* row) { std::memcpy(row, Image.At(0, y), static_cast<size_t>(Image.Width) * 3); });
+}
+
 std::vector<uint8_t> EncodeJpeg(const TRgbImage& Image, TJpegKind Kind) {
     const bool gray = Kind == TJpegKind::Gray || Kind == TJpegKind::ManyScans;
     // The scan script must outlive the compression.

@@ -50,6 +50,8 @@ enum class TJpegKind { Baseline, Progressive, Gray, ManyScans };
 constexpr int ManyScansCount = 1 + 63 * 11;
 // Encodes with libjpeg (quality 90, a JFIF file from RGB input, or one component).
 std::vector<uint8_t> EncodeJpeg(const TRgbImage& Image, TJpegKind Kind = TJpegKind::Baseline);
+// YCbCr at quality 90 with the luma sampled H x V times as densely as the chroma.
+std::vector<uint8_t> EncodeSampledJpeg(const TRgbImage& Image, int H, int V, bool Progressive);
 
 enum class TCmykKind { Plain, AdobeInverted, AdobeYcck };
 // Four-component files: plain CMYK without an Adobe marker, Adobe's inverted CMYK,

@@ -19,46 +19,12 @@
 #include "quenlix/control/Quenlix.h"
 #include "quenlix/jpeg/EJPEGError.h"
 #include "quenlix/jpeg/JPEGBitmap.h"
+#include "quenlix/jpeg/JpegFile.h"
 #include "quenlix/jpeg/JpegToBmp.h"
 
 using namespace quenlix;
 
 namespace {
-
-struct TFileCloser {
-    void operator()(FILE* File) const { std::fclose(File); }
-};
-using TFile = std::unique_ptr<FILE, TFileCloser>;
-
-// YCbCr with the luma sampled H x V times as densely as the chroma.
-std::vector<uint8_t> EncodeSampled(const TRgbImage& Image, int H, int V, bool Progressive) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr jerr{};
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &out, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(Image.Width);
-    cinfo.image_height = static_cast<JDIMENSION>(Image.Height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 90, TRUE);
-    cinfo.comp_info[0].h_samp_factor = H;
-    cinfo.comp_info[0].v_samp_factor = V;
-    if (Progressive) jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        auto* row = const_cast<JSAMPLE*>(Image.At(0, static_cast<int32_t>(cinfo.next_scanline)));
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::vector<uint8_t> bytes(out, out + size);
-    std::free(out);
-    return bytes;
-}
 
 std::vector<uint8_t> CmykFile(int32_t Width, int32_t Height, bool Adobe) {
     std::vector<uint8_t> samples(static_cast<size_t>(Width) * static_cast<size_t>(Height) * 4);
@@ -113,7 +79,7 @@ protected:
 
     // The direct conversion; empty when it leaves the file to the control.
     std::string Direct(const std::string& Path, const TJpegToBmpSettings& Settings) const {
-        const TFile file(std::fopen(Path.c_str(), "rb"));
+        const TJpegFile file(Path);
         TJpegToBmp conversion(file.get(), Settings);
         if (!conversion.Direct()) return {};
         TMemoryStream stream;
@@ -134,12 +100,12 @@ TEST_F(JpegToBmpTest, GivesTheControlsBytesForEveryKindOfFileScaleAndSmoothing) 
         const struct {
             const char* Name;
             std::vector<uint8_t> Bytes;
-        } files[] = {{"4:4:4", EncodeSampled(image, 1, 1, false)},
-                     {"4:2:2", EncodeSampled(image, 2, 1, false)},
-                     {"4:2:0", EncodeSampled(image, 2, 2, false)},
-                     {"4:4:0", EncodeSampled(image, 1, 2, false)},
-                     {"progressive 4:2:0", EncodeSampled(image, 2, 2, true)},
-                     {"progressive 4:4:4", EncodeSampled(image, 1, 1, true)},
+        } files[] = {{"4:4:4", EncodeSampledJpeg(image, 1, 1, false)},
+                     {"4:2:2", EncodeSampledJpeg(image, 2, 1, false)},
+                     {"4:2:0", EncodeSampledJpeg(image, 2, 2, false)},
+                     {"4:4:0", EncodeSampledJpeg(image, 1, 2, false)},
+                     {"progressive 4:2:0", EncodeSampledJpeg(image, 2, 2, true)},
+                     {"progressive 4:4:4", EncodeSampledJpeg(image, 1, 1, true)},
                      {"gray", EncodeJpeg(image, TJpegKind::Gray)},
                      {"cmyk", CmykFile(w, h, false)},
                      {"adobe cmyk", CmykFile(w, h, true)},
@@ -198,10 +164,10 @@ TEST_F(JpegToBmpTest, LeavesTurnsAndProfilesToTheControl) {
 // way the exception reaches the caller and the writer's thread ends.
 TEST_F(JpegToBmpTest, ReportsWhetherTheOutputOrTheInputFailed) {
     const std::string path = dir.Path("in.jpg");
-    const std::vector<uint8_t> jpeg = EncodeSampled(TexturedImage(64, 200), 2, 2, false);
+    const std::vector<uint8_t> jpeg = EncodeSampledJpeg(TexturedImage(64, 200), 2, 2, false);
     WriteFile(path, jpeg);
     for (const int64_t after : {int64_t{10}, int64_t{30000}}) {  // in the header, in the rows
-        const TFile file(std::fopen(path.c_str(), "rb"));
+        const TJpegFile file(path);
         TJpegToBmp conversion(file.get(), {});
         TProbeStream stream;
         stream.ThrowAfter = after;
@@ -209,7 +175,7 @@ TEST_F(JpegToBmpTest, ReportsWhetherTheOutputOrTheInputFailed) {
         EXPECT_TRUE(conversion.OutputFailed()) << after;
     }
     WriteFile(path, WithSecondFrameAfterScan(jpeg));
-    const TFile file(std::fopen(path.c_str(), "rb"));
+    const TJpegFile file(path);
     TJpegToBmp conversion(file.get(), {});
     TMemoryStream stream;
     EXPECT_THROW(conversion.Write(stream), EJPEGError);
