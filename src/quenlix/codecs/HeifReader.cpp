@@ -4,6 +4,11 @@
 #include <string>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include "framework/classes/Exceptions.h"
 #include "framework/classes/ParallelFor.h"
 #include "framework/graphics/PictureLimits.h"
@@ -155,16 +160,39 @@ void ConvertRows(const uint8_t* Plane, size_t Stride, TBitmapImage& Image, int32
     }
 }
 
-// The decoded image's interleaved plane into Image, the rows split over the cores.
+// Gives the system back the whole pages of [Begin, End): decoded samples
+// already copied, whose image is released right after the copy. Their
+// contents are then gone, which nothing reads any more; the memory itself
+// stays the decoder's, to be freed by it as usual.
+void ReleaseCopiedPages(const uint8_t* Begin, const uint8_t* End) {
+#if defined(__linux__) && defined(MADV_DONTNEED)
+    static const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(Begin) + page - 1) / page * page;
+    const uintptr_t end = reinterpret_cast<uintptr_t>(End) / page * page;
+    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);  // advice: failure keeps them
+#else
+    (void)Begin;
+    (void)End;
+#endif
+}
+
+// The decoded image's interleaved plane into Image, the rows split over the
+// cores. The plane's pages are given back band by band as they are copied,
+// so the picture is not held twice over at the end.
 void CopyPixels(const heif_image* Decoded, TBitmapImage& Image, const TSampleRule& Rule) {
     int stride = 0;
     const uint8_t* plane = Heif().heif_image_get_plane_readonly(Decoded, heif_channel_interleaved, &stride);
     if (plane == nullptr || stride <= 0) throw EInvalidGraphic("Invalid HEIF file: the decoder gave no pixels");
     const bool plain = !Rule.Deep && Rule.Table.empty() && !Rule.Premultiplied;
+    const auto rowBytes = static_cast<size_t>(stride);
+    const int32_t band = std::max<int32_t>(1, static_cast<int32_t>((size_t{1} << 20) / rowBytes));
     ParallelFor(Image.Height(), (1 << 18) / Image.Width() + 1, [&](int64_t First, int64_t End) {
-        const auto first = static_cast<int32_t>(First), end = static_cast<int32_t>(End);
-        if (plain) SwapRows(plane, static_cast<size_t>(stride), Image, first, end, Rule.Alpha);
-        else ConvertRows(plane, static_cast<size_t>(stride), Image, first, end, Rule);
+        for (auto first = static_cast<int32_t>(First); first < End; first += band) {
+            const int32_t end = static_cast<int32_t>(std::min<int64_t>(End, first + band));
+            if (plain) SwapRows(plane, rowBytes, Image, first, end, Rule.Alpha);
+            else ConvertRows(plane, rowBytes, Image, first, end, Rule);
+            ReleaseCopiedPages(plane + first * rowBytes, plane + end * rowBytes);
+        }
     });
 }
 

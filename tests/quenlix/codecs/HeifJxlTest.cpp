@@ -103,6 +103,8 @@ const TFileCase FileCases[] = {
     {"JxlRecompressedJpeg", "jxl", [] { return MakeJxl({.FromJpeg = true}); }, true, true},
     // Widths whose 3-byte rows are padded to 4 bytes in the bitmap.
     {"HeicPaddedRows", "heic", [] { return MakeHeif({.Width = 62, .Height = 18}); }},
+    // Large enough for several bands of rows on each core, copied and then given back.
+    {"HeicManyBands", "heic", [] { return MakeHeif({.Alpha = true, .Width = 1100, .Height = 900}); }},
     {"JxlPaddedRows", "jxl", [] { return MakeJxl({.Width = 63, .Height = 17}); }, true, true},
     {"JxlPaddedRowsTurned", "jxl", [] { return MakeJxl({.Lossless = true, .Orientation = 6, .Width = 63, .Height = 17}); },
      true},
