@@ -263,12 +263,18 @@ bool WriteFiles(const std::string& Folder) {
 
 }  // namespace
 
-BENCHMARK(BM_HeicIntoBitmap)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_HeicPlainLibheif)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_AvifIntoBitmap)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_AvifPlainLibheif)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_JxlIntoBitmap)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_JxlPlainLibjxl)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Each timed after loads of its own for a few seconds: the first loads in a
+// process are slower (each side's freed memory becomes resident and reused
+// over several loads), so without the warm-up whichever side ran first took
+// the difference, and a single load a repetition swung by half.
+#define MODERN_BENCHMARK(Name) \
+    BENCHMARK(Name)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(3)->MinTime(2)
+MODERN_BENCHMARK(BM_HeicIntoBitmap);
+MODERN_BENCHMARK(BM_HeicPlainLibheif);
+MODERN_BENCHMARK(BM_AvifIntoBitmap);
+MODERN_BENCHMARK(BM_AvifPlainLibheif);
+MODERN_BENCHMARK(BM_JxlIntoBitmap);
+MODERN_BENCHMARK(BM_JxlPlainLibjxl);
 
 int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; ++i)
