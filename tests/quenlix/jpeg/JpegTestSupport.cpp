@@ -382,7 +382,11 @@ std::vector<uint8_t> WithICCProfile(const std::vector<uint8_t>& Jpeg, const std:
         segments.insert(segments.end(), {0xFF, 0xE2, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)});
         segments.insert(segments.end(), s.begin(), s.end());
     }
-    std::vector<uint8_t> result(Jpeg.begin(), Jpeg.begin() + 2);
+    // Made in one block: growing a two-byte vector by insert trips a false
+    // -Warray-bounds in GCC 12.
+    std::vector<uint8_t> result;
+    result.reserve(Jpeg.size() + segments.size());
+    result.insert(result.end(), Jpeg.begin(), Jpeg.begin() + 2);
     result.insert(result.end(), segments.begin(), segments.end());
     result.insert(result.end(), Jpeg.begin() + 2, Jpeg.end());
     return result;
