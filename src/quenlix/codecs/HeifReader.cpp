@@ -212,9 +212,10 @@ THeifPicture ReadHeifPicture(TStream& Stream, bool WantProfile) {
     if (!context) throw EOutOfMemory("Out of memory for a HEIF decoder");
     // libheif refuses larger images itself as it reads the boxes, tiles included.
     Heif().heif_context_set_maximum_image_size_limit(context.get(), TPictureLimits::MaxSide());
-    // Grid tiles one after another: libheif 1.15's tile threads give some tiles
-    // another tile's pixels now and then (seen in the grid tests); the codec
-    // still runs on its own threads.
+    // Grid tiles one after another: decoded on libheif's tile threads, HEVC
+    // tiles come out with wrong pixels now and then (most runs of the 2 x 2
+    // grid test; a race upstream, libheif issue 1379, mended in libde265
+    // 1.0.16, and Debian 12 has 1.0.11). The codec still runs on its own threads.
     Heif().heif_context_set_max_decoding_threads(context.get(), 0);
     check(Heif().heif_context_read_from_reader(context.get(), &THeifStreamReader::Callbacks(), &reader, nullptr));
     heif_image_handle* raw = nullptr;
