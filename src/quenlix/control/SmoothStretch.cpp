@@ -22,7 +22,7 @@ constexpr int MaxGroup = 8;
 // The largest product of a straight-alpha colour and its alpha.
 constexpr uint64_t AlphaTimesColour = 255 * 255;
 
-// The sum of an axis's weights for one destination index, as AxisTaps gives it.
+// The sum of an axis's weights for one destination index (AxisTaps' Total).
 uint64_t AxisTotal(int64_t SourceSize, int64_t DestSize) {
     return SourceSize == DestSize ? 1 : DestSize < SourceSize ? SourceSize : 2 * DestSize;
 }
@@ -74,7 +74,7 @@ TAxisTaps AxisTaps(int32_t SourceSize, int32_t DestSize, int32_t First, int32_t 
         }
     }
     out.Start.push_back(static_cast<int32_t>(out.Taps.size()));
-    out.Total = S == D ? 1 : D < S ? static_cast<uint32_t>(S) : static_cast<uint32_t>(2 * D);
+    out.Total = static_cast<uint32_t>(AxisTotal(S, D));
     return out;
 }
 

@@ -44,25 +44,21 @@ TPreparedSmoothing PrepareSmoothing(const TGraphic* Graphic, const TPictureLayou
 bool TSmoothedDrawing::Draw(TCanvas& Canvas, const TRect& Rect, const TRect& Visible, TGraphic* Graphic) {
     if (!PaintSmooths(Graphic, Rect)) return false;
     const TBitmap& bitmap = *BitmapWithPixels(Graphic);
-    const bool fits = FKept.Source == bitmap.Image() && FStamp == bitmap.PixelsStamp() && FKept.Rect == Rect &&
-                      FKept.Visible == Visible;
+    const bool samePixels = FKept.Source == bitmap.Image() && FStamp == bitmap.PixelsStamp();
+    const bool fits = samePixels && FKept.Rect == Rect && FKept.Visible == Visible;
     if (!fits) {
-        if (FDeferral && FDeferral(bitmap, Rect, Visible)) {
-            // Made elsewhere: meanwhile the drawing of these pixels at the
-            // previous place, when it holds the whole picture, stretched to
-            // the new one (a resize); else the picture unsmoothed.
-            const bool samePixels = FKept.Pixels && FKept.Source == bitmap.Image() && FStamp == bitmap.PixelsStamp();
-            if (samePixels && FKept.Rect.Intersect(FKept.Visible) == FKept.Rect) {
-                Canvas.StretchDraw(Rect, &FDrawn);
-                return true;
-            }
-            FKept = {};
-            FDrawn.SetImage(nullptr);
-            return false;
+        // Made elsewhere when the deferral takes it: meanwhile the drawing of
+        // these pixels at the previous place, when it holds the whole picture,
+        // stretched to the new one (a resize); else the picture unsmoothed.
+        const bool deferred = FDeferral && FDeferral(bitmap, Rect, Visible);
+        if (deferred && samePixels && FKept.Pixels && FKept.Rect.Intersect(FKept.Visible) == FKept.Rect) {
+            Canvas.StretchDraw(Rect, &FDrawn);
+            return true;
         }
         // Let the old drawing go first: both at once may not fit in memory.
         FKept = {};
         FDrawn.SetImage(nullptr);
+        if (deferred) return false;
         Keep(bitmap, Smoothed(*bitmap.Image(), Rect, Visible));
     }
     if (FKept.Pixels) {
