@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/graphics/BitmapImage.h"
+#include "quenlix/framework/graphics/BitmapImage.h"
 
 namespace bench {
 

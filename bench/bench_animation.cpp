@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/backend/HeadlessBackend.h"
-#include "framework/classes/Stream.h"
+#include "quenlix/framework/backend/HeadlessBackend.h"
+#include "quenlix/framework/classes/Stream.h"
 #include "quenlix/codecs/GIFBitmap.h"
 #include "quenlix/codecs/WebPBitmap.h"
 #include "quenlix/control/Quenlix.h"

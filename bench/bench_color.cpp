@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/graphics/BitmapImage.h"
+#include "quenlix/framework/graphics/BitmapImage.h"
 #include "quenlix/color/SrgbTransform.h"
 
 using namespace quenlix;

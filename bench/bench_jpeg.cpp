@@ -21,8 +21,8 @@
 
 #include <jpeglib.h>
 
-#include "framework/classes/Stream.h"
-#include "framework/graphics/Bitmap.h"
+#include "quenlix/framework/classes/Stream.h"
+#include "quenlix/framework/graphics/Bitmap.h"
 #include "quenlix/jpeg/JPEGBitmap.h"
 #include "quenlix/control/Quenlix.h"
 

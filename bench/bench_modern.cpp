@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/classes/Stream.h"
+#include "quenlix/framework/classes/Stream.h"
 #include "quenlix/codecs/HEIFBitmap.h"
 #include "quenlix/codecs/JXLBitmap.h"
 

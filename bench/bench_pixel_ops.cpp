@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/classes/ParallelFor.h"
-#include "framework/graphics/Bitmap.h"
+#include "quenlix/framework/classes/ParallelFor.h"
+#include "quenlix/framework/graphics/Bitmap.h"
 #include "quenlix/control/Quenlix.h"
 #include "quenlix/pixelops/PixelKernels.h"
 

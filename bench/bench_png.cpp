@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/classes/Stream.h"
+#include "quenlix/framework/classes/Stream.h"
 #include "quenlix/codecs/PNGBitmap.h"
 
 #include "BenchSupport.h"

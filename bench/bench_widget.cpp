@@ -24,16 +24,16 @@
 #include <cstdlib>
 #include <memory>
 
-#include "framework/backend/qt/QtBackend.h"
-#include "framework/backend/qt/SurfaceWidget.h"
-#include "framework/controls/Form.h"
+#include "quenlix/framework/backend/qt/QtBackend.h"
+#include "quenlix/framework/backend/qt/SurfaceWidget.h"
+#include "quenlix/framework/controls/Form.h"
 #include "quenlix/control/Quenlix.h"
 #include "quenlix/control/QuenlixClass.h"
 #include "quenlix/control/SmoothStretch.h"
 #include "quenlix/jpeg/JPEGBitmap.h"
-#include "widgets/QImageConvert.h"
-#include "widgets/QuenlixWidget.h"
-#include "widgets/WorkerSmoothing.h"
+#include "quenlix/widgets/QImageConvert.h"
+#include "quenlix/widgets/QuenlixWidget.h"
+#include "quenlix/widgets/WorkerSmoothing.h"
 
 using namespace quenlix;
 

@@ -18,7 +18,7 @@
 #include <cstring>
 #include <vector>
 
-#include "framework/classes/ParallelFor.h"
+#include "quenlix/framework/classes/ParallelFor.h"
 #include "quenlix/pixelops/PixelTestImage.h"
 #include "quenlix/pixelops/BrightnessFormulas.h"
 #include "quenlix/pixelops/BrightnessPass.h"

@@ -6,9 +6,11 @@ include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(QUENLIX_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Quenlix)
-# Programs include <quenlix/quenlix.h> and <framework/...>: the same spellings as
-# inside this tree, whose include root is src/.
-set(QUENLIX_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/quenlix)
+include(${CMAKE_CURRENT_LIST_DIR}/QuenlixHeaders.cmake)
+# Programs include <quenlix/quenlix.h>, <quenlix/framework/...>: the same
+# spellings as inside this tree, whose include root is src/. The include root
+# is include/, where our only folder is quenlix/.
+set(QUENLIX_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR})
 
 # quenlix_installable_library(NAME OUTPUT NAME EXPORT_NAME NAME LAYERS layer...
 #                             [USES library...]): a shared library and a static
@@ -76,7 +78,7 @@ function(quenlix_export_header library)
   include(GenerateExportHeader)
   set_target_properties(${library} PROPERTIES DEFINE_SYMBOL QUENLIX_BUILDING_LIBRARY)
   generate_export_header(${library} BASE_NAME quenlix
-                         EXPORT_FILE_NAME ${PROJECT_BINARY_DIR}/include/QuenlixExport.h)
+                         EXPORT_FILE_NAME ${PROJECT_BINARY_DIR}/include/quenlix/QuenlixExport.h)
 endfunction()
 
 # quenlix_install(CORE library QT library-or-empty WIDGETS library-or-empty
@@ -114,27 +116,19 @@ function(quenlix_install)
     install(TARGETS ${arg_QUICK}plugin LIBRARY DESTINATION ${qml_dir})
     install(FILES ${CMAKE_BINARY_DIR}/qml/Quenlix/qmldir ${CMAKE_BINARY_DIR}/qml/Quenlix/${arg_QUICK}.qmltypes
             DESTINATION ${qml_dir})
-    install(FILES ${CMAKE_SOURCE_DIR}/src/quick/QuenlixImage.h DESTINATION ${QUENLIX_INCLUDE_DIR}/quick)
+    quenlix_install_headers(${QUENLIX_QUICK_HEADERS})
   endif()
   install(TARGETS ${arg_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-  # Every header of the framework and the control, in the tree's layout, but for
-  # the Qt backend's internals (only its public face, QtBackend.h) and the vector
-  # kernels, which no public header includes.
-  install(DIRECTORY ${CMAKE_SOURCE_DIR}/src/framework ${CMAKE_SOURCE_DIR}/src/quenlix
-          DESTINATION ${QUENLIX_INCLUDE_DIR}
-          FILES_MATCHING PATTERN "*.h"
-          PATTERN "qt" EXCLUDE
-          PATTERN "simd" EXCLUDE)
-  install(FILES ${PROJECT_BINARY_DIR}/include/QuenlixExport.h DESTINATION ${QUENLIX_INCLUDE_DIR})
+  # The public headers only: the internal ones (kernels, passes, codec and
+  # libjpeg adapters, the Qt backend's widgets) stay in the tree.
+  quenlix_install_headers(${QUENLIX_PUBLIC_HEADERS})
+  install(FILES ${PROJECT_BINARY_DIR}/include/quenlix/QuenlixExport.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quenlix)
   if(arg_QT)
-    install(FILES ${CMAKE_SOURCE_DIR}/src/framework/backend/qt/QtBackend.h
-            DESTINATION ${QUENLIX_INCLUDE_DIR}/framework/backend/qt)
+    quenlix_install_headers(${QUENLIX_QT_BACKEND_HEADERS})
   endif()
   if(arg_WIDGETS)
-    # The widget and the conversions; the host and the load queue are internal.
-    install(FILES ${CMAKE_SOURCE_DIR}/src/widgets/QuenlixWidget.h ${CMAKE_SOURCE_DIR}/src/widgets/QImageConvert.h
-            DESTINATION ${QUENLIX_INCLUDE_DIR}/widgets)
+    quenlix_install_headers(${QUENLIX_WIDGETS_HEADERS})
   endif()
 
   configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/QuenlixConfig.cmake.in

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "framework/classes/Exceptions.h"
-#include "framework/classes/Stream.h"
-#include "framework/graphics/PictureLimits.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/Stream.h"
+#include "quenlix/framework/graphics/PictureLimits.h"
 #include "quenlix/animation/FrameSequence.h"
 
 template <class TBitmapClass>

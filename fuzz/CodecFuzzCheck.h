@@ -10,9 +10,9 @@
 #include <cstring>
 
 #include "FuzzLimits.h"
-#include "framework/classes/Exceptions.h"
-#include "framework/classes/Stream.h"
-#include "framework/graphics/Bitmap.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/Stream.h"
+#include "quenlix/framework/graphics/Bitmap.h"
 #include "quenlix/metadata/PhotoSettings.h"
 
 using namespace quenlix;

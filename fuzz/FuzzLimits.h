@@ -6,7 +6,7 @@
 // limits keep each run within the fuzzer's memory and time limits.
 #include <cstdint>
 
-#include "framework/graphics/PictureLimits.h"
+#include "quenlix/framework/graphics/PictureLimits.h"
 
 // 4 megapixels: 16 MB at 32 bits a pixel.
 inline constexpr int64_t FuzzMaxPixels = int64_t{1} << 22;

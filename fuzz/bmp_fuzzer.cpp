@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "FuzzLimits.h"
-#include "framework/classes/Exceptions.h"
-#include "framework/classes/Stream.h"
-#include "framework/graphics/BmpCodec.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/Stream.h"
+#include "quenlix/framework/graphics/BmpCodec.h"
 
 using namespace quenlix;
 

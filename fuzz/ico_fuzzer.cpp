@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #include "FuzzLimits.h"
-#include "framework/classes/Exceptions.h"
-#include "framework/classes/Stream.h"
-#include "framework/graphics/Canvas.h"
-#include "framework/graphics/Icon.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/Stream.h"
+#include "quenlix/framework/graphics/Canvas.h"
+#include "quenlix/framework/graphics/Icon.h"
 
 using namespace quenlix;
 

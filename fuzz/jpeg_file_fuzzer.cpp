@@ -12,7 +12,7 @@
 #include <string>
 
 #include "JpegFuzzLimits.h"
-#include "framework/graphics/Bitmap.h"
+#include "quenlix/framework/graphics/Bitmap.h"
 #include "quenlix/control/Quenlix.h"
 
 using namespace quenlix;

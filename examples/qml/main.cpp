@@ -5,7 +5,7 @@
 // `import Quenlix` is found in Qt's QML folder; for another install prefix set
 // QML_IMPORT_PATH to PREFIX/lib/<arch>/qt6/qml. With --snapshot the window is
 // saved as OUT.png once the picture is shown, and the program ends.
-#include <quick/QuenlixImage.h>
+#include <quenlix/quick/QuenlixImage.h>
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>

@@ -8,10 +8,10 @@
 // (QT_QPA_PLATFORM=offscreen needs no display).
 #include <quenlix/quenlix.h>
 
-#include <framework/backend/qt/QtBackend.h>
-#include <framework/controls/Application.h>
-#include <framework/controls/Form.h>
-#include <framework/controls/Menus.h>
+#include <quenlix/framework/backend/qt/QtBackend.h>
+#include <quenlix/framework/controls/Application.h>
+#include <quenlix/framework/controls/Form.h>
+#include <quenlix/framework/controls/Menus.h>
 
 #include <iostream>
 #include <memory>

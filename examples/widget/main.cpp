@@ -5,7 +5,7 @@
 //
 // With --snapshot the window is shown with PICTURE, saved as OUT.png and closed,
 // so the example runs unattended (QT_QPA_PLATFORM=offscreen needs no display).
-#include <widgets/QuenlixWidget.h>
+#include <quenlix/widgets/QuenlixWidget.h>
 
 #include <QApplication>
 #include <QFileDialog>

@@ -7,11 +7,11 @@
 
 #include "app/AppResources.h"
 #include "app/PictureFile.h"
-#include "framework/classes/Exceptions.h"
-#include "framework/classes/FormReader.h"
-#include "framework/controls/Application.h"
-#include "framework/controls/Dialogs.h"
-#include "framework/controls/Screen.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/FormReader.h"
+#include "quenlix/framework/controls/Application.h"
+#include "quenlix/framework/controls/Dialogs.h"
+#include "quenlix/framework/controls/Screen.h"
 #include "quenlix/animation/AnimatedGraphic.h"
 #include "quenlix/control/FittedSize.h"
 

@@ -14,16 +14,16 @@
 
 #include "app/ImgEdits.h"
 
-#include "framework/controls/Buttons.h"
-#include "framework/controls/Form.h"
-#include "framework/controls/Label.h"
-#include "framework/controls/Menus.h"
-#include "framework/controls/OpenDialog.h"
-#include "framework/controls/PaintBox.h"
-#include "framework/controls/Panel.h"
-#include "framework/controls/SaveDialog.h"
-#include "framework/controls/ScrollBar.h"
-#include "framework/graphics/Bitmap.h"
+#include "quenlix/framework/controls/Buttons.h"
+#include "quenlix/framework/controls/Form.h"
+#include "quenlix/framework/controls/Label.h"
+#include "quenlix/framework/controls/Menus.h"
+#include "quenlix/framework/controls/OpenDialog.h"
+#include "quenlix/framework/controls/PaintBox.h"
+#include "quenlix/framework/controls/Panel.h"
+#include "quenlix/framework/controls/SaveDialog.h"
+#include "quenlix/framework/controls/ScrollBar.h"
+#include "quenlix/framework/graphics/Bitmap.h"
 #include "quenlix/control/Quenlix.h"
 
 using namespace quenlix;

@@ -3,10 +3,10 @@
 // FILE is loaded once the window shows, as File, Load picture would load it.
 #include "app/AppResources.h"
 #include "app/Unit1.h"
-#include "framework/backend/qt/QtBackend.h"
-#include "framework/classes/Stream.h"
-#include "framework/controls/Application.h"
-#include "framework/graphics/Icon.h"
+#include "quenlix/framework/backend/qt/QtBackend.h"
+#include "quenlix/framework/classes/Stream.h"
+#include "quenlix/framework/controls/Application.h"
+#include "quenlix/framework/graphics/Icon.h"
 #include "quenlix/metadata/PhotoSettings.h"
 
 using namespace quenlix;

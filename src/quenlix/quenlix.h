@@ -9,13 +9,13 @@
 ///
 /// Safe beside <X11/Xlib.h> and <X11/Xmd.h> in either order; Qt's own headers
 /// must come before X11's, as Qt requires.
-#include "framework/classes/Exceptions.h"
-#include "framework/classes/Stream.h"
-#include "framework/controls/Screen.h"
-#include "framework/graphics/Bitmap.h"
-#include "framework/graphics/Canvas.h"
-#include "framework/graphics/Color.h"
-#include "framework/graphics/Picture.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/Stream.h"
+#include "quenlix/framework/controls/Screen.h"
+#include "quenlix/framework/graphics/Bitmap.h"
+#include "quenlix/framework/graphics/Canvas.h"
+#include "quenlix/framework/graphics/Color.h"
+#include "quenlix/framework/graphics/Picture.h"
 #include "quenlix/Version.h"
 #include "quenlix/control/Quenlix.h"
 #include "quenlix/jpeg/EJPEGError.h"

@@ -5,7 +5,7 @@
 #include <webp/encode.h>
 #include <webp/mux.h>
 
-#include "framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/Exceptions.h"
 #include "quenlix/codecs/SavedImage.h"
 #include "quenlix/codecs/WebPBitmap.h"
 

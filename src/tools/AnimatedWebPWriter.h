@@ -4,8 +4,8 @@
 // into an animated WebP file.
 #include <cstdint>
 
-#include "framework/classes/Stream.h"
-#include "framework/graphics/Bitmap.h"
+#include "quenlix/framework/classes/Stream.h"
+#include "quenlix/framework/graphics/Bitmap.h"
 
 struct WebPAnimEncoder;
 

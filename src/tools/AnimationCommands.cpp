@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "framework/classes/AtomicFile.h"
-#include "framework/classes/Exceptions.h"
-#include "framework/graphics/Bitmap.h"
-#include "framework/graphics/Picture.h"
+#include "quenlix/framework/classes/AtomicFile.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/graphics/Bitmap.h"
+#include "quenlix/framework/graphics/Picture.h"
 #include "quenlix/animation/AnimatedGraphic.h"
 #include "tools/AnimatedWebPWriter.h"
 #include "tools/OutputFormat.h"

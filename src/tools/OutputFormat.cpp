@@ -3,7 +3,7 @@
 #include <cctype>
 #include <filesystem>
 
-#include "framework/graphics/Picture.h"
+#include "quenlix/framework/graphics/Picture.h"
 
 using namespace quenlix;
 

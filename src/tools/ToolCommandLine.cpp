@@ -1,6 +1,6 @@
 #include "tools/ToolCommandLine.h"
 
-#include "framework/graphics/PictureLimits.h"
+#include "quenlix/framework/graphics/PictureLimits.h"
 
 #include <algorithm>
 #include <charconv>

@@ -8,13 +8,13 @@
 #include <optional>
 #include <typeinfo>
 
-#include "framework/classes/AtomicFile.h"
-#include "framework/classes/Exceptions.h"
-#include "framework/controls/Dialogs.h"
-#include "framework/graphics/Bitmap.h"
-#include "framework/graphics/GraphicWriter.h"
-#include "framework/graphics/Picture.h"
-#include "framework/graphics/PictureLimits.h"
+#include "quenlix/framework/classes/AtomicFile.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/controls/Dialogs.h"
+#include "quenlix/framework/graphics/Bitmap.h"
+#include "quenlix/framework/graphics/GraphicWriter.h"
+#include "quenlix/framework/graphics/Picture.h"
+#include "quenlix/framework/graphics/PictureLimits.h"
 #include "quenlix/control/FittedSize.h"
 #include "quenlix/pixelops/HistogramCounter.h"
 #include "quenlix/jpeg/JPEGBitmap.h"

@@ -21,10 +21,10 @@
 
 #include "app/Snapshot.h"
 #include "app/Unit1.h"
-#include "framework/backend/qt/FormWindow.h"
-#include "framework/backend/qt/QtBackend.h"
+#include "quenlix/framework/backend/qt/FormWindow.h"
+#include "quenlix/framework/backend/qt/QtBackend.h"
 #include "support/QtTestSupport.h"
-#include "framework/controls/Application.h"
+#include "quenlix/framework/controls/Application.h"
 
 using namespace quenlix;
 

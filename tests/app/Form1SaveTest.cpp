@@ -15,8 +15,8 @@
 
 #include "app/Snapshot.h"
 #include "app/Unit1.h"
-#include "framework/controls/Application.h"
-#include "framework/controls/Dialogs.h"
+#include "quenlix/framework/controls/Application.h"
+#include "quenlix/framework/controls/Dialogs.h"
 #include "quenlix/control/FittedSize.h"
 #include "quenlix/jpeg/JPEGBitmap.h"
 

@@ -15,11 +15,11 @@
 
 #include "app/Unit1.h"
 #include "app/Snapshot.h"
-#include "framework/classes/Exceptions.h"
-#include "framework/classes/Stream.h"
-#include "framework/controls/Application.h"
-#include "framework/controls/Dialogs.h"
-#include "framework/graphics/Icon.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/Stream.h"
+#include "quenlix/framework/controls/Application.h"
+#include "quenlix/framework/controls/Dialogs.h"
+#include "quenlix/framework/graphics/Icon.h"
 #include "quenlix/jpeg/JPEGBitmap.h"
 
 using namespace quenlix;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/AppResources.h"
-#include "framework/classes/Stream.h"
-#include "framework/graphics/Icon.h"
+#include "quenlix/framework/classes/Stream.h"
+#include "quenlix/framework/graphics/Icon.h"
 
 using namespace quenlix;
 

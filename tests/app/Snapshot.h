@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/graphics/Bitmap.h"
+#include "quenlix/framework/graphics/Bitmap.h"
 #include "quenlix/control/Quenlix.h"
 
 using namespace quenlix;

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "framework/classes/AtomicFile.h"
-#include "framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/AtomicFile.h"
+#include "quenlix/framework/classes/Exceptions.h"
 
 using namespace quenlix;
 

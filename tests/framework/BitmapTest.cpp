@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "framework/PixelArt.h"
-#include "framework/classes/Exceptions.h"
-#include "framework/classes/Stream.h"
-#include "framework/gdi/DeviceContext.h"
-#include "framework/graphics/Bitmap.h"
-#include "framework/graphics/PictureLimits.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/Stream.h"
+#include "quenlix/framework/gdi/DeviceContext.h"
+#include "quenlix/framework/graphics/Bitmap.h"
+#include "quenlix/framework/graphics/PictureLimits.h"
 
 using namespace quenlix;
 

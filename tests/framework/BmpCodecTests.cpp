@@ -8,9 +8,9 @@
 #include <random>
 
 #include "CodecFiles.h"
-#include "framework/classes/Exceptions.h"
-#include "framework/graphics/Bitmap.h"
-#include "framework/graphics/BmpCodec.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/graphics/Bitmap.h"
+#include "quenlix/framework/graphics/BmpCodec.h"
 
 using namespace quenlix;
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "framework/PixelArt.h"
-#include "framework/gdi/DeviceContext.h"
-#include "framework/graphics/Bitmap.h"
-#include "framework/graphics/Canvas.h"
+#include "quenlix/framework/gdi/DeviceContext.h"
+#include "quenlix/framework/graphics/Bitmap.h"
+#include "quenlix/framework/graphics/Canvas.h"
 
 using namespace quenlix;
 

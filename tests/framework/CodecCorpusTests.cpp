@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "framework/classes/Exceptions.h"
-#include "framework/graphics/Bitmap.h"
-#include "framework/graphics/Icon.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/graphics/Bitmap.h"
+#include "quenlix/framework/graphics/Icon.h"
 
 using namespace quenlix;
 

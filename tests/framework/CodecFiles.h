@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/classes/LittleEndian.h"
-#include "framework/classes/Stream.h"
-#include "framework/graphics/BitmapImage.h"
+#include "quenlix/framework/classes/LittleEndian.h"
+#include "quenlix/framework/classes/Stream.h"
+#include "quenlix/framework/graphics/BitmapImage.h"
 
 using namespace quenlix;
 

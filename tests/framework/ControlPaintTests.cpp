@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "framework/PixelArt.h"
-#include "framework/controls/Form.h"
-#include "framework/controls/Label.h"
-#include "framework/controls/PaintBox.h"
-#include "framework/controls/Panel.h"
-#include "framework/graphics/BitmapImage.h"
+#include "quenlix/framework/controls/Form.h"
+#include "quenlix/framework/controls/Label.h"
+#include "quenlix/framework/controls/PaintBox.h"
+#include "quenlix/framework/controls/Panel.h"
+#include "quenlix/framework/graphics/BitmapImage.h"
 
 using namespace quenlix;
 

@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "framework/classes/FormReader.h"
-#include "framework/classes/Properties.h"
-#include "framework/classes/Stream.h"
-#include "framework/controls/Form.h"
-#include "framework/controls/Label.h"
-#include "framework/controls/Menus.h"
-#include "framework/controls/OpenDialog.h"
-#include "framework/controls/PaintBox.h"
-#include "framework/controls/Panel.h"
-#include "framework/controls/ScrollBar.h"
-#include "framework/graphics/Bitmap.h"
-#include "framework/graphics/Picture.h"
+#include "quenlix/framework/classes/FormReader.h"
+#include "quenlix/framework/classes/Properties.h"
+#include "quenlix/framework/classes/Stream.h"
+#include "quenlix/framework/controls/Form.h"
+#include "quenlix/framework/controls/Label.h"
+#include "quenlix/framework/controls/Menus.h"
+#include "quenlix/framework/controls/OpenDialog.h"
+#include "quenlix/framework/controls/PaintBox.h"
+#include "quenlix/framework/controls/Panel.h"
+#include "quenlix/framework/controls/ScrollBar.h"
+#include "quenlix/framework/graphics/Bitmap.h"
+#include "quenlix/framework/graphics/Picture.h"
 
 using namespace quenlix;
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "framework/classes/Exceptions.h"
-#include "framework/controls/Application.h"
-#include "framework/controls/Buttons.h"
-#include "framework/controls/Dialogs.h"
-#include "framework/controls/Menus.h"
-#include "framework/controls/Panel.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/controls/Application.h"
+#include "quenlix/framework/controls/Buttons.h"
+#include "quenlix/framework/controls/Dialogs.h"
+#include "quenlix/framework/controls/Menus.h"
+#include "quenlix/framework/controls/Panel.h"
 
 using namespace quenlix;
 

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "framework/gdi/DeviceContext.h"
-#include "framework/gdi/Gdi.h"
-#include "framework/graphics/Bitmap.h"
+#include "quenlix/framework/gdi/DeviceContext.h"
+#include "quenlix/framework/gdi/Gdi.h"
+#include "quenlix/framework/graphics/Bitmap.h"
 
 using namespace quenlix;
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "CodecFiles.h"
-#include "framework/classes/Exceptions.h"
-#include "framework/graphics/Canvas.h"
-#include "framework/graphics/Icon.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/graphics/Canvas.h"
+#include "quenlix/framework/graphics/Icon.h"
 
 using namespace quenlix;
 

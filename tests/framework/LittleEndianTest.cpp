@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/classes/Exceptions.h"
-#include "framework/classes/LittleEndian.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/LittleEndian.h"
 
 using namespace quenlix;
 

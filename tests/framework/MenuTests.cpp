@@ -1,8 +1,8 @@
 // Menu items: the tree, separators and clicks.
 #include <gtest/gtest.h>
 
-#include "framework/classes/Exceptions.h"
-#include "framework/controls/Menus.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/controls/Menus.h"
 
 using namespace quenlix;
 

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "CodecFiles.h"
-#include "framework/classes/Exceptions.h"
-#include "framework/graphics/Canvas.h"
-#include "framework/graphics/Metafile.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/graphics/Canvas.h"
+#include "quenlix/framework/graphics/Metafile.h"
 
 using namespace quenlix;
 

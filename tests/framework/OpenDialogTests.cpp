@@ -1,7 +1,7 @@
 // The open dialog's filter, default extension and its answers without a person.
 #include <gtest/gtest.h>
 
-#include "framework/controls/OpenDialog.h"
+#include "quenlix/framework/controls/OpenDialog.h"
 
 using namespace quenlix;
 

@@ -9,11 +9,11 @@
 #include <fstream>
 
 #include "CodecFiles.h"
-#include "framework/classes/Exceptions.h"
-#include "framework/graphics/Bitmap.h"
-#include "framework/graphics/Icon.h"
-#include "framework/graphics/Metafile.h"
-#include "framework/graphics/Picture.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/graphics/Bitmap.h"
+#include "quenlix/framework/graphics/Icon.h"
+#include "quenlix/framework/graphics/Metafile.h"
+#include "quenlix/framework/graphics/Picture.h"
 
 using namespace quenlix;
 

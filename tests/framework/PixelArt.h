@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/graphics/BitmapImage.h"
-#include "framework/graphics/Color.h"
+#include "quenlix/framework/graphics/BitmapImage.h"
+#include "quenlix/framework/graphics/Color.h"
 
 using namespace quenlix;
 

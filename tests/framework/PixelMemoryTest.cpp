@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "framework/classes/PixelMemory.h"
+#include "quenlix/framework/classes/PixelMemory.h"
 
 using namespace quenlix;
 

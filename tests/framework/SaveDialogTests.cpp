@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "framework/controls/Dialogs.h"
-#include "framework/controls/SaveDialog.h"
+#include "quenlix/framework/controls/Dialogs.h"
+#include "quenlix/framework/controls/SaveDialog.h"
 
 using namespace quenlix;
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "framework/classes/Exceptions.h"
-#include "framework/controls/ScrollBar.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/controls/ScrollBar.h"
 
 using namespace quenlix;
 

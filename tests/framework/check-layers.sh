@@ -2,12 +2,13 @@
 # The framework's layers, checked on the includes: each folder includes only
 # from the layers below it (classes < graphics, gdi < backend < controls < the
 # Qt backend), Qt headers appear only in the Qt backend and the Qt integration
-# (src/widgets, src/quick), which nothing in the framework or the control
-# includes, and no header includes libjpeg's.
+# (src/quenlix/widgets, src/quenlix/quick), which nothing in the framework or
+# the control includes, and no header includes libjpeg's.
 # Usage: check-layers.sh SRC_DIR
 set -uo pipefail
 src=${1:?usage: check-layers.sh SRC_DIR}
-fw=$src/framework
+q=$src/quenlix
+fw=$q/framework
 status=0
 
 # forbid FOLDER PATTERN: no file in FOLDER (not its qt/ subfolder) includes a path matching PATTERN.
@@ -28,10 +29,13 @@ forbid "$fw/gdi" 'controls/|backend/'
 forbid "$fw/backend" 'controls/'
 
 forbid "$fw" 'widgets/|quick/'
-forbid "$src/quenlix" 'widgets/|quick/'
+for dir in "$q"/*/; do
+    case $(basename "$dir") in framework|widgets|quick) continue ;; esac
+    forbid "${dir%/}" 'widgets/|quick/'
+done
 
 qt=$(grep -rnE '^\s*#\s*include\s*<Q' "$src" --include='*.h' --include='*.cpp' \
-     | grep -v -e "^$fw/backend/qt/" -e "^$src/widgets/" -e "^$src/quick/" || true)
+     | grep -v -e "^$fw/backend/qt/" -e "^$q/widgets/" -e "^$q/quick/" || true)
 if [ -n "$qt" ]; then
     echo "Qt header outside the Qt backend:"
     echo "$qt"

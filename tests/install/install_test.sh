@@ -32,7 +32,13 @@ libdir=$(cd "$prefix" && ls -d lib*/pkgconfig | head -1 | xargs dirname)
 [ -e "$prefix/$libdir/libquenlix.a" ] || fail "no libquenlix.a in $prefix/$libdir"
 soname=$(objdump -p "$prefix/$libdir/libquenlix.so" | awk '/SONAME/ {print $2}')
 [ "$soname" = "libquenlix.so.1" ] || fail "SONAME is '$soname'"
-[ -e "$prefix/include/quenlix/quenlix/quenlix.h" ] || fail "no umbrella header"
+[ -e "$prefix/include/quenlix/quenlix.h" ] || fail "no umbrella header"
+# Our only folder on a program's include path is quenlix/, and no internal
+# header (a kernel, a pass, a codec or libjpeg adapter) is in it.
+[ "$(ls "$prefix/include")" = quenlix ] || fail "include/ holds $(ls "$prefix/include" | tr '\n' ' ')"
+if [ -n "$(find "$prefix/include" -name '*Pass.h' -o -name 'Jpeg*Manager.h' -o -name 'Heif*Reader.h' -o -name 'StripPass.h')" ]; then
+  fail "internal headers were installed"
+fi
 if [ -n "$(find "$prefix/include" -name 'SurfaceWidget.h' -o -name '*Avx2*.h')" ]; then
   fail "Qt backend internals or vector kernels were installed"
 fi
@@ -49,8 +55,10 @@ fi
 # installed headers mark QUENLIX_EXPORT (a class with its type information,
 # virtual table and thunks, a function or a variable, all in namespace quenlix);
 # none is an internal kernel, pass or adapter.
+# The layout and smoothing helpers that the Qt integration's own libraries
+# call are exported too, though their headers stay internal.
 grep -rhoE '(class|struct) QUENLIX_EXPORT \w+|QUENLIX_EXPORT [^;(]*\b\w+ *[(;]|QUENLIX_DECLARE_EXCEPTION\(\w+' \
-    "$prefix/include" | sed -E 's/ *[(;]$//; s/.*[ (*&]//' | sort -u >"$work/exported_names.txt"
+    "$prefix/include" "$source_dir/src/quenlix/control/PictureLayout.h" "$source_dir/src/quenlix/control/SmoothedDrawing.h" | sed -E 's/ *[(;]$//; s/.*[ (*&]//' | sort -u >"$work/exported_names.txt"
 internal='Avx2|Avx512|Scalar|Kernel|Pass$|^Pass|Row$|Rows$|MapBytes|InvertBytes|^TJpeg|^jpeg_|^Jpeg|^Png|^TPng|^TGif|^Gif|^TTiff|^Tiff|Srgb|Exif|ICC|Dib$|^TPixelBufferCache'
 check_exports() {  # LIBRARY: the library's exported symbols meet the rules above
   local library=$1 symbols bad
@@ -84,8 +92,8 @@ export QT_QPA_PLATFORM=offscreen
 
 # Every installed header resolves its includes inside the installed tree.
 # (The Qt integration's headers need Qt's flags: they are compiled below.)
-(cd "$prefix/include/quenlix" && find . -name '*.h' -not -path './widgets/*' -not -path './quick/*' | sort |
-  sed 's|^\./|#include <|; s|$|>|') >"$work/all_headers.cpp"
+(cd "$prefix/include" && find quenlix -name '*.h' -not -path 'quenlix/widgets/*' -not -path 'quenlix/quick/*' | sort |
+  sed 's|^|#include <|; s|$|>|') >"$work/all_headers.cpp"
 bounded 120 c++ -std=c++20 -fsyntax-only $(pkg-config --cflags quenlix) "$work/all_headers.cpp" ||
   fail "the installed headers do not compile together"
 
@@ -137,7 +145,7 @@ if [ "$with_qt" = ON ]; then
   qmldir=$(find "$prefix" -path '*/qt6/qml/Quenlix/qmldir' | head -1)
   [ -n "$qmldir" ] || fail "no QML module Quenlix in Qt's QML folder"
   [ -e "$prefix/include/quenlix/widgets/QuenlixWidget.h" ] || fail "no QuenlixWidget.h"
-  (cd "$prefix/include/quenlix" && find ./widgets ./quick -name '*.h' | sort | sed 's|^\./|#include <|; s|$|>|') \
+  (cd "$prefix/include" && find quenlix/widgets quenlix/quick -name '*.h' | sort | sed 's|^|#include <|; s|$|>|') \
     >"$work/qt_headers.cpp"
   # shellcheck disable=SC2046
   bounded 120 c++ -std=c++20 -fPIC -fsyntax-only $(pkg-config --cflags quenlix-widgets Qt6Quick) "$work/qt_headers.cpp" ||
@@ -177,7 +185,7 @@ bounded 300 cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$work/packa
 deb=$(ls "$work"/package/*.deb)
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for expected in \
-  "./usr/include/quenlix/quenlix/quenlix.h" \
+  "./usr/include/quenlix/quenlix.h" \
   "./usr/include/quenlix/framework/graphics/Bitmap.h" \
   "./usr/lib/(.*/)?libquenlix\.so\.1\.[0-9.]*$" \
   "./usr/lib/(.*/)?libquenlix\.a$" \

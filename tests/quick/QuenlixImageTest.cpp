@@ -17,8 +17,8 @@
 #include "AnimationFixtures.h"
 
 #include "quenlix/control/Quenlix.h"
-#include "quick/QuenlixImage.h"
-#include "widgets/QImageConvert.h"
+#include "quenlix/quick/QuenlixImage.h"
+#include "quenlix/widgets/QImageConvert.h"
 #include "widgets/WidgetTestSupport.h"
 
 using namespace quenlix;

@@ -2,7 +2,7 @@
 // are registered before any test reads a form.
 #include <gtest/gtest.h>
 
-#include "framework/controls/Application.h"
+#include "quenlix/framework/controls/Application.h"
 
 using namespace quenlix;
 

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/backend/qt/QtBackend.h"
+#include "quenlix/framework/backend/qt/QtBackend.h"
 
 using namespace quenlix;
 

@@ -3,7 +3,7 @@
 // themselves on their first use).
 #include <gtest/gtest.h>
 
-#include "framework/controls/Application.h"
+#include "quenlix/framework/controls/Application.h"
 
 using namespace quenlix;
 

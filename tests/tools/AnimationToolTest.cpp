@@ -11,8 +11,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "framework/graphics/Bitmap.h"
-#include "framework/graphics/Picture.h"
+#include "quenlix/framework/graphics/Bitmap.h"
+#include "quenlix/framework/graphics/Picture.h"
 #include "quenlix/animation/AnimationFixtures.h"
 #include "quenlix/animation/AnimationTestSupport.h"
 #include "quenlix/codecs/WebPBitmap.h"

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "framework/graphics/Bitmap.h"
-#include "framework/graphics/Picture.h"
+#include "quenlix/framework/graphics/Bitmap.h"
+#include "quenlix/framework/graphics/Picture.h"
 #include "quenlix/control/FittedSize.h"
 #include "quenlix/pixelops/HistogramCounter.h"
 #include "quenlix/jpeg/JPEGBitmap.h"
@@ -23,7 +23,7 @@
 #include "quenlix/metadata/PhotoSettings.h"
 #include "quenlix/jpeg/JpegFileMetadata.h"
 #include "quenlix/Version.h"
-#include "framework/graphics/AlphaBlend.h"
+#include "quenlix/framework/graphics/AlphaBlend.h"
 
 #include <lcms2.h>
 

@@ -5,11 +5,11 @@
 #include <QApplication>
 #include <QTest>
 
-#include "framework/backend/qt/QtBackend.h"
-#include "framework/backend/qt/SurfaceWidget.h"
-#include "framework/controls/Form.h"
+#include "quenlix/framework/backend/qt/QtBackend.h"
+#include "quenlix/framework/backend/qt/SurfaceWidget.h"
+#include "quenlix/framework/controls/Form.h"
 #include "quenlix/control/Quenlix.h"
-#include "widgets/QuenlixWidget.h"
+#include "quenlix/widgets/QuenlixWidget.h"
 #include "widgets/WidgetTestSupport.h"
 
 using namespace quenlix;

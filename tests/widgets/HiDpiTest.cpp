@@ -5,7 +5,7 @@
 #include <QPixmap>
 
 #include "quenlix/control/Quenlix.h"
-#include "widgets/QuenlixWidget.h"
+#include "quenlix/widgets/QuenlixWidget.h"
 #include "widgets/WidgetTestSupport.h"
 
 using namespace quenlix;

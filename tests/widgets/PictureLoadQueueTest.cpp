@@ -10,10 +10,10 @@
 #include <cstring>
 #include <optional>
 
-#include "framework/graphics/Bitmap.h"
-#include "framework/graphics/Picture.h"
+#include "quenlix/framework/graphics/Bitmap.h"
+#include "quenlix/framework/graphics/Picture.h"
 #include "quenlix/control/SmoothStretch.h"
-#include "widgets/PictureLoadQueue.h"
+#include "quenlix/widgets/PictureLoadQueue.h"
 
 using namespace quenlix;
 

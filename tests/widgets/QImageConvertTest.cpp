@@ -5,8 +5,8 @@
 #include <QImage>
 #include <cstdint>
 
-#include "framework/graphics/Bitmap.h"
-#include "widgets/QImageConvert.h"
+#include "quenlix/framework/graphics/Bitmap.h"
+#include "quenlix/widgets/QImageConvert.h"
 
 using namespace quenlix;
 

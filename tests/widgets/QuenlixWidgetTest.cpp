@@ -16,8 +16,8 @@
 
 #include "quenlix/control/Quenlix.h"
 #include "quenlix/control/SmoothStretch.h"
-#include "widgets/QImageConvert.h"
-#include "widgets/QuenlixWidget.h"
+#include "quenlix/widgets/QImageConvert.h"
+#include "quenlix/widgets/QuenlixWidget.h"
 #include "widgets/WidgetTestSupport.h"
 
 using namespace quenlix;

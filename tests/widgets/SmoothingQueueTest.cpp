@@ -9,9 +9,9 @@
 #include <cstring>
 #include <vector>
 
-#include "framework/graphics/Bitmap.h"
+#include "quenlix/framework/graphics/Bitmap.h"
 #include "quenlix/control/SmoothStretch.h"
-#include "widgets/SmoothingQueue.h"
+#include "quenlix/widgets/SmoothingQueue.h"
 #include "widgets/WidgetTestSupport.h"
 
 using namespace quenlix;

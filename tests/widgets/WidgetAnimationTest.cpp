@@ -9,11 +9,11 @@
 #include <QTest>
 #include <vector>
 
-#include "framework/backend/Backend.h"
-#include "framework/backend/HeadlessBackend.h"
+#include "quenlix/framework/backend/Backend.h"
+#include "quenlix/framework/backend/HeadlessBackend.h"
 #include "AnimationFixtures.h"
 #include "quenlix/control/Quenlix.h"
-#include "widgets/QuenlixWidget.h"
+#include "quenlix/widgets/QuenlixWidget.h"
 #include "widgets/WidgetTestSupport.h"
 
 using namespace quenlix;

@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
-#include "framework/controls/WinControl.h"
-#include "framework/graphics/Bitmap.h"
+#include "quenlix/framework/controls/WinControl.h"
+#include "quenlix/framework/graphics/Bitmap.h"
 #include "quenlix/control/Quenlix.h"
 
 namespace quenlix_test {

@@ -4,7 +4,7 @@
 // knowing its class.
 #include <memory>
 
-#include "framework/graphics/Graphic.h"
+#include "quenlix/framework/graphics/Graphic.h"
 #include "quenlix/animation/FrameSequence.h"
 
 namespace quenlix {

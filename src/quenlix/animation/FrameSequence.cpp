@@ -1,7 +1,7 @@
 #include "quenlix/animation/FrameSequence.h"
 
-#include "framework/classes/Exceptions.h"
-#include "framework/graphics/PictureLimits.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/graphics/PictureLimits.h"
 
 namespace quenlix {
 

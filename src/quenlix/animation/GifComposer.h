@@ -8,7 +8,7 @@
 
 #include <gif_lib.h>
 
-#include "framework/graphics/Types.h"
+#include "quenlix/framework/graphics/Types.h"
 #include "quenlix/animation/GifFrames.h"
 #include "quenlix/animation/GifRecords.h"
 #include "quenlix/codecs/ByteSpanStream.h"

@@ -1,6 +1,6 @@
 #include "quenlix/animation/GifFrames.h"
 
-#include "framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/Exceptions.h"
 #include "quenlix/animation/GifComposer.h"
 #include "quenlix/animation/GifRecords.h"
 #include "quenlix/codecs/ByteSpanStream.h"

@@ -5,7 +5,7 @@
 
 #include <webp/demux.h>
 
-#include "framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/Exceptions.h"
 
 namespace quenlix {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/Exceptions.h"
 
 namespace quenlix {
 

@@ -4,7 +4,7 @@
 #include <climits>
 #include <string>
 
-#include "framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/Exceptions.h"
 
 namespace quenlix {
 

@@ -1,7 +1,7 @@
 #include "quenlix/codecs/GIFBitmap.h"
 
-#include "framework/classes/Exceptions.h"
-#include "framework/controls/Screen.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/controls/Screen.h"
 #include "quenlix/animation/GifFrames.h"
 #include "quenlix/codecs/ByteSpanStream.h"
 #include "quenlix/codecs/GifReader.h"

@@ -5,8 +5,8 @@
 // bitmap with straight alpha. Without either the bitmap is plain.
 #include <memory>
 
-#include "QuenlixExport.h"
-#include "framework/graphics/Bitmap.h"
+#include <quenlix/QuenlixExport.h>
+#include "quenlix/framework/graphics/Bitmap.h"
 #include "quenlix/animation/FrameSequence.h"
 
 namespace quenlix {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/Exceptions.h"
 #include "quenlix/codecs/GifScreenRule.h"
 
 namespace quenlix {

@@ -10,8 +10,8 @@
 
 #include <gif_lib.h>
 
-#include "framework/classes/Stream.h"
-#include "framework/graphics/BitmapImage.h"
+#include "quenlix/framework/classes/Stream.h"
+#include "quenlix/framework/graphics/BitmapImage.h"
 
 namespace quenlix {
 

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "framework/controls/Screen.h"
+#include "quenlix/framework/controls/Screen.h"
 #include "quenlix/codecs/HeifReader.h"
+#include "quenlix/codecs/HeifWriter.h"
 #include "quenlix/codecs/SavedImage.h"
 #include "quenlix/metadata/PhotoFixes.h"
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "framework/graphics/Bitmap.h"
-#include "quenlix/codecs/HeifWriter.h"
-#include "QuenlixExport.h"
+#include "quenlix/framework/graphics/Bitmap.h"
+#include "quenlix/codecs/HeifSaveSettings.h"
+#include <quenlix/QuenlixExport.h>
 
 namespace quenlix {
 

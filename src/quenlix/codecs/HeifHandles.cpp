@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/Exceptions.h"
 #include "quenlix/codecs/HeifLibrary.h"
 
 namespace quenlix {

@@ -4,7 +4,7 @@
 // square of the item count as it reads the boxes (seconds for a few thousand).
 #include <cstdint>
 
-#include "framework/classes/Stream.h"
+#include "quenlix/framework/classes/Stream.h"
 
 namespace quenlix {
 

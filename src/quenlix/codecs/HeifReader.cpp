@@ -9,9 +9,9 @@
 #include <unistd.h>
 #endif
 
-#include "framework/classes/Exceptions.h"
-#include "framework/classes/ParallelFor.h"
-#include "framework/graphics/PictureLimits.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/ParallelFor.h"
+#include "quenlix/framework/graphics/PictureLimits.h"
 #include "quenlix/codecs/HeifHandles.h"
 #include "quenlix/codecs/HeifItemCount.h"
 #include "quenlix/codecs/HeifLibrary.h"

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "framework/classes/Stream.h"
-#include "framework/graphics/BitmapImage.h"
+#include "quenlix/framework/classes/Stream.h"
+#include "quenlix/framework/graphics/BitmapImage.h"
 #include "quenlix/metadata/PhotoMetadata.h"
 
 namespace quenlix {

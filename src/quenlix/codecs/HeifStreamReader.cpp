@@ -5,7 +5,7 @@
 #include <limits>
 #include <utility>
 
-#include "framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/Exceptions.h"
 
 #include "quenlix/codecs/HeifLibrary.h"
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <exception>
 
-#include "framework/classes/Stream.h"
+#include "quenlix/framework/classes/Stream.h"
 
 struct heif_reader;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/Exceptions.h"
 #include "quenlix/codecs/HeifHandles.h"
 #include "quenlix/codecs/HeifLibrary.h"
 

@@ -4,17 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/graphics/BitmapImage.h"
+#include "quenlix/framework/graphics/BitmapImage.h"
+#include "quenlix/codecs/HeifSaveSettings.h"
 
 namespace quenlix {
-
-enum class THeifCodec { Hevc, Av1 };
-
-struct THeifSaveSettings {
-    THeifCodec Codec = THeifCodec::Hevc;
-    int Quality = 85;  // 1 to 100, libheif's lossy quality
-    bool Lossless = false;  // the encoder's lossless mode, chroma not subsampled
-};
 
 // Raises EInvalidGraphicOperation with libheif's message when the encoder is
 // missing or fails.

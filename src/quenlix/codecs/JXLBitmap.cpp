@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/controls/Screen.h"
+#include "quenlix/framework/controls/Screen.h"
 #include "quenlix/codecs/JxlReader.h"
 #include "quenlix/codecs/JxlWriter.h"
 #include "quenlix/codecs/SavedImage.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "framework/graphics/Bitmap.h"
-#include "QuenlixExport.h"
+#include "quenlix/framework/graphics/Bitmap.h"
+#include <quenlix/QuenlixExport.h>
 
 namespace quenlix {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/classes/Exceptions.h"
-#include "framework/classes/ParallelFor.h"
-#include "framework/graphics/PictureLimits.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/ParallelFor.h"
+#include "quenlix/framework/graphics/PictureLimits.h"
 #include "quenlix/codecs/JxlLibrary.h"
 #include "quenlix/color/HdrToneMap.h"
 #include "quenlix/color/PrimariesProfile.h"

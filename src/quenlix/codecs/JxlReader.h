@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "framework/graphics/BitmapImage.h"
+#include "quenlix/framework/graphics/BitmapImage.h"
 #include "quenlix/color/ColorInput.h"
 #include "quenlix/metadata/PhotoMetadata.h"
 

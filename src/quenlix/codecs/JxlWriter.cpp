@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/Exceptions.h"
 #include "quenlix/codecs/JxlLibrary.h"
 
 namespace quenlix {

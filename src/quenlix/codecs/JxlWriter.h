@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/graphics/BitmapImage.h"
+#include "quenlix/framework/graphics/BitmapImage.h"
 
 namespace quenlix {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "framework/classes/Exceptions.h"
-#include "framework/controls/Screen.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/controls/Screen.h"
 #include "quenlix/codecs/PngReader.h"
 #include "quenlix/codecs/PngWriter.h"
 #include "quenlix/codecs/SavedImage.h"

@@ -4,8 +4,8 @@
 // gives a bitmap with straight alpha (AlphaFormat afDefined).
 #include <memory>
 
-#include "QuenlixExport.h"
-#include "framework/graphics/Bitmap.h"
+#include <quenlix/QuenlixExport.h>
+#include "quenlix/framework/graphics/Bitmap.h"
 
 namespace quenlix {
 

@@ -13,7 +13,7 @@
 
 #include <png.h>
 
-#include "framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/Exceptions.h"
 
 namespace quenlix {
 

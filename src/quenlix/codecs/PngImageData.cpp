@@ -6,7 +6,7 @@
 
 #include <zlib.h>
 
-#include "framework/classes/ParallelFor.h"
+#include "quenlix/framework/classes/ParallelFor.h"
 #include "quenlix/codecs/DeflateStrip.h"
 
 namespace quenlix {

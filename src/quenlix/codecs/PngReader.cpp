@@ -5,8 +5,8 @@
 #include <limits>
 #include <string_view>
 
-#include "framework/graphics/BitmapImage.h"
-#include "framework/graphics/PictureLimits.h"
+#include "quenlix/framework/graphics/BitmapImage.h"
+#include "quenlix/framework/graphics/PictureLimits.h"
 #include "quenlix/metadata/ExifOrientation.h"
 #include "quenlix/metadata/XmpPacket.h"
 

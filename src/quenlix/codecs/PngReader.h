@@ -9,7 +9,7 @@
 
 #include <png.h>
 
-#include "framework/classes/Stream.h"
+#include "quenlix/framework/classes/Stream.h"
 #include "quenlix/codecs/PngErrorTrap.h"
 #include "quenlix/color/ColorInput.h"
 #include "quenlix/metadata/PhotoMetadata.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "framework/graphics/Bitmap.h"
+#include "quenlix/framework/graphics/Bitmap.h"
 
 namespace quenlix {
 

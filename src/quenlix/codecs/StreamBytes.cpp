@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/Exceptions.h"
 
 namespace quenlix {
 

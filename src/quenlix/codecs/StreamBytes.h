@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/classes/Stream.h"
+#include "quenlix/framework/classes/Stream.h"
 
 namespace quenlix {
 

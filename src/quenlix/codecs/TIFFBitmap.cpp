@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include "framework/classes/Exceptions.h"
-#include "framework/controls/Screen.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/controls/Screen.h"
 #include "quenlix/codecs/SavedImage.h"
 #include "quenlix/codecs/StreamBytes.h"
 #include "quenlix/codecs/TiffMemoryFile.h"

@@ -6,8 +6,8 @@
 // YCbCr, CMYK, other depths) through its RGBA reader.
 #include <memory>
 
-#include "QuenlixExport.h"
-#include "framework/graphics/Bitmap.h"
+#include <quenlix/QuenlixExport.h>
+#include "quenlix/framework/graphics/Bitmap.h"
 
 namespace quenlix {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "framework/classes/Exceptions.h"
-#include "framework/graphics/PictureLimits.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/graphics/PictureLimits.h"
 #include "quenlix/codecs/TiffLibrary.h"
 
 namespace quenlix {

@@ -10,7 +10,7 @@
 
 #include <tiffio.h>
 
-#include "framework/graphics/PictureMetadata.h"
+#include "quenlix/framework/graphics/PictureMetadata.h"
 #include "quenlix/metadata/ExifBlock.h"
 
 namespace quenlix {

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <new>
 
-#include "framework/classes/Exceptions.h"
-#include "framework/graphics/BitmapImage.h"
-#include "framework/graphics/PictureLimits.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/graphics/BitmapImage.h"
+#include "quenlix/framework/graphics/PictureLimits.h"
 #include "quenlix/codecs/TiffBlockLimit.h"
 #include "quenlix/codecs/TiffLibrary.h"
 

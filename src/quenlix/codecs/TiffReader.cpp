@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstring>
 
-#include "framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/Exceptions.h"
 #include "quenlix/codecs/TiffBlockLimit.h"
 #include "quenlix/codecs/TiffLibrary.h"
 #include "quenlix/color/SrgbTransform.h"

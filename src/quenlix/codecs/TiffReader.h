@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "framework/graphics/BitmapImage.h"
+#include "quenlix/framework/graphics/BitmapImage.h"
 #include "quenlix/codecs/TiffMemoryFile.h"
 #include "quenlix/color/ColorInput.h"
 #include "quenlix/metadata/PhotoMetadata.h"

@@ -7,8 +7,8 @@
 #include <webp/decode.h>
 #include <webp/encode.h>
 
-#include "framework/classes/Exceptions.h"
-#include "framework/controls/Screen.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/controls/Screen.h"
 #include "quenlix/animation/WebPFrames.h"
 #include "quenlix/codecs/SavedImage.h"
 #include "quenlix/codecs/StreamBytes.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "QuenlixExport.h"
-#include "framework/graphics/Bitmap.h"
+#include <quenlix/QuenlixExport.h>
+#include "quenlix/framework/graphics/Bitmap.h"
 #include "quenlix/animation/FrameSequence.h"
 
 namespace quenlix {

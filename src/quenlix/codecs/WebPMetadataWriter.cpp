@@ -6,7 +6,7 @@
 
 #include <webp/mux.h>
 
-#include "framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/Exceptions.h"
 #include "quenlix/metadata/ExifBlock.h"
 
 namespace quenlix {

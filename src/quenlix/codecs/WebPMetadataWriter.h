@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "framework/classes/Stream.h"
-#include "framework/graphics/PictureMetadata.h"
+#include "quenlix/framework/classes/Stream.h"
+#include "quenlix/framework/graphics/PictureMetadata.h"
 
 namespace quenlix {
 

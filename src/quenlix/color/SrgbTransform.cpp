@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "framework/classes/ParallelFor.h"
+#include "quenlix/framework/classes/ParallelFor.h"
 
 namespace quenlix {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/graphics/BitmapImage.h"
+#include "quenlix/framework/graphics/BitmapImage.h"
 #include "quenlix/color/ColorInput.h"
 
 namespace quenlix {

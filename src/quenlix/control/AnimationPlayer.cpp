@@ -1,6 +1,6 @@
 #include "quenlix/control/AnimationPlayer.h"
 
-#include "framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/Exceptions.h"
 
 namespace quenlix {
 

@@ -8,9 +8,9 @@
 #include <functional>
 #include <memory>
 
-#include "framework/backend/Backend.h"
-#include "framework/controls/Control.h"
-#include "framework/graphics/BitmapImage.h"
+#include "quenlix/framework/backend/Backend.h"
+#include "quenlix/framework/controls/Control.h"
+#include "quenlix/framework/graphics/BitmapImage.h"
 #include "quenlix/animation/FrameSequence.h"
 
 namespace quenlix {

@@ -1,7 +1,7 @@
 #include "quenlix/control/Dib.h"
 
-#include "framework/gdi/Gdi.h"
-#include "framework/gdi/DibStride.h"
+#include "quenlix/framework/gdi/Gdi.h"
+#include "quenlix/framework/gdi/DibStride.h"
 
 namespace quenlix {
 

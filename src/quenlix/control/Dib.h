@@ -2,7 +2,7 @@
 // Describing and reading a bitmap in device-independent form.
 #include <cstdint>
 
-#include "framework/gdi/GdiTypes.h"
+#include "quenlix/framework/gdi/GdiTypes.h"
 
 namespace quenlix {
 

@@ -7,8 +7,8 @@
 // Extended.
 #include <cstdint>
 
-#include "framework/classes/Exceptions.h"
-#include "framework/graphics/Types.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/graphics/Types.h"
 #include "quenlix/pixelops/PixelMath.h"
 
 namespace quenlix {

@@ -6,8 +6,8 @@
 // (libquenlix-widgets), not part of the documented interface.
 #include <cstdint>
 
-#include "QuenlixExport.h"
-#include "framework/graphics/Types.h"
+#include <quenlix/QuenlixExport.h>
+#include "quenlix/framework/graphics/Types.h"
 #include "quenlix/control/Quenlix.h"
 
 namespace quenlix {

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <new>
 
-#include "framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/Exceptions.h"
 
 namespace quenlix {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "framework/classes/PixelMemory.h"
+#include "quenlix/framework/classes/PixelMemory.h"
 
 namespace quenlix {
 

@@ -8,11 +8,12 @@
 #include "quenlix/control/PixelBufferCache.h"
 #include "quenlix/control/PictureLayout.h"
 #include "quenlix/control/SmoothedDrawing.h"
-#include "framework/classes/Exceptions.h"
-#include "framework/classes/ScopeExit.h"
-#include "framework/gdi/Gdi.h"
-#include "framework/graphics/Bitmap.h"
-#include "framework/gdi/DibStride.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/ScopeExit.h"
+#include "quenlix/framework/gdi/Gdi.h"
+#include "quenlix/framework/graphics/Bitmap.h"
+#include "quenlix/framework/gdi/DibStride.h"
+#include "quenlix/pixelops/StripPass.h"
 
 namespace quenlix {
 
@@ -336,7 +337,7 @@ TBitmapImage* TQuenlix::StripImage(TPixelAccess Access) {
     return image;
 }
 
-void TQuenlix::RunRowPass(TPixelAccess Access, const TStripPass::TRowPass& Pass) {
+void TQuenlix::RunRowPass(TPixelAccess Access, const std::function<void(const TPixelView&)>& Pass) {
     const bool writeBack = Access == TPixelAccess::Write;
     if (TBitmapImage* image = StripImage(Access)) {
         if (writeBack) TStripPass::Apply(*image, Pass);

@@ -7,13 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "QuenlixExport.h"
-#include "framework/controls/GraphicControl.h"
-#include "framework/gdi/GdiTypes.h"
-#include "framework/classes/Events.h"
-#include "framework/graphics/Picture.h"
+#include <quenlix/QuenlixExport.h>
+#include "quenlix/framework/controls/GraphicControl.h"
+#include "quenlix/framework/gdi/GdiTypes.h"
+#include "quenlix/framework/classes/Events.h"
+#include "quenlix/framework/graphics/Picture.h"
 #include "quenlix/control/PixelBuffer.h"
-#include "quenlix/pixelops/StripPass.h"
 #include "quenlix/pixelops/Rotation.h"
 
 namespace quenlix {
@@ -242,7 +241,7 @@ protected:
     /// A bitmap of 24 or 32 bits per pixel is worked on a strip at a time,
     /// without the buffer of the whole picture; the buffer fields then describe
     /// the buffer as LockBits would have made it, and the buffer is released.
-    void RunRowPass(TPixelAccess Access, const TStripPass::TRowPass& Pass);
+    void RunRowPass(TPixelAccess Access, const std::function<void(const TPixelView&)>& Pass);
 
 private:
     /// The picture's bitmap image when it can be worked on in strips (its buffer

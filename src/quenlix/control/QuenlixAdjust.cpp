@@ -1,7 +1,7 @@
 // TQuenlix colour adjustments: brightness, saturation, contrast.
 #include "quenlix/pixelops/BrightnessPass.h"
 #include "quenlix/pixelops/ContrastPass.h"
-#include "framework/graphics/Bitmap.h"
+#include "quenlix/framework/graphics/Bitmap.h"
 #include "quenlix/control/Quenlix.h"
 #include "quenlix/pixelops/SaturationPass.h"
 

@@ -7,11 +7,11 @@
 #include <span>
 #include <string_view>
 
-#include "framework/classes/Exceptions.h"
-#include "framework/classes/LibraryRegistration.h"
-#include "framework/classes/Properties.h"
-#include "framework/controls/ControlClasses.h"
-#include "framework/graphics/Picture.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/LibraryRegistration.h"
+#include "quenlix/framework/classes/Properties.h"
+#include "quenlix/framework/controls/ControlClasses.h"
+#include "quenlix/framework/graphics/Picture.h"
 #include "quenlix/jpeg/JPEGBitmap.h"
 #include "quenlix/codecs/GIFBitmap.h"
 #include "quenlix/codecs/HEIFBitmap.h"

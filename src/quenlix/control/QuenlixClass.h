@@ -1,5 +1,5 @@
 #pragma once
-#include "QuenlixExport.h"
+#include <quenlix/QuenlixExport.h>
 
 namespace quenlix {
 

@@ -7,9 +7,10 @@
 #include "quenlix/pixelops/FlipPass.h"
 #include "quenlix/pixelops/GrayPass.h"
 #include "quenlix/pixelops/InvertPass.h"
-#include "framework/graphics/Bitmap.h"
+#include "quenlix/pixelops/StripPass.h"
+#include "quenlix/framework/graphics/Bitmap.h"
 #include "quenlix/control/Quenlix.h"
-#include "framework/classes/ScopeExit.h"
+#include "quenlix/framework/classes/ScopeExit.h"
 #include "quenlix/pixelops/RotatePass.h"
 
 namespace quenlix {

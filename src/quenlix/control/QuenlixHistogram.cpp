@@ -4,7 +4,7 @@
 
 #include "quenlix/pixelops/HistogramCounter.h"
 #include "quenlix/pixelops/HistogramGeometry.h"
-#include "framework/graphics/Canvas.h"
+#include "quenlix/framework/graphics/Canvas.h"
 #include "quenlix/control/Quenlix.h"
 
 namespace quenlix {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "framework/classes/ParallelFor.h"
+#include "quenlix/framework/classes/ParallelFor.h"
 #include "quenlix/control/SmoothStretchReference.h"
 #include "quenlix/pixelops/PixelKernels.h"
 

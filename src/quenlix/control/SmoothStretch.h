@@ -21,8 +21,8 @@
 #include <memory>
 #include <vector>
 
-#include "framework/graphics/BitmapImage.h"
-#include "framework/graphics/Types.h"
+#include "quenlix/framework/graphics/BitmapImage.h"
+#include "quenlix/framework/graphics/Types.h"
 
 namespace quenlix {
 

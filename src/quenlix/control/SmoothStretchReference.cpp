@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "framework/classes/ParallelFor.h"
+#include "quenlix/framework/classes/ParallelFor.h"
 #include "quenlix/control/SmoothStretch.h"
 
 namespace quenlix {

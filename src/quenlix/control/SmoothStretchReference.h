@@ -6,8 +6,8 @@
 // separable path to its bytes.
 #include <memory>
 
-#include "framework/graphics/BitmapImage.h"
-#include "framework/graphics/Types.h"
+#include "quenlix/framework/graphics/BitmapImage.h"
+#include "quenlix/framework/graphics/Types.h"
 
 namespace quenlix {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "framework/graphics/Canvas.h"
+#include "quenlix/framework/graphics/Canvas.h"
 #include "quenlix/control/PictureLayout.h"
 #include "quenlix/control/SmoothStretch.h"
 

@@ -15,10 +15,10 @@
 #include <functional>
 #include <memory>
 
-#include "QuenlixExport.h"
-#include "framework/graphics/Bitmap.h"
-#include "framework/graphics/BitmapImage.h"
-#include "framework/graphics/Types.h"
+#include <quenlix/QuenlixExport.h>
+#include "quenlix/framework/graphics/Bitmap.h"
+#include "quenlix/framework/graphics/BitmapImage.h"
+#include "quenlix/framework/graphics/Types.h"
 
 namespace quenlix {
 

@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "framework/classes/PixelMemory.h"
-#include "framework/gdi/Gdi.h"
+#include "quenlix/framework/classes/PixelMemory.h"
+#include "quenlix/framework/gdi/Gdi.h"
 #include "quenlix/control/Dib.h"
 
 namespace quenlix {

@@ -1,8 +1,8 @@
 #pragma once
 // Kept apart from the libjpeg adapters so that catching it does not bring in
 // jpeglib.h, whose INT32 clashes with X11's Xmd.h in a program that has both.
-#include "QuenlixExport.h"
-#include "framework/classes/Exceptions.h"
+#include <quenlix/QuenlixExport.h>
+#include "quenlix/framework/classes/Exceptions.h"
 
 namespace quenlix {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "framework/classes/Exceptions.h"
-#include "framework/controls/Screen.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/controls/Screen.h"
 #include "quenlix/jpeg/DibStrip.h"
 #include "quenlix/jpeg/JpegReader.h"
 #include "quenlix/jpeg/JpegWriter.h"

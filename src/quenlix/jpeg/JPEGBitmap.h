@@ -4,8 +4,8 @@
 // files) differ. Registered with TPicture for "jpg" ("JPEG").
 #include <memory>
 
-#include "QuenlixExport.h"
-#include "framework/graphics/Bitmap.h"
+#include <quenlix/QuenlixExport.h>
+#include "quenlix/framework/graphics/Bitmap.h"
 #include "quenlix/jpeg/JpegMetadata.h"
 
 namespace quenlix {

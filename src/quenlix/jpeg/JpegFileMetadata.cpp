@@ -1,6 +1,6 @@
 #include "quenlix/jpeg/JpegFileMetadata.h"
 
-#include "framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/Exceptions.h"
 #include "quenlix/jpeg/JpegFile.h"
 #include "quenlix/jpeg/JpegReader.h"
 

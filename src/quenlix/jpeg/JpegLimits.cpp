@@ -3,7 +3,7 @@
 #include <atomic>
 #include <string>
 
-#include "framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/Exceptions.h"
 
 namespace quenlix {
 

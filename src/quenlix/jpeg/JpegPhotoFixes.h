@@ -9,7 +9,7 @@
 // ignored with one warning line. The steps themselves are TPhotoFixes'.
 #include <memory>
 
-#include "framework/graphics/BitmapImage.h"
+#include "quenlix/framework/graphics/BitmapImage.h"
 #include "quenlix/jpeg/JpegMetadata.h"
 #include "quenlix/metadata/PhotoFixes.h"
 

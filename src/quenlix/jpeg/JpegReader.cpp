@@ -12,7 +12,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "framework/graphics/PictureLimits.h"
+#include "quenlix/framework/graphics/PictureLimits.h"
 #include "quenlix/color/SrgbTransform.h"
 #include "quenlix/jpeg/JpegCommentMarker.h"
 #include "quenlix/jpeg/JpegErrorManager.h"

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "framework/classes/Stream.h"
+#include "quenlix/framework/classes/Stream.h"
 #include "quenlix/color/ColorInput.h"
 #include "quenlix/jpeg/JpegMetadata.h"
 

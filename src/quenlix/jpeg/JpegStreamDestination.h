@@ -1,6 +1,6 @@
 #pragma once
 // A libjpeg data destination writing to a TStream in blocks of 10240 bytes.
-#include "framework/classes/Stream.h"
+#include "quenlix/framework/classes/Stream.h"
 
 struct jpeg_compress_struct;
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "framework/gdi/DibStride.h"
-#include "framework/graphics/BmpCodec.h"
+#include "quenlix/framework/gdi/DibStride.h"
+#include "quenlix/framework/graphics/BmpCodec.h"
 #include "quenlix/jpeg/DibStrip.h"
 #include "quenlix/jpeg/JpegReader.h"
 #include "quenlix/jpeg/StripWriterThread.h"

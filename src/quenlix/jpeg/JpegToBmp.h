@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "framework/classes/Stream.h"
+#include "quenlix/framework/classes/Stream.h"
 #include "quenlix/metadata/PhotoFixes.h"
 
 namespace quenlix {

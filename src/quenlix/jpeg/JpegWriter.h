@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "framework/classes/Stream.h"
+#include "quenlix/framework/classes/Stream.h"
 #include "quenlix/jpeg/JpegMetadata.h"
 
 namespace quenlix {

@@ -5,10 +5,10 @@
 #include <memory>
 #include <optional>
 
-#include "framework/classes/Exceptions.h"
-#include "framework/controls/Dialogs.h"
-#include "framework/controls/Screen.h"
-#include "framework/graphics/Bitmap.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/controls/Dialogs.h"
+#include "quenlix/framework/controls/Screen.h"
+#include "quenlix/framework/graphics/Bitmap.h"
 #include "quenlix/jpeg/DibStrip.h"
 #include "quenlix/jpeg/JpegFile.h"
 #include "quenlix/jpeg/JpegReader.h"

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "framework/classes/Stream.h"
+#include "quenlix/framework/classes/Stream.h"
 
 namespace quenlix {
 

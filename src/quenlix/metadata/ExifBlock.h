@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/graphics/PictureMetadata.h"
+#include "quenlix/framework/graphics/PictureMetadata.h"
 
 namespace quenlix {
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "framework/graphics/BitmapImage.h"
-#include "framework/graphics/PictureMetadata.h"
+#include "quenlix/framework/graphics/BitmapImage.h"
+#include "quenlix/framework/graphics/PictureMetadata.h"
 #include "quenlix/color/ColorInput.h"
 #include "quenlix/metadata/PhotoMetadata.h"
 

@@ -1,6 +1,6 @@
 #include "quenlix/pixelops/ContrastPass.h"
 
-#include "framework/classes/ParallelFor.h"
+#include "quenlix/framework/classes/ParallelFor.h"
 #include "quenlix/pixelops/ContrastFormulas.h"
 #include "quenlix/pixelops/PixelKernels.h"
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <memory>
 
-#include "framework/classes/PixelMemory.h"
-#include "framework/classes/ParallelFor.h"
+#include "quenlix/framework/classes/PixelMemory.h"
+#include "quenlix/framework/classes/ParallelFor.h"
 #include "quenlix/pixelops/PixelKernels.h"
 #include "quenlix/pixelops/RowLoop.h"
 #include "quenlix/pixelops/PixelMath.h"

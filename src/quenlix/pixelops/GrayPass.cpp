@@ -1,6 +1,6 @@
 #include "quenlix/pixelops/GrayPass.h"
 
-#include "framework/classes/ParallelFor.h"
+#include "quenlix/framework/classes/ParallelFor.h"
 #include "quenlix/pixelops/Luma.h"
 #include "quenlix/pixelops/PixelKernels.h"
 #include "quenlix/pixelops/RowLoop.h"

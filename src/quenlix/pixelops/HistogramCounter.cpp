@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "framework/classes/ParallelFor.h"
+#include "quenlix/framework/classes/ParallelFor.h"
 #include "quenlix/pixelops/HistogramFormulas.h"
 #include "quenlix/pixelops/Luma.h"
 #include "quenlix/pixelops/PixelKernels.h"

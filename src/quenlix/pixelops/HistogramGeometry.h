@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "framework/graphics/Types.h"
+#include "quenlix/framework/graphics/Types.h"
 #include "quenlix/pixelops/HistogramCounter.h"
 
 namespace quenlix {

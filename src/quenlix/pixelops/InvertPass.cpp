@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "framework/classes/ParallelFor.h"
+#include "quenlix/framework/classes/ParallelFor.h"
 #include "quenlix/pixelops/PixelKernels.h"
 #include "quenlix/pixelops/PixelMath.h"
 

@@ -4,7 +4,7 @@
 // orientation has one. Orientation 1, and values outside 1 to 8, change nothing.
 #include <memory>
 
-#include "framework/graphics/BitmapImage.h"
+#include "quenlix/framework/graphics/BitmapImage.h"
 
 namespace quenlix {
 

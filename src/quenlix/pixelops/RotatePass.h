@@ -5,7 +5,7 @@
 // ends of the new image are 0. Other depths are not handled here.
 #include <memory>
 
-#include "framework/graphics/BitmapImage.h"
+#include "quenlix/framework/graphics/BitmapImage.h"
 #include "quenlix/pixelops/Rotation.h"
 
 namespace quenlix {

@@ -4,7 +4,7 @@
 // the whole picture on all cores.
 #include <cstdint>
 
-#include "framework/classes/ParallelFor.h"
+#include "quenlix/framework/classes/ParallelFor.h"
 #include "quenlix/control/PixelBuffer.h"
 #include "quenlix/pixelops/PixelMath.h"
 

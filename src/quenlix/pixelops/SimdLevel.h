@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "QuenlixExport.h"
+#include <quenlix/QuenlixExport.h>
 
 namespace quenlix {
 

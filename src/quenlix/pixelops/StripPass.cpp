@@ -5,9 +5,9 @@
 #include <memory>
 #include <new>
 
-#include "framework/classes/Exceptions.h"
-#include "framework/classes/ParallelFor.h"
-#include "framework/gdi/RowConvert.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/ParallelFor.h"
+#include "quenlix/framework/gdi/RowConvert.h"
 #include "quenlix/pixelops/PixelMath.h"
 
 namespace quenlix {

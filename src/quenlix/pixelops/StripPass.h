@@ -12,9 +12,9 @@
 // at once. Nothing here throws once a strip has been written back.
 #include <functional>
 
-#include "framework/graphics/BitmapImage.h"
+#include "quenlix/framework/graphics/BitmapImage.h"
 #include "quenlix/control/PixelBuffer.h"
-#include "framework/gdi/DibStride.h"
+#include "quenlix/framework/gdi/DibStride.h"
 
 namespace quenlix {
 

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sys/resource.h>
 
-#include "framework/classes/Stream.h"
-#include "framework/graphics/PictureLimits.h"
+#include "quenlix/framework/classes/Stream.h"
+#include "quenlix/framework/graphics/PictureLimits.h"
 
 using namespace quenlix;
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "AnimationFixtures.h"
-#include "framework/graphics/BitmapImage.h"
-#include "framework/graphics/Graphic.h"
+#include "quenlix/framework/graphics/BitmapImage.h"
+#include "quenlix/framework/graphics/Graphic.h"
 
 void LoadFromBytes(quenlix::TGraphic& Graphic, const std::string& Bytes);
 // Alpha equal (an image without alpha is opaque), colours equal where opaque.

@@ -7,9 +7,9 @@
 
 #include "AnimationFixtures.h"
 #include "AnimationTestSupport.h"
-#include "framework/classes/Exceptions.h"
-#include "framework/classes/Stream.h"
-#include "framework/graphics/PictureLimits.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/Stream.h"
+#include "quenlix/framework/graphics/PictureLimits.h"
 #include "quenlix/animation/FrameSequence.h"
 #include "quenlix/codecs/GIFBitmap.h"
 

@@ -7,10 +7,10 @@
 
 #include "AnimationFixtures.h"
 #include "AnimationTestSupport.h"
-#include "framework/backend/HeadlessBackend.h"
-#include "framework/controls/WinControl.h"
-#include "framework/graphics/Bitmap.h"
-#include "framework/graphics/PictureLimits.h"
+#include "quenlix/framework/backend/HeadlessBackend.h"
+#include "quenlix/framework/controls/WinControl.h"
+#include "quenlix/framework/graphics/Bitmap.h"
+#include "quenlix/framework/graphics/PictureLimits.h"
 #include "quenlix/codecs/GIFBitmap.h"
 #include "quenlix/control/Quenlix.h"
 

@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
-#include "framework/classes/Exceptions.h"
-#include "framework/classes/ScopeExit.h"
-#include "framework/classes/Stream.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/ScopeExit.h"
+#include "quenlix/framework/classes/Stream.h"
 #include "quenlix/codecs/GIFBitmap.h"
 #include "quenlix/codecs/HEIFBitmap.h"
 #include "quenlix/codecs/JXLBitmap.h"

@@ -11,7 +11,7 @@
 #include <tiffio.h>
 #include <webp/encode.h>
 
-#include "framework/graphics/Bitmap.h"
+#include "quenlix/framework/graphics/Bitmap.h"
 #include "quenlix/codecs/TiffMemoryFile.h"
 
 using namespace quenlix;

@@ -11,9 +11,9 @@
 #include "../jpeg/ColorProfileFixtures.h"
 #include "CodecFixtures.h"
 #include "PhotoFileFixtures.h"
-#include "framework/classes/ScopeExit.h"
-#include "framework/graphics/Bitmap.h"
-#include "framework/graphics/Picture.h"
+#include "quenlix/framework/classes/ScopeExit.h"
+#include "quenlix/framework/graphics/Bitmap.h"
+#include "quenlix/framework/graphics/Picture.h"
 #include "quenlix/metadata/ExifOrientation.h"
 #include "quenlix/metadata/PhotoSettings.h"
 

@@ -16,8 +16,8 @@
 
 #include "CodecFixtures.h"
 #include "../jpeg/JpegTestSupport.h"
-#include "framework/classes/Exceptions.h"
-#include "framework/classes/Stream.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/Stream.h"
 #include "quenlix/codecs/GIFBitmap.h"
 #include "quenlix/codecs/PNGBitmap.h"
 #include "quenlix/codecs/PngImageData.h"

@@ -10,8 +10,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "framework/classes/Stream.h"
-#include "framework/graphics/Bitmap.h"
+#include "quenlix/framework/classes/Stream.h"
+#include "quenlix/framework/graphics/Bitmap.h"
 #include "quenlix/jpeg/JPEGBitmap.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include <gif_lib.h>
 #include <png.h>
 
-#include "framework/classes/Exceptions.h"
-#include "framework/classes/Stream.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/Stream.h"
 #include "quenlix/codecs/GIFBitmap.h"
 #include "quenlix/codecs/PNGBitmap.h"
 #include "quenlix/codecs/TIFFBitmap.h"

@@ -7,9 +7,9 @@
 #include <fstream>
 
 #include "CodecFixtures.h"
-#include "framework/classes/Exceptions.h"
-#include "framework/controls/Dialogs.h"
-#include "framework/graphics/Bitmap.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/controls/Dialogs.h"
+#include "quenlix/framework/graphics/Bitmap.h"
 #include "quenlix/jpeg/JPEGBitmap.h"
 #include "quenlix/control/Quenlix.h"
 #include "quenlix/codecs/GIFBitmap.h"

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "CodecFixtures.h"
-#include "framework/classes/Stream.h"
-#include "framework/graphics/AlphaBlend.h"
-#include "framework/graphics/Bitmap.h"
-#include "framework/graphics/BmpCodec.h"
+#include "quenlix/framework/classes/Stream.h"
+#include "quenlix/framework/graphics/AlphaBlend.h"
+#include "quenlix/framework/graphics/Bitmap.h"
+#include "quenlix/framework/graphics/BmpCodec.h"
 #include "quenlix/jpeg/JPEGBitmap.h"
 #include "quenlix/control/Quenlix.h"
 #include "quenlix/codecs/PNGBitmap.h"

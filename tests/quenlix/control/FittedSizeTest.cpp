@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/Exceptions.h"
 #include "quenlix/control/FittedSize.h"
 
 using namespace quenlix;

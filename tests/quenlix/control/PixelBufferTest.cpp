@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "framework/graphics/Bitmap.h"
-#include "framework/graphics/Icon.h"
+#include "quenlix/framework/graphics/Bitmap.h"
+#include "quenlix/framework/graphics/Icon.h"
 #include "quenlix/control/Dib.h"
 #include "quenlix/control/Quenlix.h"
 

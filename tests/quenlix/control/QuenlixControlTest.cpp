@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/classes/Exceptions.h"
-#include "framework/graphics/Bitmap.h"
-#include "framework/graphics/Icon.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/graphics/Bitmap.h"
+#include "quenlix/framework/graphics/Icon.h"
 #include "quenlix/control/Quenlix.h"
 
 using namespace quenlix;

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "framework/controls/WinControl.h"
-#include "framework/graphics/Bitmap.h"
+#include "quenlix/framework/controls/WinControl.h"
+#include "quenlix/framework/graphics/Bitmap.h"
 #include "quenlix/control/Quenlix.h"
 #include "quenlix/control/SmoothStretch.h"
 

@@ -9,8 +9,8 @@
 
 #include "ColorProfileFixtures.h"
 #include "JpegTestSupport.h"
-#include "framework/graphics/Bitmap.h"
-#include "framework/graphics/Picture.h"
+#include "quenlix/framework/graphics/Bitmap.h"
+#include "quenlix/framework/graphics/Picture.h"
 #include "quenlix/jpeg/JPEGBitmap.h"
 #include "quenlix/control/Quenlix.h"
 

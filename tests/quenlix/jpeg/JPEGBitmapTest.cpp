@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "JpegTestSupport.h"
-#include "framework/classes/Exceptions.h"
-#include "framework/controls/Screen.h"
-#include "framework/graphics/Picture.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/controls/Screen.h"
+#include "quenlix/framework/graphics/Picture.h"
 #include "quenlix/jpeg/JPEGBitmap.h"
 #include "quenlix/jpeg/EJPEGError.h"
 #include "quenlix/control/Quenlix.h"

@@ -11,12 +11,12 @@
 #include <jpeglib.h>
 
 #include "JpegTestSupport.h"
-#include "framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/Exceptions.h"
 #include "quenlix/jpeg/EJPEGError.h"
 #include "quenlix/jpeg/JpegReader.h"
 #include "quenlix/jpeg/JpegWriter.h"
 #include "quenlix/jpeg/JpegLimits.h"
-#include "framework/graphics/PictureLimits.h"
+#include "quenlix/framework/graphics/PictureLimits.h"
 
 using namespace quenlix;
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "JpegTestSupport.h"
-#include "framework/classes/Exceptions.h"
-#include "framework/graphics/Bitmap.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/graphics/Bitmap.h"
 #include "quenlix/jpeg/JPEGBitmap.h"
 #include "quenlix/control/Quenlix.h"
 

@@ -13,9 +13,9 @@
 
 #include <jpeglib.h>
 
-#include "framework/classes/Exceptions.h"
-#include "framework/gdi/Gdi.h"
-#include "framework/graphics/Bitmap.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/gdi/Gdi.h"
+#include "quenlix/framework/graphics/Bitmap.h"
 #include "quenlix/jpeg/JpegReader.h"
 #include "quenlix/metadata/ICCProfileChunks.h"
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "framework/classes/Stream.h"
-#include "framework/graphics/BitmapImage.h"
+#include "quenlix/framework/classes/Stream.h"
+#include "quenlix/framework/graphics/BitmapImage.h"
 
 struct jpeg_decompress_struct;
 namespace quenlix {

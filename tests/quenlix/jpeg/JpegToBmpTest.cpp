@@ -13,9 +13,9 @@
 
 #include "ColorProfileFixtures.h"
 #include "JpegTestSupport.h"
-#include "framework/classes/Exceptions.h"
-#include "framework/graphics/Bitmap.h"
-#include "framework/graphics/GraphicWriter.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/graphics/Bitmap.h"
+#include "quenlix/framework/graphics/GraphicWriter.h"
 #include "quenlix/control/Quenlix.h"
 #include "quenlix/jpeg/EJPEGError.h"
 #include "quenlix/jpeg/JPEGBitmap.h"

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "JpegTestSupport.h"
-#include "framework/graphics/Bitmap.h"
-#include "framework/graphics/Picture.h"
+#include "quenlix/framework/graphics/Bitmap.h"
+#include "quenlix/framework/graphics/Picture.h"
 #include "quenlix/jpeg/JPEGBitmap.h"
 #include "quenlix/control/Quenlix.h"
 #include "quenlix/jpeg/JpegFileMetadata.h"

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "framework/classes/ParallelFor.h"
+#include "quenlix/framework/classes/ParallelFor.h"
 #include "quenlix/control/PixelBuffer.h"
 
 using namespace quenlix;

@@ -1,8 +1,8 @@
 #pragma once
 // The control on a parent surface, counting its repaints: where the pixel
 // operation tests run the control's operations as the demo calls them.
-#include "framework/controls/WinControl.h"
-#include "framework/graphics/Bitmap.h"
+#include "quenlix/framework/controls/WinControl.h"
+#include "quenlix/framework/graphics/Bitmap.h"
 #include "quenlix/control/Quenlix.h"
 
 using namespace quenlix;

@@ -6,8 +6,8 @@
 #include <random>
 
 #include "QuenlixScene.h"
-#include "framework/graphics/Bitmap.h"
-#include "framework/graphics/BitmapImage.h"
+#include "quenlix/framework/graphics/Bitmap.h"
+#include "quenlix/framework/graphics/BitmapImage.h"
 #include "quenlix/control/Quenlix.h"
 #include "quenlix/pixelops/RotatePass.h"
 

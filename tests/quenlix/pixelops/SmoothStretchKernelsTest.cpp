@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/graphics/BitmapImage.h"
+#include "quenlix/framework/graphics/BitmapImage.h"
 #include "quenlix/control/SmoothStretch.h"
 #include "quenlix/control/SmoothStretchReference.h"
 #include "quenlix/pixelops/PixelKernels.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "BoundedWait.h"
-#include "framework/classes/Properties.h"
-#include "framework/graphics/Picture.h"
+#include "quenlix/framework/classes/Properties.h"
+#include "quenlix/framework/graphics/Picture.h"
 #include "quenlix/control/QuenlixClass.h"
 
 using namespace quenlix;

@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "BoundedWait.h"
-#include "framework/classes/Stream.h"
-#include "framework/controls/Screen.h"
-#include "framework/graphics/Bitmap.h"
-#include "framework/graphics/Picture.h"
-#include "framework/graphics/PictureLimits.h"
+#include "quenlix/framework/classes/Stream.h"
+#include "quenlix/framework/controls/Screen.h"
+#include "quenlix/framework/graphics/Bitmap.h"
+#include "quenlix/framework/graphics/Picture.h"
+#include "quenlix/framework/graphics/PictureLimits.h"
 #include "quenlix/codecs/CodecFixtures.h"
 #include "quenlix/codecs/PNGBitmap.h"
 #include "quenlix/codecs/TIFFBitmap.h"

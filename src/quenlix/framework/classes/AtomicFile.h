@@ -1,0 +1,18 @@
+#pragma once
+// Writing a file so that a reader never sees it half written: the bytes go to a
+// temporary file beside it, which is renamed over the target only once Write
+// has finished. If anything fails, the temporary file is removed and an
+// existing target keeps its old contents.
+#include <functional>
+#include <string>
+
+#include "quenlix/framework/classes/Stream.h"
+
+namespace quenlix {
+
+// Raises EFCreateError when the temporary file cannot be made or renamed, and
+// lets any exception out of Write through. A replaced file keeps its
+// permissions; a new one gets those the process gives new files.
+void WriteFileAtomically(const std::string& FileName, const std::function<void(TStream& Stream)>& Write);
+
+}  // namespace quenlix

@@ -1,0 +1,68 @@
+#pragma once
+// TPictureLoadQueue: decodes picture files on a worker thread, one at a time,
+// and hands each result over on the thread that owns the queue (the GUI thread).
+//
+// At most one decode runs. A request made while one runs waits in its place,
+// and a newer request replaces a waiting one: any number of quick requests
+// cost at most two decodes (the running one and the last), and only the last
+// request's result is handed over; a result overtaken by a newer request is
+// dropped. Each decode loads into a fresh TPicture through the picture's
+// format registry. A request may carry where the picture will be shown (a
+// control's layout, taken on the GUI thread): the worker then also makes the
+// smoothed drawing the control's paint would make, so nothing in proportion to
+// the picture's size is left for the GUI thread.
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <quenlix/QuenlixExport.h>
+#include "quenlix/control/PictureLayout.h"
+#include "quenlix/control/SmoothedDrawing.h"
+
+class QThread;
+
+namespace quenlix {
+
+class TPicture;
+
+class QUENLIX_EXPORT TPictureLoadQueue : public QObject {
+public:
+    /// A decoded picture, with its smoothed drawing when the request gave a layout that smooths it.
+    struct TLoadedPicture {
+        std::shared_ptr<TPicture> Picture;
+        TPreparedSmoothing Smoothed;
+    };
+    /// Loaded gets the decoded picture; Failed the reason, as the library words it.
+    using TLoaded = std::function<void(const QString& Path, TLoadedPicture Loaded)>;
+    using TFailed = std::function<void(const QString& Path, const QString& Message)>;
+
+    TPictureLoadQueue(TLoaded Loaded, TFailed Failed, QObject* Parent = nullptr);
+    /// Waits for a running decode to end; nothing is handed over.
+    ~TPictureLoadQueue() override;
+
+    /// Decodes Path; with Layout, also prepares the smoothed drawing for it.
+    void Request(const QString& Path, std::optional<TPictureLayout> Layout = std::nullopt);
+    /// Whether a decode runs or waits.
+    bool Busy() const { return FThread != nullptr || FWaiting.has_value(); }
+    /// How many decodes this queue has started.
+    int DecodesStarted() const { return FStarted; }
+
+private:
+    struct TResult;
+    struct TRequest {
+        QString Path;
+        std::optional<TPictureLayout> Layout;
+    };
+    void Start(TRequest Request);
+    void Finished();
+
+    TLoaded FLoaded;
+    TFailed FFailed;
+    QThread* FThread = nullptr;
+    std::shared_ptr<TResult> FResult;  // written by the worker, read after it ends
+    std::optional<TRequest> FWaiting;
+    int FStarted = 0;
+};
+
+}  // namespace quenlix

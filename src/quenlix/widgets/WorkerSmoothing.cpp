@@ -1,0 +1,29 @@
+#include "quenlix/widgets/WorkerSmoothing.h"
+
+#include "quenlix/framework/graphics/Bitmap.h"
+#include "quenlix/control/Quenlix.h"
+#include "quenlix/widgets/SmoothingQueue.h"
+
+namespace quenlix {
+
+TWorkerSmoothing::TWorkerSmoothing(TQuenlix& Control) : FControl(Control) {
+    FQueue = std::make_unique<TSmoothingQueue>([this](TPreparedSmoothing Prepared) {
+        // Kept when the picture still holds those pixels; either way the paint
+        // asks again for what it lacks.
+        FControl.KeepSmoothed(Prepared.Source, Prepared.Rect, Prepared.Visible, std::move(Prepared.Pixels));
+        FControl.Invalidate();
+    });
+    FControl.SetSmoothingDeferral([this](const TBitmap& Bitmap, const TRect& Rect, const TRect& Visible) {
+        const TBitmapImage* image = Bitmap.Image();
+        if (static_cast<int64_t>(image->Width()) * image->Height() < SmoothOnWorkerFrom) return false;
+        FQueue->Request(Bitmap, Rect, Visible);
+        return true;
+    });
+}
+
+TWorkerSmoothing::~TWorkerSmoothing() {
+    FControl.SetSmoothingDeferral(nullptr);
+    FQueue.reset();
+}
+
+}  // namespace quenlix
