@@ -6,6 +6,7 @@
 set(QUENLIX_PUBLIC_HEADERS
   quenlix.h
   Version.h
+  animation/AnimatedGraphic.h
   animation/FrameSequence.h
   codecs/GIFBitmap.h
   codecs/HEIFBitmap.h
@@ -67,6 +68,8 @@ set(QUENLIX_PUBLIC_HEADERS
   framework/graphics/Types.h
   jpeg/EJPEGError.h
   jpeg/JPEGBitmap.h
+  jpeg/JpegLimits.h
+  jpeg/JpegMessages.h
   jpeg/JpegMetadata.h
   metadata/PhotoMetadata.h
   metadata/PhotoSettings.h

@@ -50,8 +50,12 @@ function(quenlix_installable_library name)
       $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}/src>
       $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include>
       $<INSTALL_INTERFACE:${QUENLIX_INCLUDE_DIR}>)
-    target_compile_features(${target} INTERFACE cxx_std_20)
+    # The public headers are C++17; the library itself is built as C++20.
+    target_compile_features(${target} INTERFACE cxx_std_17)
   endforeach()
+  # Installed side by side, each library finds its siblings from its own folder,
+  # under any prefix.
+  set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN")
   set(uses_static)
   foreach(used IN LISTS arg_USES)
     list(APPEND uses_static ${used}_static)
@@ -84,25 +88,25 @@ endfunction()
 # quenlix_install(CORE library QT library-or-empty WIDGETS library-or-empty
 #                 QUICK library-or-empty PROGRAMS target...): the install rules,
 # the CMake package, the pkg-config files and the documents.
+set(QUENLIX_COMPONENT_CORE "")
+set(QUENLIX_COMPONENT_QT QtBackend)
+set(QUENLIX_COMPONENT_WIDGETS Widgets)
 function(quenlix_install)
   cmake_parse_arguments(PARSE_ARGV 0 arg "" "CORE;QT;WIDGETS;QUICK" "PROGRAMS")
 
-  install(TARGETS ${arg_CORE} ${arg_CORE}_static EXPORT QuenlixTargets
-          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-  install(EXPORT QuenlixTargets NAMESPACE Quenlix:: DESTINATION ${QUENLIX_CMAKE_DIR})
-  if(arg_QT)
-    install(TARGETS ${arg_QT} ${arg_QT}_static EXPORT QuenlixQtBackendTargets
-            LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-            ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-    install(EXPORT QuenlixQtBackendTargets NAMESPACE Quenlix:: DESTINATION ${QUENLIX_CMAKE_DIR})
-  endif()
-  if(arg_WIDGETS)
-    install(TARGETS ${arg_WIDGETS} ${arg_WIDGETS}_static EXPORT QuenlixWidgetsTargets
-            LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-            ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-    install(EXPORT QuenlixWidgetsTargets NAMESPACE Quenlix:: DESTINATION ${QUENLIX_CMAKE_DIR})
-  endif()
+  # Each shared library in an export set of its own component (QuenlixConfig.cmake
+  # loads a component's only when it is asked for), and each static archive in
+  # its own too: only those need the codec libraries' development files.
+  foreach(component CORE QT WIDGETS)
+    if(arg_${component})
+      set(export Quenlix${QUENLIX_COMPONENT_${component}}Targets)
+      install(TARGETS ${arg_${component}} EXPORT ${export} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+      install(EXPORT ${export} NAMESPACE Quenlix:: DESTINATION ${QUENLIX_CMAKE_DIR})
+      set(export Quenlix${QUENLIX_COMPONENT_${component}}StaticTargets)
+      install(TARGETS ${arg_${component}}_static EXPORT ${export} ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+      install(EXPORT ${export} NAMESPACE Quenlix:: DESTINATION ${QUENLIX_CMAKE_DIR})
+    endif()
+  endforeach()
   if(arg_QUICK)
     install(TARGETS ${arg_QUICK} EXPORT QuenlixQuickTargets LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
     install(EXPORT QuenlixQuickTargets NAMESPACE Quenlix:: DESTINATION ${QUENLIX_CMAKE_DIR})
@@ -113,6 +117,11 @@ function(quenlix_install)
     else()
       set(qml_dir ${CMAKE_INSTALL_LIBDIR}/qt6/qml/Quenlix)
     endif()
+    # The backing library beside the others; the plugin finds it from the QML
+    # folder, wherever that lies under the prefix.
+    set_target_properties(${arg_QUICK} PROPERTIES INSTALL_RPATH "$ORIGIN")
+    file(RELATIVE_PATH plugin_to_libdir /prefix/${qml_dir} /prefix/${CMAKE_INSTALL_LIBDIR})
+    set_target_properties(${arg_QUICK}plugin PROPERTIES INSTALL_RPATH "$ORIGIN/${plugin_to_libdir}")
     install(TARGETS ${arg_QUICK}plugin LIBRARY DESTINATION ${qml_dir})
     install(FILES ${CMAKE_BINARY_DIR}/qml/Quenlix/qmldir ${CMAKE_BINARY_DIR}/qml/Quenlix/${arg_QUICK}.qmltypes
             DESTINATION ${qml_dir})
@@ -145,8 +154,13 @@ function(quenlix_install)
   file(RELATIVE_PATH QUENLIX_PC_PREFIX_FROM_PCDIR
        ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
   string(REGEX REPLACE "/$" "" QUENLIX_PC_PREFIX_FROM_PCDIR "${QUENLIX_PC_PREFIX_FROM_PCDIR}")
-  configure_file(${CMAKE_SOURCE_DIR}/cmake/quenlix.pc.in ${CMAKE_BINARY_DIR}/quenlix.pc @ONLY)
-  install(FILES ${CMAKE_BINARY_DIR}/quenlix.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  # quenlix.pc links the shared library, which carries its dependencies (no
+  # Requires.private: pkg-config would demand their .pc files even without
+  # --static); quenlix-static.pc links the archive and the codec libraries.
+  foreach(pc quenlix quenlix-static)
+    configure_file(${CMAKE_SOURCE_DIR}/cmake/${pc}.pc.in ${CMAKE_BINARY_DIR}/${pc}.pc @ONLY)
+    install(FILES ${CMAKE_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  endforeach()
   if(arg_QT)
     configure_file(${CMAKE_SOURCE_DIR}/cmake/quenlix-qt.pc.in ${CMAKE_BINARY_DIR}/quenlix-qt.pc @ONLY)
     install(FILES ${CMAKE_BINARY_DIR}/quenlix-qt.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -5,6 +5,7 @@
 using namespace quenlix;
 
 int main(int argc, char** argv) {
+    if (argc < 3) return 2;
     TQuenlix control(nullptr);           // no owner, no window, no backend
     if (!control.LoadFromFile(argv[1])) return 1;
     control.Brightness(30);

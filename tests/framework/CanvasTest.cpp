@@ -146,7 +146,7 @@ TEST_F(CanvasTest, PolygonFillsWithTheBrushAndOutlinesEveryVertex) {
     Make(8, 8);
     canvas->Brush()->SetColor(clRed);
     const std::array<TPoint, 3> triangle = {{{1, 1}, {6, 1}, {1, 6}}};
-    canvas->Polygon(triangle);
+    canvas->Polygon(triangle.data(), triangle.size());
     EXPECT_EQ(Pixels(), (Picture{
                             "........",
                             ".######.",
@@ -164,7 +164,7 @@ TEST_F(CanvasTest, PolygonFillWithClearPenMatchesRectangleCoverage) {
     canvas->Brush()->SetColor(clRed);
     canvas->Pen()->SetStyle(psClear);
     const std::array<TPoint, 4> square = {{{1, 1}, {4, 1}, {4, 4}, {1, 4}}};
-    canvas->Polygon(square);
+    canvas->Polygon(square.data(), square.size());
     EXPECT_EQ(Pixels(), (Picture{
                             "......",
                             ".RRR..",
@@ -181,7 +181,7 @@ TEST_F(CanvasTest, PolygonUsesTheAlternateRule) {
     // Outer square then inner square as one path: the inner one is a hole.
     const std::array<TPoint, 10> ring = {{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0},
                                           {3, 3}, {7, 3}, {7, 7}, {3, 7}, {3, 3}}};
-    canvas->Polygon(ring);
+    canvas->Polygon(ring.data(), ring.size());
     const Picture p = Pixels();
     EXPECT_EQ(p[1], "RRRRRRRRRR.");
     EXPECT_EQ(p[5], "RRR....RRR.");
@@ -192,7 +192,7 @@ TEST_F(CanvasTest, FlatPolygonDrawsItsOutlineOnly) {
     Make(6, 3);
     canvas->Brush()->SetColor(clRed);
     const std::array<TPoint, 3> flat = {{{0, 1}, {3, 1}, {5, 1}}};
-    canvas->Polygon(flat);
+    canvas->Polygon(flat.data(), flat.size());
     EXPECT_EQ(Pixels(), (Picture{"......", "######", "......"}));
 }
 

@@ -83,7 +83,7 @@ TEST_F(PictureTest, RegistryFindsFormatsInAnyCase) {
             ++made;
             return std::make_unique<TBitmap>();
         },
-        [](std::span<const uint8_t> Head) { return Head.size() >= 2 && Head[0] == 'B' && Head[1] == 'M'; });
+        [](const uint8_t* Head, size_t Size) { return Size >= 2 && Head[0] == 'B' && Head[1] == 'M'; });
     const std::string file = Write("picture.TsT", Bmp(2, 1));
     FPicture.LoadFromFile(file);
     EXPECT_EQ(made, 1);

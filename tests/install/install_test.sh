@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
-# Installs the built tree into a temporary prefix and uses it as an outside
-# program would: builds the examples out of tree through the CMake package and
-# through pkg-config (the shared library, and the static archive with its
-# private dependencies), runs them, compares the brightness example with the
-# installed tool, and builds the Debian package and lists it.
+# Uses the built tree installed into a prefix of its own as an outside program
+# would: builds the examples out of tree through the CMake package and through
+# pkg-config (the shared library, and the static archive with its
+# dependencies), runs them with no LD_LIBRARY_PATH or QT_PLUGIN_PATH (only the
+# QML import path the guide names), compares the brightness example with the
+# installed tool, and builds the Debian package and lists it. A headless
+# program builds with libjpeg's and libpng's development files hidden.
 #
-# usage: install_test.sh BUILD_DIR SOURCE_DIR WITH_QT(ON|OFF)
+# usage: install_test.sh BUILD_DIR SOURCE_DIR WITH_QT(ON|OFF) PREFIX
+# PREFIX holds the installed tree (the install_prefix test puts it there).
 set -euo pipefail
 
 build_dir=$1
 source_dir=$2
 with_qt=$3
+prefix=$4
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quenlix-install-XXXXXX")
 trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
-prefix=$work/prefix
+# The installed programs find their libraries by themselves.
+unset LD_LIBRARY_PATH QT_PLUGIN_PATH QML_IMPORT_PATH QML2_IMPORT_PATH
 bounded() { timeout --kill-after=5 "$@"; }  # every step has a bound: a hang fails the test
 fail() { echo "install_test: $*" >&2; exit 1; }
 
@@ -26,7 +31,7 @@ if command -v ccache >/dev/null; then
   cmake_launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 
-bounded 120 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+[ -d "$prefix" ] || fail "no installed tree in $prefix"
 libdir=$(cd "$prefix" && ls -d lib*/pkgconfig | head -1 | xargs dirname)
 [ -e "$prefix/$libdir/libquenlix.so.1" ] || fail "no libquenlix.so.1 in $prefix/$libdir"
 [ -e "$prefix/$libdir/libquenlix.a" ] || fail "no libquenlix.a in $prefix/$libdir"
@@ -82,54 +87,132 @@ if [ "$with_qt" = ON ]; then check_exports "$prefix/$libdir/libquenlix-qt.so.1";
 for doc in README.md LICENSE THIRD-PARTY.md; do
   [ -e "$prefix/share/doc/quenlix/$doc" ] || fail "no $doc"
 done
+if command -v doxygen >/dev/null; then
+  [ -e "$prefix/share/doc/quenlix/html/index.html" ] || fail "no API reference under share/doc/quenlix/html"
+  for page in classquenlix_1_1EInvalidGraphic.html classquenlix_1_1TJpegLimits.html; do
+    [ -e "$prefix/share/doc/quenlix/html/$page" ] || fail "the API reference has no $page"
+  done
+fi
+
+# Every function and class the guide and README name for programs links from
+# the shared library (the guide's programs, built by guide_code_test, call them).
+exported=$(nm -D --defined-only "$prefix/$libdir/libquenlix.so.1" | awk '{print $3}' | c++filt)
+for name in 'quenlix::SendJpegMessagesToStandardError()' 'quenlix::TJpegLimits::SetMaxMemory(' \
+            'quenlix::TJpegLimits::SetMaxScans(' 'quenlix::TPictureLimits::SetMaxPixels(' \
+            'quenlix::TPictureLimits::SetMaxSide(' 'quenlix::FramesOf(' 'quenlix::DropFrames(' \
+            'quenlix::TFrameSequence::NewComposer() const' 'quenlix::TFrameSequence::FrameDelay(' \
+            'typeinfo for quenlix::TFrameComposer' 'quenlix::QuenlixVersion()' \
+            'quenlix::TPhotoSettings::SetApplyOrientation(' 'quenlix::TPicture::RegisterFileFormat(' \
+            'quenlix::SimdLevelName(' 'quenlix::ProcessorSimdLevel()' 'typeinfo for quenlix::EInvalidGraphic'; do
+  grep -qF "$name" <<<"$exported" || fail "libquenlix.so.1 does not export $name"
+done
+
+# The libraries and the QML plugin find their own siblings under any prefix.
+for library in "$prefix/$libdir"/libquenlix*.so.1 $(find "$prefix" -name 'libquenlix_quickplugin.so'); do
+  runpath=$(readelf -d "$library" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
+  [ -n "$runpath" ] || fail "$(basename "$library") has no RUNPATH"
+  [ -d "$(dirname "$library")/${runpath#\$ORIGIN}" ] && [ -e "$(dirname "$library")/${runpath#\$ORIGIN}/libquenlix.so.1" ] ||
+    fail "$(basename "$library")'s RUNPATH $runpath does not lead to the installed libraries"
+done
 tool_version=$("$prefix/bin/quenlix" --version)
 pc_version=$(PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig pkg-config --modversion quenlix)
 [ "$tool_version" = "quenlix $pc_version" ] || fail "'$tool_version' disagrees with quenlix.pc's $pc_version"
 
-export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
-export LD_LIBRARY_PATH=$prefix/$libdir
+# pkg-config sees the prefix alone: quenlix.pc needs no other package's .pc
+# (the shared library carries its dependencies); quenlix-static.pc names them.
+system_pc_path=$(pkg-config --variable pc_path pkg-config)  # Qt's .pc files, for the Qt parts below
+export PKG_CONFIG_LIBDIR=$prefix/$libdir/pkgconfig
+export PKG_CONFIG_PATH=
 export QT_QPA_PLATFORM=offscreen
+pkg-config --cflags --libs quenlix >/dev/null || fail "quenlix.pc needs more than the prefix"
+# A program linked through pkg-config outside the loader's paths names the
+# library folder as its RUNPATH, as the guide says.
+pc_rpath=-Wl,-rpath,$(pkg-config --variable=libdir quenlix)
 
-# Every installed header resolves its includes inside the installed tree.
-# (The Qt integration's headers need Qt's flags: they are compiled below.)
-(cd "$prefix/include" && find quenlix -name '*.h' -not -path 'quenlix/widgets/*' -not -path 'quenlix/quick/*' | sort |
-  sed 's|^|#include <|; s|$|>|') >"$work/all_headers.cpp"
-bounded 120 c++ -std=c++20 -fsyntax-only $(pkg-config --cflags quenlix) "$work/all_headers.cpp" ||
-  fail "the installed headers do not compile together"
+# Each public header compiles alone, and all of them together, as C++17 without
+# a warning, resolving its includes inside the installed tree. (The Qt
+# integration's headers need Qt's flags: they are compiled below.)
+compile_headers() {  # FLAGS...: each installed header of standard input alone, then all together
+  local header status=0
+  : >"$work/headers.cpp"
+  while read -r header; do
+    printf '#include <%s>\n' "$header" | tee -a "$work/headers.cpp" >"$work/header.cpp"
+    bounded 120 c++ -std=c++17 -Wall -Wextra -Werror -fsyntax-only "$@" "$work/header.cpp" ||
+      { echo "install_test: $header does not compile alone" >&2; status=1; }
+  done
+  bounded 120 c++ -std=c++17 -Wall -Wextra -Werror -fsyntax-only "$@" "$work/headers.cpp" ||
+    { echo "install_test: the headers do not compile together" >&2; status=1; }
+  return $status
+}
+# shellcheck disable=SC2046
+(cd "$prefix/include" && find quenlix -name '*.h' -not -path 'quenlix/widgets/*' -not -path 'quenlix/quick/*' | sort) |
+  compile_headers $(pkg-config --cflags quenlix) || fail "the installed headers do not compile as C++17 (above)"
 
-build_cmake() {  # NAME: the example built with find_package
-  bounded 300 cmake -S "$source_dir/examples/$1" -B "$work/cmake-$1" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_PREFIX_PATH="$prefix" "${cmake_launcher[@]}" >/dev/null
-  bounded 300 cmake --build "$work/cmake-$1" >/dev/null
+build_cmake() {  # NAME [CMAKE ARGUMENTS...]: the example built with find_package
+  local name=$1
+  shift
+  bounded 300 cmake -S "$source_dir/examples/$name" -B "$work/cmake-$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_PREFIX_PATH="$prefix" "${cmake_launcher[@]}" "$@" >"$work/cmake-$name.log" 2>&1 ||
+    { cat "$work/cmake-$name.log" >&2; fail "the $name example does not configure"; }
+  bounded 300 cmake --build "$work/cmake-$name" >/dev/null
 }
 build_pkgconfig() {  # NAME OUTPUT PKG...: the example built with pkg-config's flags
   local name=$1 out=$2
   shift 2
   # shellcheck disable=SC2046
-  bounded 300 "${launcher[@]}" c++ -std=c++20 "$source_dir/examples/$name/main.cpp" -o "$out" \
-    $(pkg-config --cflags --libs "$@")
+  bounded 300 "${launcher[@]}" c++ -std=c++17 "$source_dir/examples/$name/main.cpp" -o "$out" \
+    $(pkg-config --cflags --libs "$@") "$pc_rpath"
 }
 
-# The brightness example, three ways, against the tool on a palette BMP, a JPEG
-# and a PNG. The example calls nothing before it loads: the static build finds
-# the PNG format too.
-build_cmake brightness
+# The brightness example, four ways, against the tool on a palette BMP, a JPEG
+# and a PNG: with the CMake package while CMake cannot find libjpeg or libpng
+# (the shared library's consumers need no codec's development files), with
+# pkg-config, and statically with the package's Static component and with
+# quenlix-static.pc. The example calls nothing before it loads: the static
+# builds find the PNG format too.
+build_cmake brightness -DCMAKE_DISABLE_FIND_PACKAGE_JPEG=ON -DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON
 build_pkgconfig brightness "$work/brightness-pc" quenlix
-# shellcheck disable=SC2046
-bounded 300 "${launcher[@]}" c++ -std=c++20 "$source_dir/examples/brightness/main.cpp" -o "$work/brightness-static" \
-  $(pkg-config --cflags quenlix) -Wl,-Bstatic -lquenlix -Wl,-Bdynamic \
-  $(pkg-config --static --libs quenlix | sed 's/\(^\| \)-lquenlix\( \|$\)/ /')
-# (grep reads whole texts here: with pipefail, grep -q ending a pipe early fails it.)
-if grep -q libquenlix <<<"$(ldd "$work/brightness-static")"; then fail "the static build links libquenlix.so"; fi
-if ! grep -qF "$prefix/$libdir/libquenlix.so.1" <<<"$(ldd "$work/brightness-pc")"; then
-  fail "the pkg-config build does not link the installed libquenlix.so.1"
+build_pkgconfig brightness "$work/brightness-static" quenlix-static
+# The Static component, in a program of its own whose variables of the same
+# names as pkg-config's for libwebp and Little CMS must come through unchanged.
+mkdir -p "$work/static-consumer"
+cat >"$work/static-consumer/CMakeLists.txt" <<EOF
+cmake_minimum_required(VERSION 3.25)
+project(static_consumer LANGUAGES CXX)
+set(WEBP_FOUND "the program's own")
+set(LCMS2_LIBRARIES "the program's own")
+find_package(Quenlix 1 CONFIG REQUIRED COMPONENTS Static)
+if(NOT WEBP_FOUND STREQUAL "the program's own" OR NOT LCMS2_LIBRARIES STREQUAL "the program's own")
+  message(FATAL_ERROR "find_package(Quenlix) changed the program's variables")
+endif()
+add_executable(brightness "$source_dir/examples/brightness/main.cpp")
+target_link_libraries(brightness PRIVATE Quenlix::QuenlixStatic)
+EOF
+bounded 300 cmake -S "$work/static-consumer" -B "$work/static-consumer/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+  "${cmake_launcher[@]}" >"$work/static-consumer.log" 2>&1 || { cat "$work/static-consumer.log" >&2; fail "the Static component"; }
+bounded 300 cmake --build "$work/static-consumer/build" >/dev/null
+# ... and without libjpeg's development files, the Static component says what it misses.
+if bounded 300 cmake -S "$work/static-consumer" -B "$work/static-nojpeg" -DCMAKE_PREFIX_PATH="$prefix" \
+     -DCMAKE_DISABLE_FIND_PACKAGE_JPEG=ON >"$work/static-nojpeg.log" 2>&1; then
+  fail "the Static component was found without libjpeg"
 fi
+grep -q "static archives need JPEG" "$work/static-nojpeg.log" || { cat "$work/static-nojpeg.log" >&2; fail "no word of the missing libjpeg"; }
+# (grep reads whole texts here: with pipefail, grep -q ending a pipe early fails it.)
+for program in "$work/brightness-static" "$work/static-consumer/build/brightness"; do
+  if grep -q libquenlix <<<"$(ldd "$program")"; then fail "$program links libquenlix.so"; fi
+done
+for program in "$work/cmake-brightness/brightness" "$work/brightness-pc"; do
+  if ! grep -qF "$prefix/$libdir/libquenlix.so.1" <<<"$(ldd "$program")"; then
+    fail "$program does not find the installed libquenlix.so.1 by itself"
+  fi
+done
 
 for input in "$source_dir/resources/startup.bmp" "$source_dir/fuzz/corpus/jpeg/baseline_odd_13x7.jpg" \
              "$source_dir/fuzz/corpus/png/gray1_8x2.png"; do
   name=$(basename "$input")
   bounded 60 "$prefix/bin/quenlix" adjust --brightness 30 "$input" "$work/tool-$name.bmp"
-  for program in "$work/cmake-brightness/brightness" "$work/brightness-pc" "$work/brightness-static"; do
+  for program in "$work/cmake-brightness/brightness" "$work/brightness-pc" "$work/brightness-static" \
+                 "$work/static-consumer/build/brightness"; do
     bounded 60 "$program" "$input" "$work/out.bmp"
     # The example writes the bitmap in its own format; the tool writes 24 bits.
     bounded 60 "$prefix/bin/quenlix" convert "$work/out.bmp" "$work/out24.bmp"
@@ -145,11 +228,12 @@ if [ "$with_qt" = ON ]; then
   qmldir=$(find "$prefix" -path '*/qt6/qml/Quenlix/qmldir' | head -1)
   [ -n "$qmldir" ] || fail "no QML module Quenlix in Qt's QML folder"
   [ -e "$prefix/include/quenlix/widgets/QuenlixWidget.h" ] || fail "no QuenlixWidget.h"
-  (cd "$prefix/include" && find quenlix/widgets quenlix/quick -name '*.h' | sort | sed 's|^|#include <|; s|$|>|') \
-    >"$work/qt_headers.cpp"
+  # Qt's own .pc files, beside the prefix's.
+  export PKG_CONFIG_LIBDIR=$prefix/$libdir/pkgconfig:$system_pc_path
   # shellcheck disable=SC2046
-  bounded 120 c++ -std=c++20 -fPIC -fsyntax-only $(pkg-config --cflags quenlix-widgets Qt6Quick) "$work/qt_headers.cpp" ||
-    fail "the installed Qt integration headers do not compile"
+  (cd "$prefix/include" && find quenlix/widgets quenlix/quick -name '*.h' | sort) |
+    compile_headers -fPIC $(pkg-config --cflags quenlix-widgets Qt6Quick) ||
+    fail "the installed Qt integration headers do not compile as C++17 (above)"
   if [ -n "$(find "$prefix/include" -name 'QtControlHost.h' -o -name 'PictureLoadQueue.h')" ]; then
     fail "the widgets' internals were installed"
   fi

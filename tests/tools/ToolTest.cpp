@@ -636,7 +636,7 @@ TEST_F(ToolTest, BatchOutputsKeepTheirFormatWhereWritableAndPngOtherwise) {
             std::ifstream file(output, std::ios::binary);
             std::vector<uint8_t> head(16);
             file.read(reinterpret_cast<char*>(head.data()), 16);
-            EXPECT_EQ(TPicture::ExtensionOfContent(head), format) << output;
+            EXPECT_EQ(TPicture::ExtensionOfContent(head.data(), head.size()), format) << output;
         }
     }
     fs::create_directories(dir / "kept");

@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include <quenlix/QuenlixExport.h>
 #include "quenlix/framework/graphics/BitmapImage.h"
 
 namespace quenlix {
 
 /// Composes the frames of one animation, one at a time, for one player.
-class TFrameComposer {
+class QUENLIX_EXPORT TFrameComposer {
 public:
     virtual ~TFrameComposer() = default;
     /// Frame Index, fully composed, as a new image of the canvas's size. The next
@@ -25,7 +26,7 @@ public:
 
 /// The frames of an animated picture as its file states them, shared by every
 /// copy of the picture.
-class TFrameSequence : public std::enable_shared_from_this<TFrameSequence> {
+class QUENLIX_EXPORT TFrameSequence : public std::enable_shared_from_this<TFrameSequence> {
 public:
     /// Delays under this are shown as DefaultDelay (what browsers do with the 0
     /// and 10 ms delays common in GIF files).

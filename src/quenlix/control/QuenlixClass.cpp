@@ -4,7 +4,6 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
-#include <span>
 #include <string_view>
 
 #include "quenlix/framework/classes/Exceptions.h"
@@ -33,54 +32,55 @@ std::function<void(TQuenlix&, int32_t)> Interval(void (TQuenlix::*Setter)(Interv
     };
 }
 
-bool StartsWith(std::span<const uint8_t> Head, std::string_view Magic) {
-    return Head.size() >= Magic.size() &&
-           std::memcmp(Head.data(), Magic.data(), Magic.size()) == 0;
+bool StartsWith(const uint8_t* Head, size_t Size, std::string_view Magic) {
+    return Size >= Magic.size() && std::memcmp(Head, Magic.data(), Magic.size()) == 0;
 }
 
 // An ISO base media file whose ftyp box names one of Brands as its major brand.
-bool HasMajorBrand(std::span<const uint8_t> Head, std::initializer_list<std::string_view> Brands) {
-    if (Head.size() < 12 || std::memcmp(Head.data() + 4, "ftyp", 4) != 0) return false;
-    const std::string_view brand(reinterpret_cast<const char*>(Head.data()) + 8, 4);
+bool HasMajorBrand(const uint8_t* Head, size_t Size, std::initializer_list<std::string_view> Brands) {
+    if (Size < 12 || std::memcmp(Head + 4, "ftyp", 4) != 0) return false;
+    const std::string_view brand(reinterpret_cast<const char*>(Head) + 8, 4);
     return std::find(Brands.begin(), Brands.end(), brand) != Brands.end();
 }
 
 // The control's bitmap classes with their signatures: JPEG under each of its
 // usual names, then the other formats.
 void RegisterPictureFormats() {
-    const auto jpeg = [](std::span<const uint8_t> h) { return StartsWith(h, "\xFF\xD8\xFF"); };
+    const auto jpeg = [](const uint8_t* h, size_t n) { return StartsWith(h, n, "\xFF\xD8\xFF"); };
     for (const char* extension : {"jpg", "jpeg", "jpe", "jfif"})
         TPicture::RegisterFileFormat(extension, "JPEG", [] { return std::make_unique<TJPEGBitmap>(); }, jpeg);
     TPicture::RegisterFileFormat(
         "png", "Portable Network Graphics", [] { return std::make_unique<TPNGBitmap>(); },
-        [](std::span<const uint8_t> h) { return StartsWith(h, "\x89PNG\r\n\x1A\n"); });
+        [](const uint8_t* h, size_t n) { return StartsWith(h, n, "\x89PNG\r\n\x1A\n"); });
     TPicture::RegisterFileFormat(
         "gif", "GIF", [] { return std::make_unique<TGIFBitmap>(); },
-        [](std::span<const uint8_t> h) { return StartsWith(h, "GIF87a") || StartsWith(h, "GIF89a"); }, faReadOnly);
+        [](const uint8_t* h, size_t n) { return StartsWith(h, n, "GIF87a") || StartsWith(h, n, "GIF89a"); }, faReadOnly);
     TPicture::RegisterFileFormat(
         "webp", "WebP", [] { return std::make_unique<TWebPBitmap>(); },
-        [](std::span<const uint8_t> h) { return StartsWith(h, "RIFF") && StartsWith(h.subspan(std::min<size_t>(8, h.size())), "WEBP"); });
+        [](const uint8_t* h, size_t n) {
+            return StartsWith(h, n, "RIFF") && n >= 12 && StartsWith(h + 8, n - 8, "WEBP");
+        });
     // Classic and BigTIFF, either byte order.
-    const auto tiff = [](std::span<const uint8_t> h) {
-        return StartsWith(h, std::string_view("II*\0", 4)) || StartsWith(h, std::string_view("MM\0*", 4)) ||
-               StartsWith(h, std::string_view("II+\0", 4)) || StartsWith(h, std::string_view("MM\0+", 4));
+    const auto tiff = [](const uint8_t* h, size_t n) {
+        return StartsWith(h, n, std::string_view("II*\0", 4)) || StartsWith(h, n, std::string_view("MM\0*", 4)) ||
+               StartsWith(h, n, std::string_view("II+\0", 4)) || StartsWith(h, n, std::string_view("MM\0+", 4));
     };
     for (const char* extension : {"tif", "tiff"})
         TPicture::RegisterFileFormat(extension, "TIFF", [] { return std::make_unique<TTIFFBitmap>(); }, tiff);
     // HEIF's generic brands (mif1, msf1) may hold either codec; both classes read both.
-    const auto heic = [](std::span<const uint8_t> h) {
-        return HasMajorBrand(h, {"heic", "heix", "hevc", "hevx", "heim", "heis", "mif1", "msf1"});
+    const auto heic = [](const uint8_t* h, size_t n) {
+        return HasMajorBrand(h, n, {"heic", "heix", "hevc", "hevx", "heim", "heis", "mif1", "msf1"});
     };
     for (const char* extension : {"heic", "heif", "hif"})
         TPicture::RegisterFileFormat(extension, "HEIF", [] { return std::make_unique<THEIFBitmap>(); }, heic);
     TPicture::RegisterFileFormat(
         "avif", "AVIF", [] { return std::make_unique<TAVIFBitmap>(); },
-        [](std::span<const uint8_t> h) { return HasMajorBrand(h, {"avif", "avis", "mif1", "msf1"}); });
+        [](const uint8_t* h, size_t n) { return HasMajorBrand(h, n, {"avif", "avis", "mif1", "msf1"}); });
     // A bare codestream, or the container's signature box.
     TPicture::RegisterFileFormat("jxl", "JPEG XL", [] { return std::make_unique<TJXLBitmap>(); },
-                                 [](std::span<const uint8_t> h) {
-                                     return StartsWith(h, "\xFF\x0A") ||
-                                            StartsWith(h, std::string_view("\0\0\0\x0CJXL \r\n\x87\n", 12));
+                                 [](const uint8_t* h, size_t n) {
+                                     return StartsWith(h, n, "\xFF\x0A") ||
+                                            StartsWith(h, n, std::string_view("\0\0\0\x0CJXL \r\n\x87\n", 12));
                                  });
 }
 

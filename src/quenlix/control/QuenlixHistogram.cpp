@@ -29,7 +29,7 @@ void TQuenlix::DrawHistogram(int32_t Mode, bool Cumulative, TCanvas* TargetCanva
         TargetCanvas->Brush()->SetColor(clLime);
         const int64_t total = static_cast<int64_t>(FBitsWidth) * FBitsHeight;
         const auto curve = geometry.Curve(bins, total);
-        TargetCanvas->Polygon(curve);
+        TargetCanvas->Polygon(curve.data(), curve.size());
     } else if (peak > 0) {  // with no counted pixel there is nothing to scale by, and no line
         for (int32_t i = 0; i < 256; ++i) {
             TargetCanvas->MoveTo(geometry.Column(i), geometry.Base());

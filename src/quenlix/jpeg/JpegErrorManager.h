@@ -18,6 +18,7 @@
 #include <type_traits>
 
 #include "quenlix/jpeg/EJPEGError.h"
+#include "quenlix/jpeg/JpegMessages.h"
 
 struct jpeg_common_struct;
 struct jpeg_error_mgr;
@@ -75,11 +76,8 @@ private:
 };
 
 // Writes one line where the library's warnings go (standard output unless a
-// program chose standard error).
+// program chose standard error with SendJpegMessagesToStandardError).
 void WriteJpegMessageLine(const char* Line);
-// Sends those lines to standard error: for a program whose standard output is
-// data (the command-line tool). Process-wide, for the whole run.
-void SendJpegMessagesToStandardError();
 
 // For the data source and destination routines: runs a stream operation. An
 // exception it raises is kept, the JPEG object destroyed and the library call in

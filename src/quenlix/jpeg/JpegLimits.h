@@ -1,6 +1,7 @@
 #pragma once
-// Limits on what one JPEG decompression may cost, process-wide settings read
-// when a reader is made.
+/// \file
+/// Limits on what one JPEG decompression may cost, process-wide settings read
+/// when a reader is made.
 //
 // MaxMemory caps libjpeg's own memory (its max_memory_to_use). A baseline file
 // needs only a few rows of it; a progressive one holds every coefficient of the
@@ -14,17 +15,29 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <quenlix/QuenlixExport.h>
+
 namespace quenlix {
 
-class TJpegLimits {
+/// The process-wide limits of JPEG decoding (besides TPictureLimits' size
+/// limits): libjpeg's own memory and the scans of one file. A file beyond
+/// either is refused with EJPEGError before its pixels are decoded. Safe from
+/// any thread; a reader reads them when it starts.
+class QUENLIX_EXPORT TJpegLimits {
 public:
+    /// MaxMemory until changed: 512 MB, enough for progressive files of about
+    /// 170 million pixels at 4:2:0.
     static constexpr size_t DefaultMaxMemory = size_t{512} << 20;
+    /// MaxScans until changed.
     static constexpr int32_t DefaultMaxScans = 500;
 
+    /// The most memory libjpeg may take for one decode (its max_memory_to_use), in bytes.
     static size_t MaxMemory();
+    /// The most scans one file may have.
     static int32_t MaxScans();
-    // Raise ERangeError for 0 (or, for scans, a negative count).
+    /// Sets MaxMemory; raises ERangeError for 0.
     static void SetMaxMemory(size_t Bytes);
+    /// Sets MaxScans; raises ERangeError for 0 or a negative count.
     static void SetMaxScans(int32_t Count);
 };
 

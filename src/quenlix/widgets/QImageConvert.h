@@ -17,10 +17,9 @@
 #include <QImage>
 #include <memory>
 #include <quenlix/QuenlixExport.h>
+#include "quenlix/framework/graphics/Bitmap.h"
 
 namespace quenlix {
-
-class TBitmap;
 
 /// A copy of the bitmap's pixels; a null QImage for an empty bitmap.
 QUENLIX_EXPORT QImage ToQImage(const TBitmap& Bitmap);

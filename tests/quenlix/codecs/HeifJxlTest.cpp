@@ -319,15 +319,15 @@ TEST(ModernFiles, ContentChoosesTheClass) {
     picture.LoadFromFile(WriteTemp(dir, "photo", MakeJxl({}).Bytes));
     EXPECT_NE(dynamic_cast<TJXLBitmap*>(picture.Graphic()), nullptr);
     const uint8_t avif[] = {0, 0, 0, 0x1C, 'f', 't', 'y', 'p', 'a', 'v', 'i', 'f', 0, 0, 0, 0};
-    EXPECT_EQ(TPicture::ExtensionOfContent(avif), "avif");
+    EXPECT_EQ(TPicture::ExtensionOfContent(avif, sizeof avif), "avif");
     const uint8_t heic[] = {0, 0, 0, 0x18, 'f', 't', 'y', 'p', 'h', 'e', 'i', 'c', 0, 0, 0, 0};
-    EXPECT_EQ(TPicture::ExtensionOfContent(heic), "heic");
+    EXPECT_EQ(TPicture::ExtensionOfContent(heic, sizeof heic), "heic");
     const uint8_t mif1[] = {0, 0, 0, 0x18, 'f', 't', 'y', 'p', 'm', 'i', 'f', '1', 0, 0, 0, 0};
-    EXPECT_EQ(TPicture::ExtensionOfContent(mif1, "heif"), "heif");
+    EXPECT_EQ(TPicture::ExtensionOfContent(mif1, sizeof mif1, "heif"), "heif");
     const uint8_t mp4[] = {0, 0, 0, 0x18, 'f', 't', 'y', 'p', 'i', 's', 'o', 'm', 0, 0, 0, 0};
-    EXPECT_EQ(TPicture::ExtensionOfContent(mp4), "");
+    EXPECT_EQ(TPicture::ExtensionOfContent(mp4, sizeof mp4), "");
     const uint8_t container[] = {0, 0, 0, 0x0C, 'J', 'X', 'L', ' ', 0x0D, 0x0A, 0x87, 0x0A};
-    EXPECT_EQ(TPicture::ExtensionOfContent(container), "jxl");
+    EXPECT_EQ(TPicture::ExtensionOfContent(container, sizeof container), "jxl");
     for (const char* e : {"heic", "heif", "hif", "avif", "jxl"}) EXPECT_TRUE(TPicture::CanWriteFileFormat(e)) << e;
 }
 

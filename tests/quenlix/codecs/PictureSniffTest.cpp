@@ -93,11 +93,11 @@ TEST_F(PictureSniff, RegistryKnowsSignaturesAndWhoWrites) {
     EXPECT_TRUE(TPicture::CanWriteFileFormat("PNG"));
     EXPECT_FALSE(TPicture::CanWriteFileFormat("gif"));
     const uint8_t riff[] = {'R', 'I', 'F', 'F', 1, 2, 3, 4, 'W', 'E', 'B', 'P', 'V', 'P', '8', 'L'};
-    EXPECT_EQ(TPicture::ExtensionOfContent(riff), "webp");
+    EXPECT_EQ(TPicture::ExtensionOfContent(riff, sizeof riff), "webp");
     const uint8_t tiffBig[] = {'M', 'M', 0, '*', 0, 0};
-    EXPECT_EQ(TPicture::ExtensionOfContent(tiffBig, "tiff"), "tiff");
+    EXPECT_EQ(TPicture::ExtensionOfContent(tiffBig, sizeof tiffBig, "tiff"), "tiff");
     const uint8_t wave[] = {'R', 'I', 'F', 'F', 1, 2, 3, 4, 'W', 'A', 'V', 'E'};
-    EXPECT_EQ(TPicture::ExtensionOfContent(wave), "");
+    EXPECT_EQ(TPicture::ExtensionOfContent(wave, sizeof wave), "");
 }
 
 TEST_F(PictureSniff, ControlDecodesEveryJpegNameItselfAndSendsOtherContentToThePicture) {

@@ -221,7 +221,7 @@ TEST_F(ThreadedLoadTest, EveryFormatLoadsAdjustsAndSavesOnEightThreadsWhileSetti
     Probe = &probe;
     TPicture::RegisterFileFormat(
         "probe", "PNG, decoded with a probe", [] { return std::make_unique<TProbedPNG>(); },
-        [](std::span<const uint8_t> Head) { return Head.size() >= 4 && std::memcmp(Head.data(), "\x89PNG", 4) == 0; });
+        [](const uint8_t* Head, size_t Size) { return Size >= 4 && std::memcmp(Head, "\x89PNG", 4) == 0; });
     const std::string probed = Write("in.probe", jobs[2].Input);
 
     TCursorChanges cursor;

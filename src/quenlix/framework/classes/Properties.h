@@ -103,6 +103,14 @@ private:
     std::map<std::string, TPropertyInfo, TIdentLess> FProperties;
 };
 
+/// T, in a parameter that takes no part in deducing a template's arguments (so
+/// a lambda converts to the std::function it names); std::type_identity in C++20.
+template <typename T>
+struct TNonDeduced {
+    /// T itself.
+    using Type = T;
+};
+
 /// Fills a class's table with typed setters: T is the registered class; setters may
 /// be member functions of T or of a base of T, or lambdas taking T&.
 template <typename T>
@@ -153,7 +161,7 @@ public:
     /// An enumeration property: one of Values' identifiers.
     template <typename E>
     TClassBuilder& Enum(const std::string& Name, std::vector<std::pair<std::string, E>> Values,
-                        std::type_identity_t<std::function<void(T&, E)>> Setter) {
+                        typename TNonDeduced<std::function<void(T&, E)>>::Type Setter) {
         std::vector<std::pair<std::string, int64_t>> names;
         for (auto& [n, v] : Values) names.emplace_back(n, static_cast<int64_t>(v));
         return Scalar(
@@ -192,7 +200,7 @@ public:
     }
     /// A reference to another component of the form, which must be a Target.
     template <typename Target>
-    TClassBuilder& Reference(const std::string& Name, std::type_identity_t<std::function<void(T&, Target*)>> Setter) {
+    TClassBuilder& Reference(const std::string& Name, typename TNonDeduced<std::function<void(T&, Target*)>>::Type Setter) {
         TPropertyInfo info;
         info.Kind = TPropertyKind::pkComponent;
         info.SetComponent = [Setter, Name](TComponent& C, TComponent* V) {

@@ -44,7 +44,11 @@ struct TFilterEntry {
     /// The file patterns ("*.JPG", "*.*").
     std::vector<std::string> Patterns;  // "*.JPG", "*.*"
     /// Entries are equal when description and patterns are.
-    friend bool operator==(const TFilterEntry&, const TFilterEntry&) = default;
+    friend bool operator==(const TFilterEntry& a, const TFilterEntry& b) {
+        return a.Description == b.Description && a.Patterns == b.Patterns;
+    }
+    /// Entries differ when description or patterns do.
+    friend bool operator!=(const TFilterEntry& a, const TFilterEntry& b) { return !(a == b); }
 };
 
 /// The modal dialog that asks for a file to open.

@@ -24,7 +24,12 @@ struct TRGBQuad {
     uint8_t rgbRed = 0;  ///< red level
     uint8_t rgbReserved = 0;  ///< unused, 0
     /// Entries are equal when all four bytes are.
-    friend bool operator==(const TRGBQuad&, const TRGBQuad&) = default;
+    friend bool operator==(const TRGBQuad& a, const TRGBQuad& b) {
+        return a.rgbBlue == b.rgbBlue && a.rgbGreen == b.rgbGreen && a.rgbRed == b.rgbRed &&
+               a.rgbReserved == b.rgbReserved;
+    }
+    /// Entries differ when a byte does.
+    friend bool operator!=(const TRGBQuad& a, const TRGBQuad& b) { return !(a == b); }
 };
 
 /// The pixels of a bitmap in one of the DIB row layouts: top-down rows padded to 4 bytes, with a colour table for indexed formats.

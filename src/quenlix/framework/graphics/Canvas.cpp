@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "quenlix/framework/graphics/AlphaBlend.h"
@@ -354,7 +355,8 @@ void TCanvas::LineTo(int32_t X, int32_t Y) {
     Changed();
 }
 
-void TCanvas::Polygon(std::span<const TPoint> Points) {
+void TCanvas::Polygon(const TPoint* First, size_t Count) {
+    const std::span<const TPoint> Points(First, Count);
     TBitmapImage* target = Target();
     if (!target || Points.empty()) return;
     std::vector<TPoint> pts(Points.size());

@@ -20,7 +20,7 @@
 // parent's surface.
 #include <cstdint>
 #include <memory>
-#include <span>
+#include <cstddef>
 #include <string>
 
 #include <quenlix/QuenlixExport.h>
@@ -68,8 +68,8 @@ public:
     void LineTo(int32_t X, int32_t Y);
     /// The pen position.
     TPoint PenPos() const { return FPenPos; }
-    /// Fills the polygon with the brush and outlines it with the pen.
-    void Polygon(std::span<const TPoint> Points);
+    /// Fills the polygon of Count points with the brush and outlines it with the pen.
+    void Polygon(const TPoint* Points, size_t Count);
     /// Draws Graphic at its own size with its top-left at (X, Y).
     void Draw(int32_t X, int32_t Y, TGraphic* Graphic);
     /// Draws Graphic stretched into R.

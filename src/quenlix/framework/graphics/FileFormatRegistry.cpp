@@ -14,9 +14,9 @@ namespace quenlix {
 
 namespace {
 
-bool StartsWith(std::span<const uint8_t> Head, std::string_view Magic) {
-    return Head.size() >= Magic.size() && std::equal(Magic.begin(), Magic.end(), Head.begin(),
-                                                     [](char m, uint8_t h) { return static_cast<uint8_t>(m) == h; });
+bool StartsWith(const uint8_t* Head, size_t Size, std::string_view Magic) {
+    return Size >= Magic.size() && std::equal(Magic.begin(), Magic.end(), Head,
+                                              [](char m, uint8_t h) { return static_cast<uint8_t>(m) == h; });
 }
 
 }  // namespace
@@ -32,9 +32,9 @@ std::string NormalizeExtension(const std::string& Extension) {
 // from its registration, which the first use of the registry runs.
 TFileFormatRegistry::TFileFormatRegistry() {
     Register({"bmp", "Bitmaps", [] { return std::make_unique<TBitmap>(); },
-              [](std::span<const uint8_t> h) { return StartsWith(h, "BM"); }});
+              [](const uint8_t* h, size_t n) { return StartsWith(h, n, "BM"); }});
     Register({"ico", "Icons", [] { return std::make_unique<TIcon>(); },
-              [](std::span<const uint8_t> h) { return StartsWith(h, std::string_view("\0\0\1\0", 4)); },
+              [](const uint8_t* h, size_t n) { return StartsWith(h, n, std::string_view("\0\0\1\0", 4)); },
               faReadOnly});
     Register({"emf", "Enhanced Metafiles", [] { return std::make_unique<TMetafile>(); }, {}, faReadOnly});
     Register({"wmf", "Metafiles", [] { return std::make_unique<TMetafile>(); }, {}, faReadOnly});

@@ -131,13 +131,13 @@ std::vector<std::string> TPicture::FileFormatExtensions() {
 }
 
 // The signatures run outside the registry's lock (a test may be any code).
-std::string TPicture::ExtensionOfContent(std::span<const uint8_t> Head, const std::string& Preferred) {
-    if (Head.size() > SignatureBytes) Head = Head.first(SignatureBytes);
+std::string TPicture::ExtensionOfContent(const uint8_t* Head, size_t Size, const std::string& Preferred) {
+    Size = std::min(Size, SignatureBytes);
     const TFileFormatRegistry& registry = TFileFormatRegistry::Instance();
     const TFileFormatEntry* own = registry.Find(Preferred);
-    if (own != nullptr && own->Signature && own->Signature(Head)) return own->Extension;
+    if (own != nullptr && own->Signature && own->Signature(Head, Size)) return own->Extension;
     for (const TFileFormatEntry* format : registry.All())
-        if (format->Signature && format->Signature(Head)) return format->Extension;
+        if (format->Signature && format->Signature(Head, Size)) return format->Extension;
     return {};
 }
 
@@ -146,7 +146,7 @@ std::string TPicture::ExtensionOfFileContent(const std::string& FileName) {
     if (!file) return {};
     uint8_t head[SignatureBytes];
     file.read(reinterpret_cast<char*>(head), SignatureBytes);
-    return ExtensionOfContent({head, static_cast<size_t>(file.gcount())}, ExtensionOf(FileName));
+    return ExtensionOfContent(head, static_cast<size_t>(file.gcount()), ExtensionOf(FileName));
 }
 
 void TPicture::UnregisterFileFormat(const std::string& Extension) {

@@ -3,9 +3,9 @@
 // extension through a registry of graphic classes (bmp, ico, emf and wmf are
 // registered by the framework; others register with RegisterFileFormat).
 #include <functional>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -19,7 +19,7 @@ class TBitmap;
 using TGraphicFactory = std::function<std::unique_ptr<TGraphic>()>;
 // Whether a file's first bytes (at most TPicture::SignatureBytes of them) are
 // those of a format's files.
-using TSignatureTest = std::function<bool(std::span<const uint8_t> Head)>;
+using TSignatureTest = std::function<bool(const uint8_t* Head, size_t Size)>;
 // Whether a registered class can also write its format from a bitmap assigned
 // to it (icons and metafiles cannot: they are drawings, not pixels). Saving by
 // extension refuses a read-only format's extensions.
@@ -32,7 +32,11 @@ struct TFileFormatInfo {
     /// The format's description ("JPEG Image File").
     std::string Description;
     /// Equal when extension and description are.
-    friend bool operator==(const TFileFormatInfo&, const TFileFormatInfo&) = default;
+    friend bool operator==(const TFileFormatInfo& a, const TFileFormatInfo& b) {
+        return a.Extension == b.Extension && a.Description == b.Description;
+    }
+    /// Different when extension or description is.
+    friend bool operator!=(const TFileFormatInfo& a, const TFileFormatInfo& b) { return !(a == b); }
 };
 
 /// Holds one graphic of any registered class and loads and saves it by file extension; the registry of picture formats.
@@ -93,7 +97,7 @@ public:
     static constexpr size_t SignatureBytes = 16;
     /// A registered extension whose signature Head matches, or empty: the
     /// extension's own when it matches, else the first in alphabetical order.
-    static std::string ExtensionOfContent(std::span<const uint8_t> Head, const std::string& Preferred = {});
+    static std::string ExtensionOfContent(const uint8_t* Head, size_t Size, const std::string& Preferred = {});
     /// The same for a file's first bytes; empty when it cannot be read.
     static std::string ExtensionOfFileContent(const std::string& FileName);
 

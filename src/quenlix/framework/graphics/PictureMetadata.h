@@ -21,7 +21,11 @@ struct TPictureMetadata {
     /// Whether there is nothing to carry.
     bool Empty() const { return Exif.empty() && Xmp.empty(); }
     /// Equal when the EXIF block, the XMP packet and Upright all are.
-    friend bool operator==(const TPictureMetadata&, const TPictureMetadata&) = default;
+    friend bool operator==(const TPictureMetadata& a, const TPictureMetadata& b) {
+        return a.Exif == b.Exif && a.Xmp == b.Xmp && a.Upright == b.Upright;
+    }
+    /// Different when the EXIF block, the XMP packet or Upright is.
+    friend bool operator!=(const TPictureMetadata& a, const TPictureMetadata& b) { return !(a == b); }
 };
 
 }  // namespace quenlix

@@ -11,7 +11,9 @@ struct TPoint {
     int32_t X = 0;  ///< horizontal coordinate
     int32_t Y = 0;  ///< vertical coordinate
     /// Points are equal when both coordinates are.
-    friend bool operator==(const TPoint&, const TPoint&) = default;
+    friend bool operator==(const TPoint& a, const TPoint& b) { return a.X == b.X && a.Y == b.Y; }
+    /// Points differ when a coordinate does.
+    friend bool operator!=(const TPoint& a, const TPoint& b) { return !(a == b); }
 };
 
 /// A rectangle in pixels; Right and Bottom lie just outside it.
@@ -38,7 +40,11 @@ struct TRect {
         return r;
     }
     /// Rectangles are equal when all four edges are.
-    friend bool operator==(const TRect&, const TRect&) = default;
+    friend bool operator==(const TRect& a, const TRect& b) {
+        return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
+    }
+    /// Rectangles differ when an edge does.
+    friend bool operator!=(const TRect& a, const TRect& b) { return !(a == b); }
 };
 
 inline TPoint Point(int32_t x, int32_t y) { return {x, y}; }
