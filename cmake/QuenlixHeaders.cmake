@@ -21,6 +21,7 @@ set(QUENLIX_PUBLIC_HEADERS
   control/SmoothStretchReference.h
   framework/backend/Backend.h
   framework/backend/DialogTypes.h
+  framework/backend/HeadlessBackend.h
   framework/classes/ByteBuffer.h
   framework/classes/Events.h
   framework/classes/Exceptions.h
@@ -71,6 +72,7 @@ set(QUENLIX_PUBLIC_HEADERS
   jpeg/JpegLimits.h
   jpeg/JpegMessages.h
   jpeg/JpegMetadata.h
+  metadata/ExifBlock.h
   metadata/PhotoMetadata.h
   metadata/PhotoSettings.h
   pixelops/Rotation.h

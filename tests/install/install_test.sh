@@ -65,16 +65,18 @@ fi
 grep -rhoE '(class|struct) QUENLIX_EXPORT \w+|QUENLIX_EXPORT [^;(]*\b\w+ *[(;]|QUENLIX_DECLARE_EXCEPTION\(\w+' \
     "$prefix/include" "$source_dir/src/quenlix/control/PictureLayout.h" "$source_dir/src/quenlix/control/SmoothedDrawing.h" | sed -E 's/ *[(;]$//; s/.*[ (*&]//' | sort -u >"$work/exported_names.txt"
 internal='Avx2|Avx512|Scalar|Kernel|Pass$|^Pass|Row$|Rows$|MapBytes|InvertBytes|^TJpeg|^jpeg_|^Jpeg|^Png|^TPng|^TGif|^Gif|^TTiff|^Tiff|Srgb|Exif|ICC|Dib$|^TPixelBufferCache'
+# Public names that the internal patterns would take for adapters.
+public='^(TJpegLimits|TExifBlock)$'
 check_exports() {  # LIBRARY: the library's exported symbols meet the rules above
   local library=$1 symbols bad
   symbols=$(nm -D --defined-only "$library" | awk '{print $3}' | grep -vxE '_init|_fini|_edata|_end|__bss_start' || true)
   echo "install_test: $(basename "$library") exports $(grep -c . <<<"$symbols") symbols"
   bad=$(c++filt <<<"$symbols" | sed -E 's/^((typeinfo name|typeinfo|vtable|VTT|construction vtable|guard variable) for|(non-virtual|virtual|covariant return) thunk to) //' |
-        awk -v names="$work/exported_names.txt" -v internal="$internal" '
+        awk -v names="$work/exported_names.txt" -v internal="$internal" -v public="$public" '
           BEGIN { while ((getline n < names) > 0) ok[n] = 1 }
           { if (match($0, /^quenlix::[A-Za-z_0-9]+/)) {
               name = substr($0, 10, RLENGTH - 9)
-              if (!(name in ok) || name ~ internal) print
+              if (!(name in ok) || (name ~ internal && name !~ public)) print
             } else print }')
   if [ -n "$bad" ]; then
     echo "$bad" | head -40 >&2
@@ -120,7 +122,7 @@ pc_version=$(PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig pkg-config --modversion q
 
 # pkg-config sees the prefix alone: quenlix.pc needs no other package's .pc
 # (the shared library carries its dependencies); quenlix-static.pc names them.
-system_pc_path=$(pkg-config --variable pc_path pkg-config)  # Qt's .pc files, for the Qt parts below
+system_pc_path=$(pkg-config --variable pc_path pkg-config)
 export PKG_CONFIG_LIBDIR=$prefix/$libdir/pkgconfig
 export PKG_CONFIG_PATH=
 export QT_QPA_PLATFORM=offscreen
@@ -172,6 +174,8 @@ build_pkgconfig() {  # NAME OUTPUT PKG...: the example built with pkg-config's f
 # builds find the PNG format too.
 build_cmake brightness -DCMAKE_DISABLE_FIND_PACKAGE_JPEG=ON -DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON
 build_pkgconfig brightness "$work/brightness-pc" quenlix
+# From here on, the system's .pc files too: the codec libraries', Qt's.
+export PKG_CONFIG_LIBDIR=$prefix/$libdir/pkgconfig:$system_pc_path
 build_pkgconfig brightness "$work/brightness-static" quenlix-static
 # The Static component, in a program of its own whose variables of the same
 # names as pkg-config's for libwebp and Little CMS must come through unchanged.
@@ -202,9 +206,9 @@ for program in "$work/brightness-static" "$work/static-consumer/build/brightness
   if grep -q libquenlix <<<"$(ldd "$program")"; then fail "$program links libquenlix.so"; fi
 done
 for program in "$work/cmake-brightness/brightness" "$work/brightness-pc"; do
-  if ! grep -qF "$prefix/$libdir/libquenlix.so.1" <<<"$(ldd "$program")"; then
-    fail "$program does not find the installed libquenlix.so.1 by itself"
-  fi
+  found=$(ldd "$program" | awk '$1 == "libquenlix.so.1" {print $3}')
+  [ -n "$found" ] && [ "$found" -ef "$prefix/$libdir/libquenlix.so.1" ] ||
+    fail "$program does not find the installed libquenlix.so.1 by itself (it finds '$found')"
 done
 
 for input in "$source_dir/resources/startup.bmp" "$source_dir/fuzz/corpus/jpeg/baseline_odd_13x7.jpg" \
@@ -228,12 +232,16 @@ if [ "$with_qt" = ON ]; then
   qmldir=$(find "$prefix" -path '*/qt6/qml/Quenlix/qmldir' | head -1)
   [ -n "$qmldir" ] || fail "no QML module Quenlix in Qt's QML folder"
   [ -e "$prefix/include/quenlix/widgets/QuenlixWidget.h" ] || fail "no QuenlixWidget.h"
-  # Qt's own .pc files, beside the prefix's.
-  export PKG_CONFIG_LIBDIR=$prefix/$libdir/pkgconfig:$system_pc_path
   # shellcheck disable=SC2046
   (cd "$prefix/include" && find quenlix/widgets quenlix/quick -name '*.h' | sort) |
     compile_headers -fPIC $(pkg-config --cflags quenlix-widgets Qt6Quick) ||
     fail "the installed Qt integration headers do not compile as C++17 (above)"
+  # What a header returns is usable with that header alone.
+  printf '#include <quenlix/widgets/QImageConvert.h>\nint main() { return quenlix::FromQImage(QImage())->Width(); }\n' \
+    >"$work/convert.cpp"
+  # shellcheck disable=SC2046
+  bounded 120 c++ -std=c++17 -fPIC -fsyntax-only $(pkg-config --cflags quenlix-widgets) "$work/convert.cpp" ||
+    fail "FromQImage's bitmap cannot be used with QImageConvert.h alone"
   if [ -n "$(find "$prefix/include" -name 'QtControlHost.h' -o -name 'PictureLoadQueue.h')" ]; then
     fail "the widgets' internals were installed"
   fi

@@ -1,4 +1,7 @@
 #pragma once
+/// \file
+/// TExifBlock: a photo's EXIF block taken apart, for a format's writer.
+//
 // An EXIF block (TIFF form) taken apart into the directories a saved copy
 // keeps: the first image directory and the EXIF, GPS and interoperability
 // directories it points to, each entry's value kept as its bytes. The second
@@ -15,28 +18,36 @@
 #include <string>
 #include <vector>
 
+#include <quenlix/QuenlixExport.h>
 #include "quenlix/framework/graphics/PictureMetadata.h"
 
 namespace quenlix {
 
 /// The directories of an EXIF block that a saved copy keeps.
-enum class TExifDirectory { Main, Exif, Gps, Interop };
+enum class TExifDirectory {
+    Main,    ///< the first image directory
+    Exif,    ///< the EXIF directory
+    Gps,     ///< the GPS directory
+    Interop  ///< the interoperability directory
+};
 
 /// One entry of a directory: its tag, TIFF field type, count and value bytes.
 struct TExifEntry {
-    uint16_t Tag = 0;
-    uint16_t Type = 0;
-    uint32_t Count = 0;
+    uint16_t Tag = 0;     ///< the tag
+    uint16_t Type = 0;    ///< the TIFF field type (1 BYTE, 2 ASCII, 3 SHORT, ...)
+    uint32_t Count = 0;   ///< how many values
     std::vector<uint8_t> Value;  ///< Count values, in the block's byte order
 };
 
 /// An EXIF block's kept directories, read from and written as TIFF-form bytes.
-class TExifBlock {
+class QUENLIX_EXPORT TExifBlock {
 public:
+    /// The orientation tag of the main directory.
     static constexpr uint16_t OrientationTag = 0x0112;
 
     /// A block in TIFF form ("II*\0" or "MM\0*" first); nothing when damaged.
     static std::optional<TExifBlock> Parse(const uint8_t* Data, size_t Size);
+    /// The same for a block held in a vector.
     static std::optional<TExifBlock> Parse(const std::vector<uint8_t>& Data) { return Parse(Data.data(), Data.size()); }
     /// The block a save writes of a loaded photo's: without the thumbnail, its
     /// orientation 1 when the pixels were turned upright, else Orientation when
@@ -44,8 +55,11 @@ public:
     /// photo has no block or a damaged one.
     static std::optional<TExifBlock> ForSaving(const TPictureMetadata& Metadata, int Orientation = 0);
 
+    /// Whether the block is in big-endian byte order ("MM").
     bool BigEndian() const { return FBigEndian; }
+    /// The entries of a directory, in the block's order.
     const std::vector<TExifEntry>& Entries(TExifDirectory Directory) const;
+    /// A directory's entry of Tag, or nullptr.
     const TExifEntry* Find(TExifDirectory Directory, uint16_t Tag) const;
     /// An ASCII entry's text up to its first zero; empty when there is none.
     std::string Text(TExifDirectory Directory, uint16_t Tag) const;
@@ -64,10 +78,11 @@ public:
     /// for a TIFF file of the given byte order, to be placed at offset Base in
     /// it; their offsets there are 0 when the block has no such directory.
     struct TSubDirectories {
-        std::vector<uint8_t> Bytes;
-        uint32_t ExifOffset = 0;
-        uint32_t GpsOffset = 0;
+        std::vector<uint8_t> Bytes;  ///< the directories, laid out
+        uint32_t ExifOffset = 0;     ///< where the EXIF directory starts in the file, or 0
+        uint32_t GpsOffset = 0;      ///< where the GPS directory starts in the file, or 0
     };
+    /// The EXIF and GPS directories for a TIFF file, as above.
     TSubDirectories SubDirectories(uint32_t Base, bool BigEndian) const;
 
 private:

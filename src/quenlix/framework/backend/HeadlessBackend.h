@@ -1,4 +1,7 @@
 #pragma once
+/// \file
+/// THeadlessBackend: the backend of a program without windows.
+//
 // The backend of a program without windows (tests, the command-line tool), and
 // the one installed until another replaces it: no native widgets, so painting
 // stays on the controls' surfaces; message boxes go to standard error and are
@@ -9,11 +12,16 @@
 #include <functional>
 #include <map>
 
+#include <quenlix/QuenlixExport.h>
 #include "quenlix/framework/backend/Backend.h"
 
 namespace quenlix {
 
-class THeadlessBackend : public TBackend {
+/// The backend of a program without windows, installed until another replaces
+/// it: painting stays on the controls' surfaces, message boxes go to standard
+/// error, dialogs are cancelled, the event loop returns at once, and the clock
+/// stands still until AdvanceTimers moves it (for tests of animations).
+class QUENLIX_EXPORT THeadlessBackend : public TBackend {
 public:
     void CreateHandle(TWinControl*) override {}
     void DestroyHandle(TWinControl*) override {}
@@ -37,12 +45,12 @@ public:
     TTimerId StartTimer(int32_t Milliseconds, std::function<void()> OnTimeout) override;
     void StopTimer(TTimerId Timer) override;
 
-    // Moves the clock Milliseconds on, running every timer due by then in the
-    // order they fall due (those the callbacks start included).
+    /// Moves the clock Milliseconds on, running every timer due by then in the
+    /// order they fall due (those the callbacks start included).
     void AdvanceTimers(int64_t Milliseconds);
-    // The timers started and not yet fired or stopped.
+    /// The timers started and not yet fired or stopped.
     size_t PendingTimers() const { return FTimers.size(); }
-    // Milliseconds until the next timer falls due, or -1 without one.
+    /// Milliseconds until the next timer falls due, or -1 without one.
     int64_t NextTimerDue() const;
 
 private:
