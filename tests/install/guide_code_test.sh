@@ -88,9 +88,11 @@ for block in "${blocks[@]}"; do
   [ -x "$work/blocks/$name" ] || continue
   out=$work/out-$name
   mkdir -p "$out"
-  if ! (cd "$work" && bounded 60 "$work/blocks/$name" "$photo" "$out" >"$work/blocks/$name.run" 2>&1); then
+  status=0
+  (cd "$work" && bounded 60 "$work/blocks/$name" "$photo" "$out" >"$work/blocks/$name.run" 2>&1) || status=$?
+  if [ "$status" -ne 0 ]; then
     sed 's/^/    /' "$work/blocks/$name.run" | head -30 >&2
-    fail "the program of $name failed (exit code above, or killed after 60 s)"
+    fail "the program of $name ended with exit code $status (124 or 137: still running after 60 s)"
   fi
   ran=$((ran + 1))
 done

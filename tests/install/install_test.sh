@@ -284,6 +284,7 @@ for expected in \
   "./usr/lib/(.*/)?cmake/Quenlix/QuenlixConfig\.cmake$" \
   "./usr/lib/(.*/)?cmake/Quenlix/QuenlixConfigVersion\.cmake$" \
   "./usr/lib/(.*/)?pkgconfig/quenlix\.pc$" \
+  "./usr/lib/(.*/)?pkgconfig/quenlix-static\.pc$" \
   "./usr/bin/quenlix$" \
   "./usr/include/quenlix/widgets/QuenlixWidget.h" \
   "./usr/lib/(.*/)?libquenlix-widgets\.so\.1\.[0-9.]*$" \
