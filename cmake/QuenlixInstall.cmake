@@ -88,21 +88,21 @@ endfunction()
 # quenlix_install(CORE library QT library-or-empty WIDGETS library-or-empty
 #                 QUICK library-or-empty PROGRAMS target...): the install rules,
 # the CMake package, the pkg-config files and the documents.
-set(QUENLIX_COMPONENT_CORE "")
-set(QUENLIX_COMPONENT_QT QtBackend)
-set(QUENLIX_COMPONENT_WIDGETS Widgets)
 function(quenlix_install)
   cmake_parse_arguments(PARSE_ARGV 0 arg "" "CORE;QT;WIDGETS;QUICK" "PROGRAMS")
+  set(component_CORE "")  # the package's component of each library
+  set(component_QT QtBackend)
+  set(component_WIDGETS Widgets)
 
   # Each shared library in an export set of its own component (QuenlixConfig.cmake
   # loads a component's only when it is asked for), and each static archive in
   # its own too: only those need the codec libraries' development files.
   foreach(component CORE QT WIDGETS)
     if(arg_${component})
-      set(export Quenlix${QUENLIX_COMPONENT_${component}}Targets)
+      set(export Quenlix${component_${component}}Targets)
       install(TARGETS ${arg_${component}} EXPORT ${export} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
       install(EXPORT ${export} NAMESPACE Quenlix:: DESTINATION ${QUENLIX_CMAKE_DIR})
-      set(export Quenlix${QUENLIX_COMPONENT_${component}}StaticTargets)
+      set(export Quenlix${component_${component}}StaticTargets)
       install(TARGETS ${arg_${component}}_static EXPORT ${export} ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
       install(EXPORT ${export} NAMESPACE Quenlix:: DESTINATION ${QUENLIX_CMAKE_DIR})
     endif()
