@@ -47,6 +47,11 @@ fi
 if [ -n "$(find "$prefix/include" -name 'SurfaceWidget.h' -o -name '*Avx2*.h')" ]; then
   fail "Qt backend internals or vector kernels were installed"
 fi
+# Outside the Qt integration, installed headers include only ours and the
+# standard library's: a program needs no third party's development files.
+foreign=$(grep -rhoE '^\s*#\s*include\s*[<"][^>"]+' "$prefix/include/quenlix" --exclude-dir=widgets --exclude-dir=quick |
+          sed -E 's/.*[<"]//' | grep -vE '^quenlix/|^[a-z_]+$' | sort -u || true)
+[ -z "$foreign" ] || fail "installed headers include others' headers: $(echo $foreign)"
 # Installed headers keep to the library's names: no macro outside QUENLIX_,
 # no using-directive that would leak into a program.
 macros=$(grep -rhoE '^\s*#\s*define\s+\w+' "$prefix/include" | awk '{print $NF}' | grep -v '^QUENLIX_' || true)
