@@ -52,6 +52,12 @@ for doc in docs/guide.md README.md; do
     /^```/ && inside { inside = 0; close(name); next }
     inside { print > name }' "$source_dir/$doc"
 done
+# A build without Qt leaves out the blocks that need it.
+if [ "$with_qt" != ON ]; then
+  for block in "$work"/blocks/*.cpp; do
+    if grep -qE '#include <(Q|quenlix/(widgets|quick|framework/backend/qt)/)' "$block"; then rm "$block"; fi
+  done
+fi
 blocks=("$work"/blocks/*.cpp)
 [ -e "${blocks[0]}" ] || fail "no C++ block found"
 echo "guide_code_test: ${#blocks[@]} blocks"
