@@ -15,6 +15,7 @@ set(QUENLIX_PUBLIC_HEADERS
   codecs/PNGBitmap.h
   codecs/TIFFBitmap.h
   codecs/WebPBitmap.h
+  control/BitmapOperations.h
   control/PixelBuffer.h
   control/Quenlix.h
   control/QuenlixClass.h

@@ -1,11 +1,11 @@
 #pragma once
 /// \file
 /// Everything a program needs to show and change pictures with the control:
-/// `TQuenlix`, pictures, bitmaps, canvases, streams, `TJPEGBitmap`, the photo
-/// settings (orientation and colour profiles), the limits on what a picture
-/// may cost (`TPictureLimits`, `TJpegLimits`), where libjpeg's messages go,
-/// the screen object, the exceptions and the version. Every name is in
-/// `namespace quenlix`.
+/// `TQuenlix`, its pixel operations on a bitmap without a control, pictures,
+/// bitmaps, canvases, streams, `TJPEGBitmap`, the photo settings (orientation
+/// and colour profiles), the limits on what a picture may cost
+/// (`TPictureLimits`, `TJpegLimits`), where libjpeg's messages go, the screen
+/// object, the exceptions and the version. Every name is in `namespace quenlix`.
 /// No Qt: a program that opens windows adds the form and application headers
 /// and the Qt backend's.
 ///
@@ -20,6 +20,7 @@
 #include "quenlix/framework/graphics/Picture.h"
 #include "quenlix/framework/graphics/PictureLimits.h"
 #include "quenlix/Version.h"
+#include "quenlix/control/BitmapOperations.h"
 #include "quenlix/control/Quenlix.h"
 #include "quenlix/jpeg/EJPEGError.h"
 #include "quenlix/jpeg/JPEGBitmap.h"

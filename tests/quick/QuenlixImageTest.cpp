@@ -17,6 +17,8 @@
 #include "AnimationFixtures.h"
 
 #include "quenlix/control/Quenlix.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/Stream.h"
 #include "quenlix/quick/QuenlixImage.h"
 #include "quenlix/widgets/QImageConvert.h"
 #include "widgets/WidgetTestSupport.h"
@@ -131,6 +133,26 @@ TEST_F(QuenlixImageScene, AnUnreadableSourceIsAnErrorAndThePictureStays) {
     image->setSource(QUrl());
     EXPECT_EQ(image->status(), QuenlixImage::Null);
     EXPECT_TRUE(image->image().isNull());
+}
+
+// A source that cannot be opened is worded as the widget's loads word it:
+// the framework's own EFOpenError words.
+TEST_F(QuenlixImageScene, ASourceThatCannotBeOpenedIsWordedAsTheFrameworkWordsIt) {
+    QuenlixImage* image = Show(QString());
+    ASSERT_NE(image, nullptr);
+    for (const QString name : {"missing.jpg", "missing.png", "missing"}) {
+        SCOPED_TRACE(name.toStdString());
+        std::string words;
+        try {
+            const TFileStream file(Path(name).toStdString(), fmOpenRead);
+        } catch (const EFOpenError& e) {
+            words = e.Message();
+        }
+        ASSERT_FALSE(words.empty());
+        image->setSource(QUrl::fromLocalFile(Path(name)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return image->status() == QuenlixImage::Error; }, WaitMs));
+        EXPECT_EQ(image->errorString().toStdString(), words);
+    }
 }
 
 TEST_F(QuenlixImageScene, OperationsAreInvokableFromQml) {

@@ -15,6 +15,8 @@
 #include <string>
 
 #include "quenlix/control/Quenlix.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/Stream.h"
 #include "quenlix/control/SmoothStretch.h"
 #include "quenlix/widgets/QImageConvert.h"
 #include "quenlix/widgets/QuenlixWidget.h"
@@ -214,6 +216,7 @@ TEST_F(QuenlixWidgetFiles, LoadFileShowsThePicture) {
     EXPECT_EQ(widget.image().pixel(5, 5), qRgb(1, 2, 3));
 }
 
+// Both load paths word the same failure the same way.
 TEST_F(QuenlixWidgetFiles, UnreadableFilesReportAndKeepThePicture) {
     const QString cases[] = {
         Dir.filePath("missing.png"),
@@ -233,9 +236,37 @@ TEST_F(QuenlixWidgetFiles, UnreadableFilesReportAndKeepThePicture) {
         EXPECT_FALSE(failed.at(0).at(0).toString().isEmpty());
         widget.loadFileAsync(path);
         ASSERT_TRUE(failed.wait(WaitMs));
-        EXPECT_EQ(failed.count(), 2);
+        ASSERT_EQ(failed.count(), 2);
+        EXPECT_EQ(failed.at(1).at(0).toString(), failed.at(0).at(0).toString());
         EXPECT_EQ(changed.count(), 0);
         EXPECT_EQ(widget.image(), kept);
+    }
+}
+
+// A file that cannot be opened, whatever its name says it holds (the control
+// decodes JPEG names itself): the framework's own EFOpenError words, from
+// loadFile and from loadFileAsync.
+TEST_F(QuenlixWidgetFiles, AFileThatCannotBeOpenedIsWordedAsTheFrameworkWordsIt) {
+    QDir(Dir.path()).mkdir("folder.jpg");
+    const QString paths[] = {Dir.filePath("missing.jpg"), Dir.filePath("missing.JPEG"), Dir.filePath("missing.png"),
+                             Dir.filePath("missing"), Dir.filePath("folder.jpg")};
+    QuenlixWidget widget;
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        std::string words;
+        try {
+            const TFileStream file(path.toStdString(), fmOpenRead);
+        } catch (const EFOpenError& e) {
+            words = e.Message();
+        }
+        ASSERT_FALSE(words.empty());
+        QSignalSpy failed(&widget, &QuenlixWidget::loadFailed);
+        EXPECT_FALSE(widget.loadFile(path));
+        widget.loadFileAsync(path);
+        ASSERT_TRUE(failed.wait(WaitMs));
+        ASSERT_EQ(failed.count(), 2);
+        EXPECT_EQ(failed.at(0).at(0).toString().toStdString(), words);
+        EXPECT_EQ(failed.at(1).at(0).toString().toStdString(), words);
     }
 }
 

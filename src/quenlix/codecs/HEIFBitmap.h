@@ -30,17 +30,22 @@ public:
     /// The encoder's lossless mode, without chroma subsampling; the RGB to
     /// YCbCr step may still move a level (see the guide).
     void SetLossless(bool Value) { FSettings.Lossless = Value; }
-    /// Takes the quality and the lossless mode; no metadata is written.
+    /// Takes the quality, the lossless mode and whether the loaded photo's
+    /// EXIF block and XMP packet are written.
     void ApplySaveOptions(const TSaveOptions& Options) override;
 
     /// On failure the image stays as it was and one exception (EInvalidGraphic
     /// with libheif's message, or the stream's own) is raised. The colours go
     /// to sRGB by the file's ICC profile or nclx primaries when
     /// TPhotoSettings::ApplyColorProfile is on; the EXIF orientation is ignored,
-    /// since the container's own turn and mirror are always applied.
+    /// since the container's own turn and mirror are always applied. The EXIF
+    /// block and XMP packet are kept (Metadata()), marked upright.
     void LoadFromStream(TStream& Stream) override;
     /// An empty bitmap raises EInvalidGraphicOperation and writes nothing; so
-    /// does an encoder error, with libheif's message.
+    /// does an encoder error, with libheif's message. With metadata to keep
+    /// (ApplySaveOptions), the EXIF block (without its thumbnail, orientation
+    /// 1 when the pixels were turned upright on loading) and the XMP packet
+    /// go to the image's Exif and XMP items.
     void SaveToStream(TStream& Stream) override;
     std::unique_ptr<TGraphic> NewOfSameClass() const override;
 

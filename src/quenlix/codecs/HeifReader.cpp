@@ -1,7 +1,10 @@
 #include "quenlix/codecs/HeifReader.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #if defined(__linux__)
@@ -18,6 +21,7 @@
 #include "quenlix/codecs/HeifStreamReader.h"
 #include "quenlix/color/HdrToneMap.h"
 #include "quenlix/color/PrimariesProfile.h"
+#include "quenlix/metadata/ExifBlock.h"
 
 namespace quenlix {
 
@@ -28,6 +32,34 @@ void CheckLimits(int64_t Width, int64_t Height, const char* What) {
     if (!TPictureLimits::Allows(Width, Height))
         throw EInvalidGraphic(std::string("HEIF picture too large: the ") + What + " is " + std::to_string(Width) +
                               " x " + std::to_string(Height) + " pixels (" + TPictureLimits::Describe() + ")");
+}
+
+// The first EXIF block and XMP packet attached to the image, each kept only
+// up to TExifBlock::MaxKeptBytes. An item that cannot be read is left out;
+// a read error of the stream is raised (Rethrow).
+void ReadMetadata(const heif_image_handle* Handle, const std::function<void()>& Rethrow, TPhotoMetadata& Metadata) {
+    const int count = Heif().heif_image_handle_get_number_of_metadata_blocks(Handle, nullptr);
+    if (count <= 0) return;
+    std::vector<heif_item_id> ids(static_cast<size_t>(count));
+    ids.resize(static_cast<size_t>(
+        std::max(0, Heif().heif_image_handle_get_list_of_metadata_block_IDs(Handle, nullptr, ids.data(), count))));
+    for (const heif_item_id id : ids) {
+        const char* type = Heif().heif_image_handle_get_metadata_type(Handle, id);
+        const char* content = Heif().heif_image_handle_get_metadata_content_type(Handle, id);
+        const bool exif = type != nullptr && std::strcmp(type, "Exif") == 0;
+        const bool xmp = type != nullptr && std::strcmp(type, "mime") == 0 && content != nullptr &&
+                         std::strcmp(content, "application/rdf+xml") == 0;
+        if ((!exif || !Metadata.Exif.empty()) && (!xmp || !Metadata.Xmp.empty())) continue;
+        const size_t size = Heif().heif_image_handle_get_metadata_size(Handle, id);
+        if (size == 0 || size > TExifBlock::MaxKeptBytes + 4) continue;
+        std::vector<uint8_t> bytes(size);
+        if (Heif().heif_image_handle_get_metadata(Handle, id, bytes.data()).code != heif_error_Ok) {
+            Rethrow();
+            continue;
+        }
+        if (exif) Metadata.Exif = TExifBlock::FromOffsetForm(bytes.data(), bytes.size());
+        else Metadata.Xmp = std::move(bytes);
+    }
 }
 
 THeifNclx NclxOf(const heif_image_handle* Handle) {
@@ -240,6 +272,7 @@ THeifPicture ReadHeifPicture(TStream& Stream, bool WantProfile) {
                            deep || IsHdr(nclx.get()) ? LevelTable(nclx.get(), deep ? bits : 8) : std::vector<uint8_t>{}};
     THeifPicture picture;
     if (WantProfile) picture.Metadata.ICCProfile = ProfileOf(handle.get(), nclx.get());
+    ReadMetadata(handle.get(), [&reader] { reader.Rethrow(); }, picture.Metadata);
 
     heif_image* decodedRaw = nullptr;
     check(Heif().heif_decode_image(handle.get(), &decodedRaw, heif_colorspace_RGB, chroma, nullptr));

@@ -3,8 +3,9 @@
 // bitmap image (24 bits a pixel, or 32 with straight alpha when the file has
 // an alpha plane): the container's rotation, mirror and clean aperture
 // applied (libheif does so), deeper samples to 8 bits with rounding, PQ and
-// HLG pictures tone-mapped (HdrToneMap.h). Thumbnails, depth maps, other
-// images and the EXIF orientation are not read.
+// HLG pictures tone-mapped (HdrToneMap.h). The EXIF block and XMP packet
+// attached to it are kept for a save. Thumbnails, depth maps, other images and
+// the EXIF orientation are not read.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,7 +20,8 @@ struct THeifPicture {
     std::shared_ptr<TBitmapImage> Image;
     // Orientation is always 0 (the pixels are upright). ICCProfile is the
     // file's profile; for an nclx description with primaries other than
-    // BT.709's, one made from them (only when WantProfile).
+    // BT.709's, one made from them (only when WantProfile). Exif (TIFF form)
+    // and Xmp are the image's EXIF and XMP items.
     TPhotoMetadata Metadata;
 };
 

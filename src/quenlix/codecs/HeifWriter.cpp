@@ -47,7 +47,8 @@ THeifImage RgbImage(const TBitmapImage& Image, const char* Format) {
 
 const char* HeifFormatName(THeifCodec Codec) { return Codec == THeifCodec::Av1 ? "AVIF" : "HEIC"; }
 
-std::vector<uint8_t> EncodeHeif(const TBitmapImage& Image, const THeifSaveSettings& Settings) {
+std::vector<uint8_t> EncodeHeif(const TBitmapImage& Image, const THeifSaveSettings& Settings,
+                                const TPictureMetadata& Metadata) {
     const char* format = HeifFormatName(Settings.Codec);
     const THeifContext context(Heif().heif_context_alloc());
     if (!context) throw EOutOfMemory("Out of memory for a HEIF encoder");
@@ -70,7 +71,16 @@ std::vector<uint8_t> EncodeHeif(const TBitmapImage& Image, const THeifSaveSettin
     options->save_alpha_channel = Image.HasAlpha() ? 1 : 0;
     heif_image_handle* handle = nullptr;
     CheckHeifWrite(Heif().heif_context_encode_image(context.get(), image.get(), encoder.get(), options.get(), &handle), format);
-    Heif().heif_image_handle_release(handle);
+    const THeifImageHandle encoded(handle);
+    // libheif puts the offset of the TIFF header before the EXIF block itself.
+    if (!Metadata.Exif.empty())
+        CheckHeifWrite(Heif().heif_context_add_exif_metadata(context.get(), encoded.get(), Metadata.Exif.data(),
+                                                             static_cast<int>(Metadata.Exif.size())),
+                       format);
+    if (!Metadata.Xmp.empty())
+        CheckHeifWrite(Heif().heif_context_add_XMP_metadata(context.get(), encoded.get(), Metadata.Xmp.data(),
+                                                            static_cast<int>(Metadata.Xmp.size())),
+                       format);
 
     std::vector<uint8_t> bytes;
     heif_writer writer{1, AppendBytes};

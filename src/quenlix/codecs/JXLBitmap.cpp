@@ -7,6 +7,7 @@
 #include "quenlix/codecs/JxlWriter.h"
 #include "quenlix/codecs/SavedImage.h"
 #include "quenlix/codecs/StreamBytes.h"
+#include "quenlix/metadata/ExifBlock.h"
 #include "quenlix/metadata/PhotoFixes.h"
 
 namespace quenlix {
@@ -14,6 +15,7 @@ namespace quenlix {
 void TJXLBitmap::SetQuality(int32_t Value) { FQuality = std::clamp<int32_t>(Value, 1, 100); }
 
 void TJXLBitmap::ApplySaveOptions(const TSaveOptions& Options) {
+    TBitmap::ApplySaveOptions(Options);
     SetQuality(Options.Quality);
     SetLossless(Options.Lossless);
 }
@@ -25,12 +27,15 @@ void TJXLBitmap::LoadFromStream(TStream& Stream) {
     TJxlPicture picture = ReadJxlPicture(data.data(), data.size(), fixes.ConvertsColors());
     TBitmap decoded;
     decoded.SetImage(fixes.Apply(std::move(picture.Image), picture.Metadata, picture.Input));
+    decoded.SetMetadata(fixes.Kept(picture.Metadata));
     Assign(&decoded);
 }
 
 void TJXLBitmap::SaveToStream(TStream& Stream) {
     const TSavedImage saved(*this, "JPEG XL");
-    const std::vector<uint8_t> bytes = EncodeJxl(saved.Image(), FLossless ? 0.0f : JxlDistanceForQuality(FQuality));
+    const std::vector<uint8_t> bytes =
+        EncodeJxl(saved.Image(), FLossless ? 0.0f : JxlDistanceForQuality(FQuality),
+                  SavesMetadata() ? TExifBlock::Saved(Metadata()) : TPictureMetadata{});
     Stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
 }
 

@@ -24,15 +24,21 @@ public:
     bool Lossless() const { return FLossless; }
     /// Makes saves lossless (the quality is then unused) or lossy.
     void SetLossless(bool Value) { FLossless = Value; }
-    /// Takes the quality and the lossless mode; no metadata is written.
+    /// Takes the quality, the lossless mode and whether the loaded photo's
+    /// EXIF block and XMP packet are written.
     void ApplySaveOptions(const TSaveOptions& Options) override;
 
     /// On failure the image stays as it was and one exception (EInvalidGraphic,
     /// or the stream's own) is raised. The orientation field and the colour
     /// encoding are honoured as the EXIF orientation and ICC profile of other
-    /// formats, by TPhotoSettings.
+    /// formats, by TPhotoSettings. The "Exif" and "xml " boxes are kept
+    /// (Metadata()).
     void LoadFromStream(TStream& Stream) override;
     /// An empty bitmap raises EInvalidGraphicOperation and writes nothing.
+    /// With metadata to keep (ApplySaveOptions), the EXIF block (without its
+    /// thumbnail, orientation 1 when the pixels were turned upright on
+    /// loading) and the XMP packet go to "Exif" and "xml " boxes, and the
+    /// codestream's orientation field says what the EXIF block says.
     void SaveToStream(TStream& Stream) override;
     std::unique_ptr<TGraphic> NewOfSameClass() const override;
 

@@ -13,6 +13,8 @@ namespace quenlix {
 // Every libjxl function the codec calls.
 #define QUENLIX_JXL_FUNCTIONS(F)                                                                                   \
     F(JxlColorEncodingSetToSRGB) F(JxlDecoderCreate) F(JxlDecoderDestroy) F(JxlDecoderCloseInput)                 \
+    F(JxlDecoderGetBoxType) F(JxlDecoderReleaseBoxBuffer) F(JxlDecoderSetBoxBuffer)                               \
+    F(JxlDecoderSetDecompressBoxes) F(JxlSignatureCheck) F(JxlEncoderAddBox) F(JxlEncoderUseBoxes)                \
     F(JxlDecoderGetBasicInfo) F(JxlDecoderGetColorAsEncodedProfile) F(JxlDecoderGetColorAsICCProfile)             \
     F(JxlDecoderGetICCProfileSize) F(JxlDecoderImageOutBufferSize) F(JxlDecoderProcessInput)                      \
     F(JxlDecoderSetImageOutBuffer) F(JxlDecoderSetImageOutCallback)                                               \

@@ -1,5 +1,6 @@
 #include "quenlix/codecs/JxlReader.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <string>
@@ -11,6 +12,7 @@
 #include "quenlix/codecs/JxlLibrary.h"
 #include "quenlix/color/HdrToneMap.h"
 #include "quenlix/color/PrimariesProfile.h"
+#include "quenlix/metadata/ExifBlock.h"
 
 namespace quenlix {
 
@@ -148,6 +150,76 @@ void SwapRedAndBlue(TBitmapImage& Image) {
     });
 }
 
+// One metadata box's contents as the decoder gives them, in a buffer that
+// grows as it asks for more, up to TExifBlock::MaxKeptBytes (and its 4-byte
+// offset).
+class TBoxContents {
+public:
+    static constexpr size_t Limit = TExifBlock::MaxKeptBytes + 4;
+
+    void Start(JxlDecoder* Decoder) {
+        FBytes.resize(size_t{1} << 14);
+        FFilled = 0;
+        Give(Decoder);
+    }
+    // The decoder wants more room: false when the box is over the limit.
+    bool Grow(JxlDecoder* Decoder) {
+        FFilled = FBytes.size() - Jxl().JxlDecoderReleaseBoxBuffer(Decoder);
+        if (FBytes.size() >= Limit) return false;
+        FBytes.resize(std::min(FBytes.size() * 2, Limit));
+        Give(Decoder);
+        return true;
+    }
+    // The box is complete: its bytes.
+    std::vector<uint8_t> Finish(JxlDecoder* Decoder) {
+        FBytes.resize(FBytes.size() - Jxl().JxlDecoderReleaseBoxBuffer(Decoder));
+        return std::move(FBytes);
+    }
+
+private:
+    void Give(JxlDecoder* Decoder) {
+        if (Jxl().JxlDecoderSetBoxBuffer(Decoder, FBytes.data() + FFilled, FBytes.size() - FFilled) != JXL_DEC_SUCCESS)
+            throw EInvalidGraphic("Invalid JPEG XL file: its metadata cannot be read");
+    }
+    std::vector<uint8_t> FBytes;
+    size_t FFilled = 0;
+};
+
+// The first "Exif" box (its block in TIFF form) and the first "xml " box of a
+// container, Brotli-compressed ones too when libjxl can decompress them. A
+// decoder of its own that asks for boxes only, so the codestream is not
+// decoded; a bare codestream has no boxes. Metadata is only kept: a box that
+// cannot be read, or is over the limit, is left out and ends the search.
+void ReadMetadataBoxes(const uint8_t* Data, size_t Size, TPhotoMetadata& Metadata) {
+    if (Jxl().JxlSignatureCheck(Data, Size) != JXL_SIG_CONTAINER) return;
+    const TJxlDecoder decoder(Jxl().JxlDecoderCreate(nullptr));
+    if (!decoder) throw EOutOfMemory("Out of memory for a JPEG XL decoder");
+    JxlDecoder* dec = decoder.get();
+    if (Jxl().JxlDecoderSubscribeEvents(dec, JXL_DEC_BOX) != JXL_DEC_SUCCESS ||
+        Jxl().JxlDecoderSetInput(dec, Data, Size) != JXL_DEC_SUCCESS)
+        return;
+    Jxl().JxlDecoderSetDecompressBoxes(dec, JXL_TRUE);  // without Brotli, compressed boxes stay "brob"
+    Jxl().JxlDecoderCloseInput(dec);
+    TBoxContents contents;
+    std::vector<uint8_t>* reading = nullptr;  // where the box being read goes
+    for (;;) {
+        const JxlDecoderStatus status = Jxl().JxlDecoderProcessInput(dec);
+        if ((status == JXL_DEC_BOX || status == JXL_DEC_SUCCESS) && reading != nullptr) {
+            std::vector<uint8_t> bytes = contents.Finish(dec);
+            *reading = reading == &Metadata.Exif ? TExifBlock::FromOffsetForm(bytes.data(), bytes.size()) : std::move(bytes);
+            reading = nullptr;
+        }
+        if (status == JXL_DEC_BOX_NEED_MORE_OUTPUT && reading != nullptr && contents.Grow(dec)) continue;
+        if (status != JXL_DEC_BOX) return;
+        JxlBoxType type;
+        if (Jxl().JxlDecoderGetBoxType(dec, type, JXL_TRUE) != JXL_DEC_SUCCESS) return;
+        const std::string name(type, sizeof type);
+        if (name == "Exif" && Metadata.Exif.empty()) reading = &Metadata.Exif;
+        else if (name == "xml " && Metadata.Xmp.empty()) reading = &Metadata.Xmp;
+        if (reading != nullptr) contents.Start(dec);
+    }
+}
+
 }  // namespace
 
 TJxlPicture ReadJxlPicture(const uint8_t* Data, size_t Size, bool WantProfile) {
@@ -166,6 +238,7 @@ TJxlPicture ReadJxlPicture(const uint8_t* Data, size_t Size, bool WantProfile) {
     Jxl().JxlDecoderCloseInput(dec);
 
     TJxlPicture picture;
+    ReadMetadataBoxes(Data, Size, picture.Metadata);
     JxlBasicInfo info{};
     TRowTarget target{nullptr, 0, {}};
     std::optional<THdrTransfer> hdr;

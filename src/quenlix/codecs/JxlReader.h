@@ -20,7 +20,8 @@ struct TJxlPicture {
     std::shared_ptr<TBitmapImage> Image;
     TColorInput Input = TColorInput::Rgb;  // Gray for a one-channel picture
     // The orientation field (1 to 8); the profile of the decoded pixels when
-    // they are not sRGB already (only when WantProfile).
+    // they are not sRGB already (only when WantProfile); the EXIF block (TIFF
+    // form) and XMP packet of the container's "Exif" and "xml " boxes.
     TPhotoMetadata Metadata;
 };
 

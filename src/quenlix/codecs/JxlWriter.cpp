@@ -6,6 +6,8 @@
 
 #include "quenlix/framework/classes/Exceptions.h"
 #include "quenlix/codecs/JxlLibrary.h"
+#include "quenlix/metadata/ExifBlock.h"
+#include "quenlix/metadata/ExifOrientation.h"
 
 namespace quenlix {
 
@@ -42,7 +44,7 @@ float JxlDistanceForQuality(int32_t Quality) {
     return static_cast<float>(6.4 + std::pow(2.5, (30 - q) / 5.0) / 6.25);
 }
 
-std::vector<uint8_t> EncodeJxl(const TBitmapImage& Image, float Distance) {
+std::vector<uint8_t> EncodeJxl(const TBitmapImage& Image, float Distance, const TPictureMetadata& Metadata) {
     const TJxlEncoder encoder(Jxl().JxlEncoderCreate(nullptr));
     const TJxlRunner runner = MakeJxlRunner();
     if (!encoder || !runner) throw EOutOfMemory("Out of memory for a JPEG XL encoder");
@@ -50,6 +52,7 @@ std::vector<uint8_t> EncodeJxl(const TBitmapImage& Image, float Distance) {
     Check(Jxl().JxlEncoderSetParallelRunner(enc, Jxl().JxlThreadParallelRunner, runner.get()), "its threads");
     const bool alpha = Image.HasAlpha();
     const bool lossless = Distance <= 0.0f;
+    if (!Metadata.Empty()) Check(Jxl().JxlEncoderUseBoxes(enc), "metadata boxes");
 
     JxlBasicInfo info;
     Jxl().JxlEncoderInitBasicInfo(&info);
@@ -61,10 +64,21 @@ std::vector<uint8_t> EncodeJxl(const TBitmapImage& Image, float Distance) {
     info.alpha_bits = alpha ? 8 : 0;
     // Lossless keeps the samples as given; lossy works in the format's own colour space.
     info.uses_original_profile = lossless ? JXL_TRUE : JXL_FALSE;
+    // The codestream says what the EXIF block says (1 when it says nothing).
+    const int orientation = TExifOrientation::ReadTiff(Metadata.Exif.data(), Metadata.Exif.size());
+    info.orientation = orientation >= 1 ? static_cast<JxlOrientation>(orientation) : JXL_ORIENT_IDENTITY;
     Check(Jxl().JxlEncoderSetBasicInfo(enc, &info), "the picture's size");
     JxlColorEncoding srgb;
     Jxl().JxlColorEncodingSetToSRGB(&srgb, JXL_FALSE);
     Check(Jxl().JxlEncoderSetColorEncoding(enc, &srgb), "sRGB");
+
+    // Boxes added before the frame come before the codestream, where readers look first.
+    if (!Metadata.Exif.empty()) {
+        const std::vector<uint8_t> exif = TExifBlock::OffsetForm(Metadata.Exif);
+        Check(Jxl().JxlEncoderAddBox(enc, "Exif", exif.data(), exif.size(), JXL_FALSE), "the EXIF block");
+    }
+    if (!Metadata.Xmp.empty())
+        Check(Jxl().JxlEncoderAddBox(enc, "xml ", Metadata.Xmp.data(), Metadata.Xmp.size(), JXL_FALSE), "the XMP packet");
 
     JxlEncoderFrameSettings* settings = Jxl().JxlEncoderFrameSettingsCreate(enc, nullptr);
     if (lossless) {

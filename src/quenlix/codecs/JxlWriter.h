@@ -1,10 +1,12 @@
 #pragma once
 // A bitmap image encoded by libjxl as a JPEG XL file: 8-bit sRGB, with alpha
-// when the image has it; lossless, or lossy at a butteraugli distance.
+// when the image has it; lossless, or lossy at a butteraugli distance; with an
+// EXIF block and an XMP packet in boxes of their own when given.
 #include <cstdint>
 #include <vector>
 
 #include "quenlix/framework/graphics/BitmapImage.h"
+#include "quenlix/framework/graphics/PictureMetadata.h"
 
 namespace quenlix {
 
@@ -13,8 +15,11 @@ namespace quenlix {
 // Quality 85 is distance 1.45.
 float JxlDistanceForQuality(int32_t Quality);
 
-// Distance 0 stores every pixel exactly. Raises EInvalidGraphicOperation
+// Distance 0 stores every pixel exactly. Metadata's EXIF block (TIFF form)
+// goes to an "Exif" box and its XMP packet to an "xml " box, before the
+// codestream, and the codestream's orientation field takes the EXIF block's
+// orientation, which JPEG XL readers go by. Raises EInvalidGraphicOperation
 // when the encoder fails.
-std::vector<uint8_t> EncodeJxl(const TBitmapImage& Image, float Distance);
+std::vector<uint8_t> EncodeJxl(const TBitmapImage& Image, float Distance, const TPictureMetadata& Metadata = {});
 
 }  // namespace quenlix

@@ -4,7 +4,7 @@
 
 #include "quenlix/animation/AnimatedGraphic.h"
 #include "quenlix/control/AnimationPlayer.h"
-#include "quenlix/control/Dib.h"
+#include "quenlix/control/BitmapPass.h"
 #include "quenlix/control/PixelBufferCache.h"
 #include "quenlix/control/PictureLayout.h"
 #include "quenlix/control/SmoothedDrawing.h"
@@ -12,8 +12,6 @@
 #include "quenlix/framework/classes/ScopeExit.h"
 #include "quenlix/framework/gdi/Gdi.h"
 #include "quenlix/framework/graphics/Bitmap.h"
-#include "quenlix/framework/gdi/DibStride.h"
-#include "quenlix/pixelops/StripPass.h"
 
 namespace quenlix {
 
@@ -246,67 +244,44 @@ void TQuenlix::Paint() {
 
 // ---------------------------------------------------------------- pixel access buffer
 
-namespace {
-bool IsIndexed(const TBitmapImage* Image) { return Image != nullptr && Image->BitsPerPixel() <= 8; }
-}  // namespace
-
 void TQuenlix::LockBits() {
     FreezeFrame();
     LockPixels();
 }
 
 void TQuenlix::LockPixels() {
-    TBitmap* bitmap = FPicture->Bitmap();
-    FBitsWidth = bitmap->Width();
-    FBitsHeight = bitmap->Height();
-    // Read through the image as it is, shared or not: reading leaves the picture
-    // alone, so it needs no copy of its own.
-    const HBITMAP handle = const_cast<TBitmapImage*>(bitmap->Image());
-    // Indexed bitmaps are read as 24 bits, so every user of the buffer sees three
-    // bytes per pixel; FlushBits gives the picture those 24 bits back losslessly.
-    const bool indexed = IsIndexed(handle);
-    int32_t infoSize = 0;
-    int32_t bitsSize = 0;
-    QueryDIBSizes(handle, infoSize, bitsSize);
-    if (handle == nullptr) bitsSize = 0;
-    if (indexed) {
-        infoSize = sizeof(BITMAPINFOHEADER);
-        bitsSize = BytesPerRow(24 * FBitsWidth) * FBitsHeight;
-    }
-
+    const TBitmap& bitmap = *FPicture->Bitmap();
+    const TPixelBufferSizes sizes = TBitmapPass::BufferSizes(bitmap);
     // Uninitialised on purpose: the bitmap is read into it right away.
-    auto info = NewPixels(infoSize);
+    auto info = NewPixels(sizes.InfoSize);
     size_t capacity = 0;
-    auto bits = TPixelBufferCache::Take(static_cast<size_t>(bitsSize), capacity);
-    if (indexed) Read24BitDIB(handle, info.get(), bits.get());
-    else if (handle != nullptr) ReadDIB(handle, bitmap->Palette(), info.get(), bits.get());
-    else FillDIBHeader(nullptr, *reinterpret_cast<BITMAPINFOHEADER*>(info.get()));
+    auto bits = TPixelBufferCache::Take(static_cast<size_t>(sizes.BitsSize), capacity);
+    TBitmapPass::ReadBuffer(bitmap, info.get(), bits.get());
 
+    // The fields change only once the buffer is had.
+    DescribeBuffer(bitmap);
     FInfoStore = std::move(info);
     FBitsStore = std::move(bits);
     FBitsCapacity = capacity;
-    FInfoSize = infoSize;
-    FBitsSize = bitsSize;
     FBitmapInfo = reinterpret_cast<BITMAPINFOHEADER*>(FInfoStore.get());
-    FBits = handle != nullptr ? FBitsStore.get() : nullptr;
-    FRowBytes = static_cast<int32_t>(DibStride(FBitsWidth, 24));
+    FBits = bitmap.Image() != nullptr ? FBitsStore.get() : nullptr;
+}
+
+void TQuenlix::DescribeBuffer(const TBitmap& Bitmap) {
+    const TPixelBufferSizes sizes = TBitmapPass::BufferSizes(Bitmap);
+    FBitsWidth = sizes.Width;
+    FBitsHeight = sizes.Height;
+    FRowBytes = sizes.RowBytes;
+    FInfoSize = sizes.InfoSize;
+    FBitsSize = sizes.BitsSize;
 }
 
 void TQuenlix::FlushBits(HBITMAP Bitmap) {
     if (Bitmap == nullptr || FBits == nullptr) return;
     TBitmap* picture = FPicture->Bitmap();
-    const HDC dc = GetCanvas()->Handle();
-    const auto* info = reinterpret_cast<const BITMAPINFO*>(FBitmapInfo);
-    if (IsIndexed(Bitmap) && Bitmap == picture->Image() && FBitmapInfo->biBitCount == 24 &&
-        Bitmap->Width() == FBitsWidth && Bitmap->Height() == FBitsHeight) {
-        // The picture's own indexed image: its table holds few of the new colours,
-        // so the picture takes the buffer whole, as 24 bits, without a change event.
-        auto image = std::make_shared<TBitmapImage>(FBitsWidth, FBitsHeight, pf24bit);
-        SetDIBits(dc, image.get(), 0, static_cast<UINT>(FBitsHeight), FBits, info, DIB_RGB_COLORS);
-        picture->AdoptPixels(std::move(image));
-        return;
-    }
-    SetDIBits(dc, Bitmap, 0, static_cast<UINT>(FBitsHeight), FBits, info, DIB_RGB_COLORS);
+    // Writing pixels stops an animation on the frame shown, as every pixel access does.
+    FreezeFrame();
+    TBitmapPass::WriteBuffer(*picture, Bitmap, FBitmapInfo, FBits, FBitsWidth, FBitsHeight);
 }
 
 void TQuenlix::UnlockBits(HBITMAP Bitmap) {
@@ -322,33 +297,19 @@ void TQuenlix::ReleaseBits() {
     FBitmapInfo = nullptr;
 }
 
-TBitmapImage* TQuenlix::StripImage(TPixelAccess Access) {
+TBitmap& TQuenlix::PassBitmap(TPixelAccess Access) {
     // Reading (a histogram) leaves an animation playing.
     if (Access == TPixelAccess::Write) FreezeFrame();
-    TBitmap* bitmap = FPicture->Bitmap();
-    if (!TStripPass::Supports(bitmap->Image())) return nullptr;
-    TBitmapImage* image = Access == TPixelAccess::Write ? bitmap->MutableImage() : const_cast<TBitmapImage*>(bitmap->Image());
+    TBitmap& bitmap = *FPicture->Bitmap();
     ReleaseBits();
-    FBitsWidth = image->Width();
-    FBitsHeight = image->Height();
-    FRowBytes = TStripPass::RowBytesFor(FBitsWidth);
-    FInfoSize = sizeof(BITMAPINFOHEADER);
-    FBitsSize = FRowBytes * FBitsHeight;
-    return image;
+    DescribeBuffer(bitmap);
+    return bitmap;
 }
 
 void TQuenlix::RunRowPass(TPixelAccess Access, const std::function<void(const TPixelView&)>& Pass) {
-    const bool writeBack = Access == TPixelAccess::Write;
-    if (TBitmapImage* image = StripImage(Access)) {
-        if (writeBack) TStripPass::Apply(*image, Pass);
-        else TStripPass::Read(*image, Pass);
-        return;
-    }
-    if (writeBack) FreezeFrame();
-    LockPixels();
-    const TScopeExit release([this] { ReleaseBits(); });
-    Pass(Pixels());
-    if (writeBack) UnlockBits(FPicture->Bitmap()->Handle());
+    TBitmap& bitmap = PassBitmap(Access);
+    if (Access == TPixelAccess::Write) TBitmapPass::Write(bitmap, Pass);
+    else TBitmapPass::Read(bitmap, Pass);
 }
 
 TPixelView TQuenlix::Pixels() const { return {FBits, FBitsWidth, FBitsHeight, FRowBytes}; }

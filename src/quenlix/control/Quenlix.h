@@ -244,10 +244,12 @@ protected:
     void RunRowPass(TPixelAccess Access, const std::function<void(const TPixelView&)>& Pass);
 
 private:
-    /// The picture's bitmap image when it can be worked on in strips (its buffer
-    /// fields set and any held buffer released), else nullptr.
-    TBitmapImage* StripImage(TPixelAccess Access);
-    void Rotate(TRotation Turn);
+    /// Before an operation on the whole picture: to Write, a playing animation
+    /// stops on the frame shown; a held buffer is released and the buffer fields
+    /// describe the buffer as LockBits would make it. The picture's bitmap.
+    TBitmap& PassBitmap(TPixelAccess Access);
+    /// Sets the buffer fields to describe Bitmap's buffer.
+    void DescribeBuffer(const TBitmap& Bitmap);
     // LockBits without stopping an animation, for passes that only read.
     void LockPixels();
     // The picture holds a new graphic, or its graphic changed.

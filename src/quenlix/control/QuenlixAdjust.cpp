@@ -1,7 +1,7 @@
 // TQuenlix colour adjustments: brightness, saturation, contrast.
 #include "quenlix/pixelops/BrightnessPass.h"
 #include "quenlix/pixelops/ContrastPass.h"
-#include "quenlix/framework/graphics/Bitmap.h"
+#include "quenlix/control/BitmapOperations.h"
 #include "quenlix/control/Quenlix.h"
 #include "quenlix/pixelops/SaturationPass.h"
 
@@ -22,32 +22,23 @@ void TQuenlix::ApplyContrast(int32_t Value) {
     TContrastPass(Value).Apply(Pixels());
 }
 
-// Each public operation writes the pixels back only when its passes ran to the
-// end; when one throws, the picture stays as it was and the buffer is released.
+// The operations on the picture's bitmap (BitmapOperations.h). Each writes the
+// pixels back only when its passes ran to the end; when one throws, the picture
+// stays as it was and the buffer is released.
 void TQuenlix::Brightness(int32_t Value) {
     if (Value == 0) return;
-    const TBrightnessPass pass(Value);
-    RunRowPass(TPixelAccess::Write, [&pass](const TPixelView& View) { pass.Apply(View); });
+    quenlix::Brightness(PassBitmap(TPixelAccess::Write), Value);
     Repaint();
 }
 
 void TQuenlix::Saturation(int32_t Value) {
     if (Value == 0) return;
-    const TSaturationPass pass(Value);
-    RunRowPass(TPixelAccess::Write, [&pass](const TPixelView& View) { pass.Apply(View); });
+    quenlix::Saturation(PassBitmap(TPixelAccess::Write), Value);
     Repaint();
 }
 
 void TQuenlix::AdjustImage(int32_t SaturationValue, int32_t ContrastValue, int32_t BrightnessValue) {
-    // Each pass does nothing for the value 0, as its Apply function does.
-    const TSaturationPass saturation(SaturationValue);
-    const TContrastPass contrast(ContrastValue);
-    const TBrightnessPass brightness(BrightnessValue);
-    RunRowPass(TPixelAccess::Write, [&](const TPixelView& View) {
-        saturation.Apply(View);
-        contrast.Apply(View);
-        brightness.Apply(View);
-    });
+    quenlix::AdjustImage(PassBitmap(TPixelAccess::Write), SaturationValue, ContrastValue, BrightnessValue);
     Repaint();
 }
 

@@ -5,6 +5,8 @@
 #include <functional>
 #include <utility>
 
+#include "quenlix/metadata/ExifOrientation.h"
+
 namespace quenlix {
 
 namespace {
@@ -197,6 +199,29 @@ std::optional<TExifBlock> TExifBlock::ForSaving(const TPictureMetadata& Metadata
     if (!block) return block;
     if (Metadata.Upright) block->SetOrientation(1);
     else if (Orientation >= 1 && Orientation <= 8) block->SetOrientation(Orientation);
+    return block;
+}
+
+TPictureMetadata TExifBlock::Saved(const TPictureMetadata& Metadata) {
+    TPictureMetadata saved;
+    if (const std::optional<TExifBlock> block = ForSaving(Metadata)) saved.Exif = block->Tiff();
+    saved.Xmp = Metadata.Xmp;
+    saved.Upright = Metadata.Upright;
+    return saved;
+}
+
+std::vector<uint8_t> TExifBlock::FromOffsetForm(const uint8_t* Data, size_t Size) {
+    if (Size < 4) return {};
+    const uint32_t offset = uint32_t{Data[0]} << 24 | uint32_t{Data[1]} << 16 | uint32_t{Data[2]} << 8 | Data[3];
+    if (offset >= Size - 4) return {};
+    size_t start = 4 + size_t{offset};
+    if (TExifOrientation::IsExif(Data + start, Size - start)) start += TExifOrientation::SignatureSize;
+    return {Data + start, Data + Size};
+}
+
+std::vector<uint8_t> TExifBlock::OffsetForm(const std::vector<uint8_t>& Tiff) {
+    std::vector<uint8_t> block(4 + Tiff.size(), 0);
+    std::copy(Tiff.begin(), Tiff.end(), block.begin() + 4);
     return block;
 }
 

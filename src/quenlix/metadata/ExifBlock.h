@@ -54,6 +54,20 @@ public:
     /// that is 1 to 8 (the tag as the pixels are stored); nothing when the
     /// photo has no block or a damaged one.
     static std::optional<TExifBlock> ForSaving(const TPictureMetadata& Metadata, int Orientation = 0);
+    /// What a save writes of a loaded photo's metadata: the EXIF block of
+    /// ForSaving in TIFF form (empty when there is none) and the XMP packet.
+    static TPictureMetadata Saved(const TPictureMetadata& Metadata);
+    /// The most a reader keeps of a file's EXIF block or XMP packet; a larger
+    /// one is left out, as PNG's chunk limit does.
+    static constexpr size_t MaxKeptBytes = size_t{4} << 20;
+
+    /// The TIFF form of an EXIF block stored as HEIF's Exif item and JPEG
+    /// XL's Exif box hold it: after the offset of its TIFF header (4 bytes,
+    /// big-endian), where some writers put JPEG's "Exif" signature before the
+    /// header too. Empty when the offset is out of the block.
+    static std::vector<uint8_t> FromOffsetForm(const uint8_t* Data, size_t Size);
+    /// Tiff as those formats hold it: the offset 0, then the TIFF form.
+    static std::vector<uint8_t> OffsetForm(const std::vector<uint8_t>& Tiff);
 
     /// Whether the block is in big-endian byte order ("MM").
     bool BigEndian() const { return FBigEndian; }

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/Stream.h"
 #include "quenlix/framework/graphics/Picture.h"
 
 namespace quenlix {
@@ -32,6 +33,8 @@ void TPictureLoadQueue::Request(const QString& Path, std::optional<TPictureLayou
     else Start(std::move(request));
 }
 
+void TPictureLoadQueue::CheckReadable(const QString& Path) { const TFileStream file(Path.toStdString(), fmOpenRead); }
+
 void TPictureLoadQueue::Start(TRequest Request) {
     ++FStarted;
     auto result = std::make_shared<TResult>();
@@ -39,6 +42,7 @@ void TPictureLoadQueue::Start(TRequest Request) {
     FResult = result;
     FThread = QThread::create([result] {
         try {
+            CheckReadable(result->Request.Path);
             auto picture = std::make_shared<TPicture>();
             picture->LoadFromFile(result->Request.Path.toStdString());
             result->Loaded.Picture = std::move(picture);

@@ -48,6 +48,11 @@ public:
     /// How many decodes this queue has started.
     int DecodesStarted() const { return FStarted; }
 
+    /// Raises the framework's EFOpenError when Path cannot be opened for
+    /// reading: the words every load path gives that failure, whatever the
+    /// file's name says it holds.
+    static void CheckReadable(const QString& Path);
+
 private:
     struct TResult;
     struct TRequest {

@@ -1,7 +1,6 @@
 #include "quenlix/widgets/QuenlixWidget.h"
 
 #include <QEvent>
-#include <QFile>
 #include <QPainter>
 #include <QtDebug>
 #include <algorithm>
@@ -152,18 +151,15 @@ void QuenlixWidget::setImage(const QImage& Image) {
 }
 
 bool QuenlixWidget::loadFile(const QString& Path) {
-    // The control would put up a message box for a file it cannot open.
-    QFile file(Path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        emit loadFailed(QStringLiteral("Can't open %1").arg(Path));
-        return false;
-    }
-    file.close();
     const int before = FPictureEvents;
     try {
+        // A file that cannot be opened is worded as loadFileAsync words it (the
+        // framework's EFOpenError), and the control puts up no message box for it.
+        TPictureLoadQueue::CheckReadable(Path);
         if (!FControl->LoadFromFile(Path.toStdString())) {
-            emit loadFailed(QStringLiteral("Can't open %1").arg(Path));
-            return false;
+            // It could be opened a moment ago: the same words if it can no longer be.
+            TPictureLoadQueue::CheckReadable(Path);
+            throw EFOpenError("Cannot open file \"" + Path.toStdString() + "\"");
         }
     } catch (const std::exception& e) {
         emit loadFailed(QString::fromUtf8(e.what()));

@@ -435,6 +435,8 @@ std::string JpegOfSamples(int32_t Width, int32_t Height) {
 TFixture MakeJxl(const TJxlFixtureKind& Kind) {
     JxlEncoderPtr encoder = JxlEncoderMake(nullptr);
     JxlEncoder* enc = encoder.get();
+    const bool boxes = !Kind.ExifBox.empty() || !Kind.XmpBox.empty();
+    if (boxes) CheckJxl(JxlEncoderUseBoxes(enc) == JXL_ENC_SUCCESS, "boxes");
     JxlBasicInfo info;
     JxlEncoderInitBasicInfo(&info);
     // A recompressed JPEG takes its size and colour from the JPEG.
@@ -472,6 +474,13 @@ TFixture MakeJxl(const TJxlFixtureKind& Kind) {
         const JxlPixelFormat format{uint32_t(channels), deep ? JXL_TYPE_UINT16 : JXL_TYPE_UINT8, JXL_LITTLE_ENDIAN, 0};
         CheckJxl(JxlEncoderAddImageFrame(settings, &format, samples.data(), samples.size()) == JXL_ENC_SUCCESS, "frame");
     }
+    const JXL_BOOL compress = Kind.CompressBoxes ? JXL_TRUE : JXL_FALSE;
+    if (!Kind.ExifBox.empty())
+        CheckJxl(JxlEncoderAddBox(enc, "Exif", Kind.ExifBox.data(), Kind.ExifBox.size(), compress) == JXL_ENC_SUCCESS,
+                 "Exif box");
+    if (!Kind.XmpBox.empty())
+        CheckJxl(JxlEncoderAddBox(enc, "xml ", Kind.XmpBox.data(), Kind.XmpBox.size(), compress) == JXL_ENC_SUCCESS,
+                 "xml box");
     JxlEncoderCloseInput(enc);
     std::string bytes(4096, '\0');
     size_t used = 0;

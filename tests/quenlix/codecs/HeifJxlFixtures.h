@@ -59,6 +59,11 @@ struct TJxlFixtureKind {
     // Instead of the pixels: a baseline JPEG of the same picture, recompressed.
     bool FromJpeg = false;
     int32_t Width = 64, Height = 48;
+    // Metadata boxes after the codestream, as given (the Exif box's offset
+    // included); Brotli-compressed ("brob") when CompressBoxes.
+    std::vector<uint8_t> ExifBox = {};
+    std::vector<uint8_t> XmpBox = {};
+    bool CompressBoxes = false;
 };
 
 TFixture MakeJxl(const TJxlFixtureKind& Kind);

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -31,6 +32,8 @@
 #include "quenlix/codecs/JxlWriter.h"
 #include "quenlix/codecs/PNGBitmap.h"
 #include "quenlix/color/HdrToneMap.h"
+#include "quenlix/framework/classes/Stream.h"
+#include "quenlix/metadata/ExifOrientation.h"
 #include "quenlix/metadata/PhotoSettings.h"
 
 using namespace quenlix;
@@ -180,6 +183,51 @@ private:
 // HEIF files are read through the stream where they are (not copied first):
 // from the stream's position, not its start; a stream error comes out as the
 // stream raised it, not as libheif's, with the old picture kept.
+// Metadata boxes that libjxl's own encoder put after the codestream, plain
+// or Brotli-compressed: the load keeps the EXIF block (after the box's offset
+// to its TIFF header) and the XMP packet, as they were.
+TEST(JxlBitmap, KeepsTheExifAndXmpBoxesWhereverTheyAre) {
+    const std::vector<uint8_t> tiff = {'M', 'M', 0, 42, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0};
+    const std::string xmp = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>";
+    std::vector<uint8_t> exifBox = {0, 0, 0, 4, 'p', 'a', 'd', '!'};
+    exifBox.insert(exifBox.end(), tiff.begin(), tiff.end());
+    for (const bool compressed : {false, true}) {
+        TJxlFixtureKind kind;
+        kind.Lossless = true;
+        kind.ExifBox = exifBox;
+        kind.XmpBox.assign(xmp.begin(), xmp.end());
+        kind.CompressBoxes = compressed;
+        const TFixture fixture = MakeJxl(kind);
+        // The file is as the case says: the metadata after the codestream, compressed or not.
+        const size_t codestream = std::min(fixture.Bytes.find("jxlc"), fixture.Bytes.find("jxlp"));
+        const size_t metadata = fixture.Bytes.find(compressed ? "brob" : "Exif");
+        ASSERT_NE(metadata, std::string::npos) << compressed;
+        EXPECT_LT(codestream, metadata) << compressed;
+        TMemoryStream stream;
+        stream.WriteBuffer(fixture.Bytes.data(), static_cast<int64_t>(fixture.Bytes.size()));
+        stream.SetPosition(0);
+        TJXLBitmap bitmap;
+        bitmap.LoadFromStream(stream);
+        EXPECT_EQ(bitmap.Metadata().Exif, tiff) << compressed;
+        EXPECT_EQ(std::string(bitmap.Metadata().Xmp.begin(), bitmap.Metadata().Xmp.end()), xmp) << compressed;
+        EXPECT_EQ(bitmap.Width(), kind.Width) << compressed;
+    }
+}
+
+// libheif's own EXIF item: kept, and marked upright, since the container's
+// turn and mirror (not the EXIF orientation) show the picture.
+TEST(HeifBitmap, KeepsTheExifItemMarkedUpright) {
+    const TFixture fixture = MakeHeif({.Orientation = 5, .ExifOrientation = 3});
+    TMemoryStream stream;
+    stream.WriteBuffer(fixture.Bytes.data(), static_cast<int64_t>(fixture.Bytes.size()));
+    stream.SetPosition(0);
+    THEIFBitmap bitmap;
+    bitmap.LoadFromStream(stream);
+    const std::vector<uint8_t>& exif = bitmap.Metadata().Exif;
+    EXPECT_EQ(TExifOrientation::ReadTiff(exif.data(), exif.size()), 3);
+    EXPECT_TRUE(bitmap.Metadata().Upright);
+}
+
 TEST(HeifBitmap, ReadsTheFileFromTheStreamPosition) {
     const TFixture fixture = MakeHeif({.Alpha = true});
     const std::string prefix = "other data before the picture";

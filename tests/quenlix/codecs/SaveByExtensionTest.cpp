@@ -1,7 +1,8 @@
 // TPicture::SaveToFile: the extension chooses the format among those the
-// picture class writes, the options reach the writer, and a loaded phone
-// photo's EXIF block and XMP packet go to JPEG, PNG, WebP and TIFF outputs
-// without the thumbnail, the orientation 1 once the pixels are upright.
+// picture class writes, the options reach the writer (and what they cannot be
+// honoured with is refused), and a loaded phone photo's EXIF block and XMP
+// packet go to JPEG, PNG, WebP, TIFF, HEIC, AVIF and JPEG XL outputs without
+// the thumbnail, the orientation 1 once the pixels are upright.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -133,6 +134,10 @@ std::string FormatOf(const std::string& Path) {
     if (starts("RIFF")) return "webp";
     if (starts(std::string_view("II*\0", 4)) || starts(std::string_view("MM\0*", 4))) return "tif";
     if (starts("BM")) return "bmp";
+    if (starts(std::string_view("\0\0\0\x0CJXL ", 8)) || starts("\xFF\x0A")) return "jxl";
+    // HEIF: the ftyp box's major brand.
+    if (bytes.size() >= 12 && std::string(bytes.begin() + 4, bytes.begin() + 8) == "ftyp")
+        return std::string(bytes.begin() + 8, bytes.begin() + 12);
     return "?";
 }
 
@@ -161,7 +166,8 @@ TEST_P(SaveByExtension, WritesTheNamedFormatThatLoadsBack) {
 INSTANTIATE_TEST_SUITE_P(Formats, SaveByExtension,
                          testing::Values(TWritten{"jpg", "jpg"}, TWritten{"JPEG", "jpg"}, TWritten{"png", "png"},
                                          TWritten{"webp", "webp"}, TWritten{"tif", "tif"}, TWritten{"TIFF", "tif"},
-                                         TWritten{"bmp", "bmp"}),
+                                         TWritten{"bmp", "bmp"}, TWritten{"heic", "heic"}, TWritten{"avif", "avif"},
+                                         TWritten{"jxl", "jxl"}),
                          [](const testing::TestParamInfo<TWritten>& Info) { return std::string(Info.param.Extension); });
 
 TEST(SaveByExtensionRules, ReadOnlyExtensionsRaiseNamingThemAndWriteNothing) {
@@ -199,6 +205,68 @@ TEST(SaveByExtensionRules, NoOrUnknownExtensionKeepsTheGraphicsOwnFormat) {
     bitmap.SaveToFile(dir.Path("plain"));
     bitmap.Graphic()->SaveToFile(dir.Path("plain.ref"));
     EXPECT_EQ(ReadFile(dir.Path("plain")), ReadFile(dir.Path("plain.ref")));
+}
+
+TEST(SaveByExtensionRules, WithoutOptionsAnEmptyPictureWritesNothingAndRaisesNothing) {
+    TTempDir dir;
+    TPicture picture;
+    picture.SaveToFile(dir.Path("none.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("none.png")));
+}
+
+// With options, a save that cannot be what was asked for is refused before
+// anything is written; the exception says why.
+TEST(SaveByExtensionRules, WithOptionsWhatCannotBeHonouredIsRefused) {
+    TTempDir dir;
+    TPicture photo;
+    photo.Bitmap()->SetSize(6, 4);
+    TPicture noGraphic;
+    TPicture emptyBitmap;
+    emptyBitmap.Bitmap();
+    struct TRefusal {
+        const char* Name;
+        TPicture* Picture;
+        const char* File;
+        int32_t Quality;
+        std::vector<std::string> Said;  // in the message
+        bool Range;                     // ERangeError rather than EInvalidGraphic
+    };
+    const TRefusal refusals[] = {
+        {"unknown extension", &photo, "out.pgn", 85, {".pgn", "jpg", "png", "heic", "avif", "jxl"}, false},
+        {"no extension", &photo, "out", 85, {"no extension", "webp"}, false},
+        {"read-only extension", &photo, "out.gif", 85, {".gif"}, false},
+        {"quality 0", &photo, "out.jpg", 0, {"0", "1 to 100"}, true},
+        {"quality 101", &photo, "out.webp", 101, {"101"}, true},
+        {"quality 500", &photo, "out.heic", 500, {"500"}, true},
+        {"quality -5", &photo, "out.jxl", -5, {"-5"}, true},
+        {"no graphic", &noGraphic, "out.png", 85, {"empty", "out.png"}, false},
+        {"an empty bitmap", &emptyBitmap, "out.jpg", 85, {"empty"}, false},
+    };
+    for (const TRefusal& r : refusals) {
+        TSaveOptions options;
+        options.Quality = r.Quality;
+        const std::string path = dir.Path(r.File);
+        std::string message;
+        try {
+            r.Picture->SaveToFile(path, options);
+            ADD_FAILURE() << r.Name << ": saved";
+        } catch (const ERangeError& e) {
+            EXPECT_TRUE(r.Range) << r.Name << ": " << e.Message();
+            message = e.Message();
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_FALSE(r.Range) << r.Name << ": " << e.Message();
+            message = e.Message();
+        }
+        for (const std::string& said : r.Said) EXPECT_NE(message.find(said), std::string::npos) << r.Name << ": " << message;
+        EXPECT_FALSE(std::filesystem::exists(path)) << r.Name;
+    }
+    // The ends of the range are qualities.
+    for (const int32_t quality : {1, 100}) {
+        TSaveOptions options;
+        options.Quality = quality;
+        photo.SaveToFile(dir.Path("q" + std::to_string(quality) + ".jpg"), options);
+        EXPECT_TRUE(std::filesystem::exists(dir.Path("q" + std::to_string(quality) + ".jpg")));
+    }
 }
 
 TEST(SaveByExtensionRules, BmpByExtensionIs24BitAsTheDemoAndToolWrote) {
@@ -257,7 +325,8 @@ struct TMetadataCase {
 class SavedPhotoMetadata : public testing::TestWithParam<TMetadataCase> {};
 
 // The EXIF block the output carries: through the formats' own readers for
-// JPEG, PNG and WebP; a TIFF file's own directories are read as one.
+// JPEG, PNG, WebP, HEIC, AVIF and JPEG XL; a TIFF file's own directories are
+// read as one.
 std::optional<TExifBlock> ExifOf(const std::string& Path, const std::vector<uint8_t>& Bytes) {
     if (FormatOf(Path) == "tif") return TExifBlock::Parse(Bytes);
     TPicture loaded;
@@ -291,6 +360,18 @@ TEST_P(SavedPhotoMetadata, KeepsDateAndPlaceAndXmpDropsThumbnail) {
         ASSERT_NE(orientation, nullptr);
         EXPECT_EQ(orientation->Value[0], GetParam().Upright ? 1 : 6);
         EXPECT_EQ(exif->Text(TExifDirectory::Main, 0x010F), "Phone");
+        TPicture loaded;
+        loaded.LoadFromFile(path);
+        const std::vector<uint8_t>& xmp = loaded.Bitmap()->Metadata().Xmp;
+        EXPECT_EQ(std::string(xmp.begin(), xmp.end()), Xmp);
+    }
+    if (std::string(GetParam().Extension) == "jxl") {
+        // JPEG XL readers go by the codestream's orientation, which says what
+        // the EXIF block says: upright, the picture is 16 pixels wide.
+        const TSettingsGuard orient(true);
+        TPicture upright;
+        upright.LoadFromFile(path);
+        EXPECT_EQ(upright.Width(), 16);
     }
 }
 
@@ -298,10 +379,30 @@ INSTANTIATE_TEST_SUITE_P(Outputs, SavedPhotoMetadata,
                          testing::Values(TMetadataCase{"jpg", true}, TMetadataCase{"jpg", false},
                                          TMetadataCase{"png", true}, TMetadataCase{"png", false},
                                          TMetadataCase{"webp", true}, TMetadataCase{"webp", false},
-                                         TMetadataCase{"tif", true}),
+                                         TMetadataCase{"tif", true}, TMetadataCase{"heic", true},
+                                         TMetadataCase{"heic", false}, TMetadataCase{"avif", true},
+                                         TMetadataCase{"jxl", true}, TMetadataCase{"jxl", false}),
                          [](const testing::TestParamInfo<TMetadataCase>& Info) {
                              return std::string(Info.param.Extension) + (Info.param.Upright ? "Upright" : "AsStored");
                          });
+
+// A HEIF reader shows the pixels by the container's turn and mirror, never by
+// the EXIF orientation: a HEIC photo saved again says orientation 1.
+TEST(SavedPhotoMetadataHeif, AHeifPhotoSavedAgainIsUpright) {
+    TTempDir dir;
+    WriteFile(dir.Path("phone.jpg"), PhonePhoto());
+    TPicture picture;
+    picture.LoadFromFile(dir.Path("phone.jpg"));
+    picture.SaveToFile(dir.Path("phone.heic"));  // EXIF orientation 6, pixels as stored
+    TPicture heif;
+    heif.LoadFromFile(dir.Path("phone.heic"));
+    EXPECT_EQ(heif.Width(), 24);
+    heif.SaveToFile(dir.Path("again.jpg"));
+    const std::optional<TExifBlock> exif = ExifOf(dir.Path("again.jpg"), ReadFile(dir.Path("again.jpg")));
+    ASSERT_TRUE(exif.has_value());
+    EXPECT_EQ(exif->Text(TExifDirectory::Exif, DateTimeOriginal), Taken);
+    EXPECT_EQ(exif->Find(TExifDirectory::Main, TExifBlock::OrientationTag)->Value[0], 1);
+}
 
 TEST(SavedPhotoMetadataTiff, LibtiffReadsTheDateFromTheExifDirectory) {
     TTempDir dir;
@@ -335,7 +436,7 @@ TEST(SavedPhotoMetadataOptions, StrippedOutputsCarryNoExifOrXmp) {
     picture.LoadFromFile(dir.Path("phone.jpg"));
     TSaveOptions strip;
     strip.KeepMetadata = false;
-    for (const char* extension : {"jpg", "png", "webp", "tif", "bmp"}) {
+    for (const char* extension : {"jpg", "png", "webp", "tif", "bmp", "heic", "avif", "jxl"}) {
         const std::string path = dir.Path(std::string("out.") + extension);
         picture.SaveToFile(path, strip);
         const std::vector<uint8_t> bytes = ReadFile(path);
@@ -388,6 +489,33 @@ TEST(ExifBlock, WrittenInEitherByteOrderReadsBackTheSameValues) {
         EXPECT_EQ(back->Text(TExifDirectory::Exif, DateTimeOriginal), Taken) << big;
         EXPECT_EQ(back->Rational(TExifDirectory::Gps, GpsLatitude, 2), 29.4) << big;
         EXPECT_EQ(back->Rational(TExifDirectory::Gps, GpsLongitude, 0), 2.0) << big;
+    }
+}
+
+// HEIF's Exif item and JPEG XL's Exif box: the TIFF header's offset first.
+TEST(ExifBlock, TheOffsetFormReadsBackAsWrittenAndAsOthersWriteIt) {
+    const std::vector<uint8_t> tiff = TPhoneExif().Bytes();
+    const std::vector<uint8_t> written = TExifBlock::OffsetForm(tiff);
+    EXPECT_EQ(TExifBlock::FromOffsetForm(written.data(), written.size()), tiff);
+    const auto withPrefix = [&](std::vector<uint8_t> Prefix) {
+        Prefix.insert(Prefix.end(), tiff.begin(), tiff.end());
+        return Prefix;
+    };
+    struct TForm {
+        const char* Name;
+        std::vector<uint8_t> Bytes;
+        bool Read;
+    };
+    const TForm forms[] = {
+        {"offset 6 past the signature", withPrefix({0, 0, 0, 6, 'E', 'x', 'i', 'f', 0, 0}), true},
+        {"offset 0 then the signature", withPrefix({0, 0, 0, 0, 'E', 'x', 'i', 'f', 0, 0}), true},
+        {"offset 2 past two bytes", withPrefix({0, 0, 0, 2, 0xAB, 0xCD}), true},
+        {"offset beyond the block", withPrefix({0, 0, 0x10, 0}), false},
+        {"shorter than the offset", {0, 0}, false},
+    };
+    for (const TForm& form : forms) {
+        const std::vector<uint8_t> read = TExifBlock::FromOffsetForm(form.Bytes.data(), form.Bytes.size());
+        EXPECT_EQ(read, form.Read ? tiff : std::vector<uint8_t>{}) << form.Name;
     }
 }
 

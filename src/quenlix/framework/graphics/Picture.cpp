@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <string>
 
 #include "quenlix/framework/classes/AtomicFile.h"
 #include "quenlix/framework/graphics/Bitmap.h"
@@ -102,17 +103,44 @@ void TPicture::LoadFromFile(const std::string& FileName) {
     Changed();
 }
 
-void TPicture::SaveToFile(const std::string& FileName, const TSaveOptions& Options) {
-    if (!FGraphic) return;
+namespace {
+
+// Writes Graphic in the format the name's extension names, else in its own.
+void SaveByExtension(const TGraphic& Graphic, const std::string& FileName, const TSaveOptions& Options) {
     const std::string extension = ExtensionOf(FileName);
-    const TGraphicFactory* factory = FindFileFormat(extension);
-    if (factory != nullptr && !CanWriteFileFormat(extension))
+    const TGraphicFactory* factory = TPicture::FindFileFormat(extension);
+    if (factory != nullptr && !TPicture::CanWriteFileFormat(extension))
         throw EInvalidGraphic("Cannot save a picture as ." + extension + ": the format is read only");
-    const TGraphic& graphic = *FGraphic;
     WriteFileAtomically(FileName, [&](TStream& Stream) {
-        if (factory != nullptr) WriteGraphicAs(Stream, graphic, (*factory)(), Options);
-        else WriteGraphic(Stream, graphic, Options);
+        if (factory != nullptr) WriteGraphicAs(Stream, Graphic, (*factory)(), Options);
+        else WriteGraphic(Stream, Graphic, Options);
     });
+}
+
+// "avif, bmp, ...": the extensions a picture can be saved under.
+std::string SaveableExtensions() {
+    std::string list;
+    for (const TFileFormatInfo& format : TPicture::WritableFileFormats())
+        list += (list.empty() ? "" : ", ") + format.Extension;
+    return list;
+}
+
+}  // namespace
+
+void TPicture::SaveToFile(const std::string& FileName) {
+    if (FGraphic) SaveByExtension(*FGraphic, FileName, TSaveOptions{});
+}
+
+void TPicture::SaveToFile(const std::string& FileName, const TSaveOptions& Options) {
+    const std::string extension = ExtensionOf(FileName);
+    if (FindFileFormat(extension) == nullptr)
+        throw EInvalidGraphic("Cannot save a picture as " + FileName + ": " +
+                              (extension.empty() ? "the name has no extension" : "unknown extension ." + extension) +
+                              " (the known ones: " + SaveableExtensions() + ")");
+    if (Options.Quality < 1 || Options.Quality > 100)
+        throw ERangeError("Save quality " + std::to_string(Options.Quality) + " is out of range (1 to 100)");
+    if (!FGraphic || FGraphic->Empty()) throw EInvalidGraphic("Cannot save an empty picture as " + FileName);
+    SaveByExtension(*FGraphic, FileName, Options);
 }
 
 void TPicture::RegisterFileFormat(const std::string& Extension, const std::string& Description,

@@ -67,13 +67,21 @@ public:
     void LoadFromFile(const std::string& FileName);
     /// Writes the graphic in the format FileName's extension names (any case)
     /// when a class that writes it is registered, converting it through a new
-    /// object of that class; a name without an extension, or with one no format
-    /// knows, gets the graphic's own format. Options go to the writing class
-    /// (quality, lossless, the loaded photo's metadata). The file is written
+    /// object of that class, with the default TSaveOptions (quality 85, the
+    /// loaded photo's metadata kept); a name without an extension, or with one
+    /// no format knows, gets the graphic's own format. The file is written
     /// whole or not at all (WriteFileAtomically). Raises EInvalidGraphic for an
     /// extension registered for reading only (gif, ico, emf, wmf); a picture
     /// without a graphic writes nothing.
-    void SaveToFile(const std::string& FileName, const TSaveOptions& Options = {});
+    void SaveToFile(const std::string& FileName);
+    /// The same with Options for the writing class (quality, lossless, the
+    /// loaded photo's metadata), refusing before anything is written what it
+    /// cannot honour: a name without an extension or with one no format
+    /// knows (EInvalidGraphic naming it and the extensions that can be
+    /// saved), one registered for reading only (EInvalidGraphic), a Quality
+    /// outside 1 to 100 (ERangeError), and a picture without a graphic or
+    /// with an empty one (EInvalidGraphic).
+    void SaveToFile(const std::string& FileName, const TSaveOptions& Options);
 
     /// Registers a graphic class for an extension (without the dot, any case), with
     /// the signature its files begin with (none: it is chosen by extension only).
