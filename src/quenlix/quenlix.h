@@ -18,6 +18,7 @@
 #include "quenlix/framework/graphics/Picture.h"
 #include "quenlix/Version.h"
 #include "quenlix/control/Quenlix.h"
+#include "quenlix/control/Resize.h"
 #include "quenlix/jpeg/EJPEGError.h"
 #include "quenlix/jpeg/JPEGBitmap.h"
 #include "quenlix/metadata/PhotoSettings.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "quenlix/control/LoadTarget.h"
 #include "quenlix/framework/classes/Exceptions.h"
 #include "quenlix/framework/controls/Screen.h"
 #include "quenlix/jpeg/DibStrip.h"
@@ -35,7 +36,17 @@ void TJPEGBitmap::LoadFromStream(TStream& Stream) {
     TJpegReader reader(Stream);
     fixes.BeforeHeader(reader);
     reader.ReadHeader();
-    reader.SetScale(1, true);
+    // A sized load decodes reduced by DCT scaling, to no less than the size it ends at.
+    int reduction = 1;
+    TLoadTarget* target = CurrentLoadTarget();
+    if (target != nullptr) {
+        const int orientation = reader.Metadata().Orientation;
+        const bool transposed = TPhotoFixes::FromSettings().Orients() && orientation >= 5 && orientation <= 8;
+        reduction = target->ReductionFor(reader.ImageWidth(), reader.ImageHeight(), transposed);
+        target->FullWidth = static_cast<int32_t>(transposed ? reader.ImageHeight() : reader.ImageWidth());
+        target->FullHeight = static_cast<int32_t>(transposed ? reader.ImageWidth() : reader.ImageHeight());
+    }
+    reader.SetScale(reduction, true);
     // Rows of blue, green, red, 0: the device format's own, as SetDIBits writes them.
     reader.SetFourBytesPerPixel();
     reader.Start();
