@@ -17,9 +17,12 @@ struct TLoadTarget {
 
     // The largest reduction 1, 2, 4 or 8 whose decoded size (each side divided
     // and rounded up, as libjpeg's scaling gives) is not below the size the
-    // stored Width x Height picture fits into the box with. Transposed: the
-    // picture is turned a quarter after decoding, so the box is too.
-    int ReductionFor(int64_t Width, int64_t Height, bool Transposed) const;
+    // stored Width x Height picture fits into the box with. Orientation: the
+    // EXIF orientation the load turns the picture upright by (0: none); 5 to 8
+    // turn it a quarter after decoding, so the box is turned too.
+    int ReductionFor(int64_t Width, int64_t Height, int Orientation) const;
+    // The same, noting the picture's full size as it shows (FullWidth, FullHeight).
+    int Reduce(int64_t Width, int64_t Height, int Orientation);
 };
 
 // The target of the sized load running on this thread, or nullptr.

@@ -14,16 +14,29 @@ namespace {
 thread_local TLoadTarget* Current = nullptr;
 }  // namespace
 
-int TLoadTarget::ReductionFor(int64_t Width, int64_t Height, bool Transposed) const {
+namespace {
+bool TurnsAQuarter(int Orientation) { return Orientation >= 5 && Orientation <= 8; }
+}  // namespace
+
+int TLoadTarget::ReductionFor(int64_t Width, int64_t Height, int Orientation) const {
     if (Width < 1 || Height < 1 || BoxWidth < 1 || BoxHeight < 1) return 1;
+    const bool transposed = TurnsAQuarter(Orientation);
     constexpr int64_t most = std::numeric_limits<int32_t>::max();
     const TPoint fitted = FitInside(static_cast<int32_t>(std::min(Width, most)),
-                                    static_cast<int32_t>(std::min(Height, most)), Transposed ? BoxHeight : BoxWidth,
-                                    Transposed ? BoxWidth : BoxHeight);
+                                    static_cast<int32_t>(std::min(Height, most)), transposed ? BoxHeight : BoxWidth,
+                                    transposed ? BoxWidth : BoxHeight);
     for (int d = 8; d > 1; d /= 2) {
         if ((Width + d - 1) / d >= fitted.X && (Height + d - 1) / d >= fitted.Y) return d;
     }
     return 1;
+}
+
+int TLoadTarget::Reduce(int64_t Width, int64_t Height, int Orientation) {
+    constexpr int64_t most = std::numeric_limits<int32_t>::max();
+    const bool transposed = TurnsAQuarter(Orientation);
+    FullWidth = static_cast<int32_t>(std::min(transposed ? Height : Width, most));
+    FullHeight = static_cast<int32_t>(std::min(transposed ? Width : Height, most));
+    return ReductionFor(Width, Height, Orientation);
 }
 
 TLoadTarget* CurrentLoadTarget() { return Current; }

@@ -38,13 +38,9 @@ void TJPEGBitmap::LoadFromStream(TStream& Stream) {
     reader.ReadHeader();
     // A sized load decodes reduced by DCT scaling, to no less than the size it ends at.
     int reduction = 1;
-    TLoadTarget* target = CurrentLoadTarget();
-    if (target != nullptr) {
-        const int orientation = reader.Metadata().Orientation;
-        const bool transposed = TPhotoFixes::FromSettings().Orients() && orientation >= 5 && orientation <= 8;
-        reduction = target->ReductionFor(reader.ImageWidth(), reader.ImageHeight(), transposed);
-        target->FullWidth = static_cast<int32_t>(transposed ? reader.ImageHeight() : reader.ImageWidth());
-        target->FullHeight = static_cast<int32_t>(transposed ? reader.ImageWidth() : reader.ImageHeight());
+    if (TLoadTarget* target = CurrentLoadTarget()) {
+        const int orientation = TPhotoFixes::FromSettings().Orients() ? reader.Metadata().Orientation : 0;
+        reduction = target->Reduce(reader.ImageWidth(), reader.ImageHeight(), orientation);
     }
     reader.SetScale(reduction, true);
     // Rows of blue, green, red, 0: the device format's own, as SetDIBits writes them.
