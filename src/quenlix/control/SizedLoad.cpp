@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "quenlix/animation/AnimatedGraphic.h"
 #include "quenlix/control/LoadTarget.h"
 #include "quenlix/control/Resize.h"
 #include "quenlix/framework/graphics/Bitmap.h"
@@ -61,7 +62,10 @@ void TPicture::LoadFromFile(const std::string& FileName, const TLoadOptions& Opt
     const bool reduced = target.FullWidth > 0 && target.FullHeight > 0;
     const TPoint size = FitInside(reduced ? target.FullWidth : bitmap->Width(),
                                   reduced ? target.FullHeight : bitmap->Height(), Options.FitWidth, Options.FitHeight);
-    if (size.X != bitmap->Width() || size.Y != bitmap->Height()) Resize(*bitmap, size.X, size.Y);
+    if (size.X == bitmap->Width() && size.Y == bitmap->Height()) return;
+    // An animation's other frames stay at full size: the picture becomes the first frame alone.
+    DropFrames(bitmap);
+    Resize(*bitmap, size.X, size.Y);
 }
 
 }  // namespace quenlix

@@ -76,9 +76,10 @@ public:
     void LoadFromFile(const std::string& FileName);
     /// Loads as LoadFromFile(FileName), at the size Options ask for: a bitmap
     /// larger than the box comes out of the load at the fitted size, its
-    /// class and metadata kept (a JPEG stays a TJPEGBitmap). Graphics that are
-    /// not bitmaps (icons, metafiles) load at their own size. Defined by the
-    /// control library, which holds the resampling.
+    /// class and metadata kept (a JPEG stays a TJPEGBitmap); an animation
+    /// reduced so becomes its first frame alone. Graphics that are not bitmaps
+    /// (icons, metafiles) load at their own size. Defined by the control
+    /// library, which holds the resampling.
     void LoadFromFile(const std::string& FileName, const TLoadOptions& Options);
     /// Writes the graphic in the format FileName's extension names (any case)
     /// when a class that writes it is registered, converting it through a new
