@@ -54,17 +54,24 @@ double ParseScale(const std::string& Text) {
     return value;
 }
 
-// crop's rectangle: "X,Y,W,H".
+// crop's rectangle: "X,Y,W,H", or ImageMagick's geometry "WxH+X+Y".
 void ParseCropRect(const std::string& Text, TToolRequest& Request) {
-    int* const fields[] = {&Request.CropLeft, &Request.CropTop, &Request.CropWidth, &Request.CropHeight};
+    const bool geometry = Text.find(',') == std::string::npos;
+    int* const fields[] = {geometry ? &Request.CropWidth : &Request.CropLeft,
+                           geometry ? &Request.CropHeight : &Request.CropTop,
+                           geometry ? &Request.CropLeft : &Request.CropWidth,
+                           geometry ? &Request.CropTop : &Request.CropHeight};
     const char* const names[] = {"crop X", "crop Y", "crop width", "crop height"};
+    const char separators[] = {geometry ? 'x' : ',', geometry ? '+' : ',', geometry ? '+' : ','};
     size_t start = 0;
     for (int i = 0; i < 4; ++i) {
-        const size_t comma = i < 3 ? Text.find(',', start) : Text.size();
-        if (comma == std::string::npos || (i == 3 && Text.find(',', start) != std::string::npos))
-            throw TUsageError("crop takes X,Y,W,H, for example 10,20,640,480, not '" + Text + "'");
-        *fields[i] = ParseInt(names[i], Text.substr(start, comma - start), i < 2 ? 0 : 1, MaxSide);
-        start = comma + 1;
+        const size_t end = i < 3 ? Text.find(separators[i], start) : Text.size();
+        const bool extra = i == 3 && Text.find_first_of(",x+", start) != std::string::npos;
+        if (end == std::string::npos || extra)
+            throw TUsageError("crop takes X,Y,W,H (or WxH+X+Y), for example 10,20,640,480, not '" + Text + "'");
+        const int name = geometry ? (i + 2) % 4 : i;
+        *fields[i] = ParseInt(names[name], Text.substr(start, end - start), name < 2 ? 0 : 1, MaxSide);
+        start = end + 1;
     }
 }
 
@@ -99,7 +106,7 @@ std::string ToolUsage() {
            "  resize (--width W | --height H | --size WxH [--crop] | --scale P%) IN OUT\n"
            "                                          the aspect kept unless both sides are given;\n"
            "                                          --crop fills W x H and cuts around the centre\n"
-           "  crop X,Y,W,H IN OUT                     the W x H rectangle from X, Y\n"
+           "  crop X,Y,W,H IN OUT                     the W x H rectangle from X, Y (or WxH+X+Y)\n"
            "  bins brightness|saturation IN           the 256 histogram counts, level 0 first\n"
            "  frames IN                               an animation's frame count, size, loop count\n"
            "                                          (0: for ever) and each frame's delay in ms\n"
@@ -174,7 +181,7 @@ std::string CommandUsage(const std::string& Command) {
                "(or --width with --height) gives both; --crop fills W x H and cuts the\n"
                "overflow around the centre; --scale takes a percentage of both sides.\n";
     if (Command == "crop")
-        return "usage: quenlix crop X,Y,W,H IN OUT\n"
+        return "usage: quenlix crop X,Y,W,H IN OUT   (or ImageMagick's WxH+X+Y)\n"
                "Keeps the W x H rectangle whose top-left pixel is X, Y; a rectangle reaching\n"
                "outside the picture is a failure of that file.\n";
     if (Command == "bins")

@@ -265,6 +265,9 @@ TEST_F(SizeToolTest, CropWritesTheControlsCropAndImageMagicksRectangle) {
     auto control = Control("in.bmp");
     control->Crop({5, 6, 25, 16});
     EXPECT_EQ(ReadFile(Path("out.bmp")), AsBmp(*control->Picture()->Bitmap()));
+    // ImageMagick's geometry names the same rectangle.
+    ASSERT_EQ(Run("crop 20x10+5+6 " + Path("in.bmp") + " " + Path("geometry.bmp")).ExitCode, 0);
+    EXPECT_EQ(ReadFile(Path("geometry.bmp")), ReadFile(Path("out.bmp")));
 
     MakeJpeg("photo.jpg", 64, 48);
     ASSERT_EQ(Run("crop 7,3,33,21 " + Path("photo.jpg") + " " + Path("ours.png")).ExitCode, 0);
@@ -286,7 +289,8 @@ TEST_F(SizeToolTest, BadSizeOptionsAreUsageErrors) {
          {"thumbnail" + io, "thumbnail --size 0" + io, "thumbnail --size 10x" + io, "resize" + io,
           "resize --width 5 --scale 50%" + io, "resize --width 5 --crop" + io, "resize --scale 0%" + io,
           "resize --scale x" + io, "resize --size 20" + io, "crop 1,2,3" + io, "crop 1,2,3,0" + io,
-          "crop a,b,c,d" + io, "crop 1,2,3,4,5" + io, "convert --jobs 0" + io}) {
+          "crop a,b,c,d" + io, "crop 1,2,3,4,5" + io, "crop 20x10+5" + io, "crop 20x10+5+6+7" + io,
+          "crop 20x10+5,6" + io, "convert --jobs 0" + io}) {
         EXPECT_EQ(Run(args).ExitCode, 2) << args;
     }
 }
