@@ -78,8 +78,10 @@ void WriteAll(int Fd, const std::string& Text) {
 using TJob = std::function<bool(size_t, std::ostream&, std::ostream&)>;
 
 // A worker's life: files from the shared counter until none is left. Each
-// file's output and messages go out whole, in one write each.
-[[noreturn]] void Work(TSharedBlock& Block, const TJob& Job, const std::function<std::string(size_t)>& Name) {
+// file's output and messages go out whole, in one write each; under the
+// progress line they first clear it (the next update draws it again).
+[[noreturn]] void Work(TSharedBlock& Block, const TJob& Job, const std::function<std::string(size_t)>& Name,
+                       bool Progress) {
     const pid_t self = ::getpid();
     for (;;) {
         const size_t i = Block.Shared().Next.fetch_add(1);
@@ -96,7 +98,7 @@ using TJob = std::function<bool(size_t, std::ostream&, std::ostream&)>;
             err << "quenlix: " << Name(i) << ": failed\n";
         }
         WriteAll(STDOUT_FILENO, out.str());
-        WriteAll(STDERR_FILENO, err.str());
+        if (!err.str().empty()) WriteAll(STDERR_FILENO, (Progress ? "\r\x1b[K" : "") + err.str());
         Block.State(i).store(ok ? fsSucceeded : fsFailed);
         Block.Shared().Done.fetch_add(1);
     }
@@ -105,13 +107,13 @@ using TJob = std::function<bool(size_t, std::ostream&, std::ostream&)>;
 
 // Starts a worker; false when the system has no process to give.
 bool StartWorker(TSharedBlock& Block, const TJob& Job, const std::function<std::string(size_t)>& Name,
-                 std::vector<pid_t>& Workers) {
+                 bool Progress, std::vector<pid_t>& Workers) {
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);
     const pid_t pid = ::fork();
     if (pid < 0) return false;
-    if (pid == 0) Work(Block, Job, Name);
+    if (pid == 0) Work(Block, Job, Name, Progress);
     Workers.push_back(pid);
     return true;
 }
@@ -158,7 +160,7 @@ bool RunJobs(size_t Count, const TJobRunnerSettings& Settings, const TJob& Job,
     TSharedBlock block(Count);
     std::vector<pid_t> workers;
     for (size_t w = 0; w < jobs; ++w)
-        if (!StartWorker(block, Job, Name, workers)) break;
+        if (!StartWorker(block, Job, Name, shown != nullptr, workers)) break;
     if (workers.empty()) {
         const bool ok = RunHere(Count, Job, Out, Err, shown);
         progress.Finish();
@@ -192,7 +194,7 @@ bool RunJobs(size_t Count, const TJobRunnerSettings& Settings, const TJob& Job,
                 block.Shared().Done.fetch_add(1);
             }
         }
-        if (block.Shared().Next.load() < Count) StartWorker(block, Job, Name, workers);
+        if (block.Shared().Next.load() < Count) StartWorker(block, Job, Name, shown != nullptr, workers);
     }
     const size_t taken = std::min(block.Shared().Next.load(), Count);
     for (size_t i = 0; i < taken; ++i) {
