@@ -1,7 +1,6 @@
 #include "tools/JobRunner.h"
 
 #include <sched.h>
-#include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
