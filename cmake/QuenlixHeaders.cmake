@@ -19,6 +19,7 @@ set(QUENLIX_PUBLIC_HEADERS
   control/PixelBuffer.h
   control/Quenlix.h
   control/QuenlixClass.h
+  control/Resize.h
   control/SmoothStretchReference.h
   framework/backend/Backend.h
   framework/backend/DialogTypes.h

@@ -22,6 +22,7 @@
 #include "quenlix/Version.h"
 #include "quenlix/control/BitmapOperations.h"
 #include "quenlix/control/Quenlix.h"
+#include "quenlix/control/Resize.h"
 #include "quenlix/jpeg/EJPEGError.h"
 #include "quenlix/jpeg/JPEGBitmap.h"
 #include "quenlix/jpeg/JpegLimits.h"

@@ -15,7 +15,8 @@ namespace {
 const std::map<std::string, TToolCommand> kCommands = {
     {"convert", TToolCommand::Convert}, {"adjust", TToolCommand::Adjust}, {"effect", TToolCommand::Effect},
     {"fit", TToolCommand::Fit},         {"bins", TToolCommand::Bins},     {"histogram", TToolCommand::Histogram},
-    {"frames", TToolCommand::Frames},
+    {"frames", TToolCommand::Frames},   {"thumbnail", TToolCommand::Thumbnail}, {"resize", TToolCommand::Resize},
+    {"crop", TToolCommand::Crop},
 };
 
 const char* const kEffects[] = {"gray", "invert", "flip-horizontal", "flip-vertical", "rotate-right", "rotate-left"};
@@ -27,6 +28,51 @@ int ParseInt(const std::string& Option, const std::string& Text, int Low, int Hi
         throw TUsageError(Option + " takes a whole number from " + std::to_string(Low) + " to " +
                           std::to_string(High) + ", not '" + Text + "'");
     return value;
+}
+
+// The largest side the size options take (the framework's widest picture).
+constexpr int MaxSide = 1 << 20;
+
+// "WxH", or "W" alone when Square (H = W); Option names the option in messages.
+void ParseSize(const std::string& Option, const std::string& Text, bool Square, int& Width, int& Height) {
+    const auto x = Text.find('x');
+    if (x == std::string::npos && !Square)
+        throw TUsageError(Option + " takes WxH, for example 1920x1080, not '" + Text + "'");
+    Width = ParseInt(Option + " width", Text.substr(0, x), 1, MaxSide);
+    Height = x == std::string::npos ? Width : ParseInt(Option + " height", Text.substr(x + 1), 1, MaxSide);
+}
+
+// "P%" or "P": a scale in per cent above 0, decimals allowed.
+double ParseScale(const std::string& Text) {
+    std::string number = Text;
+    if (!number.empty() && number.back() == '%') number.pop_back();
+    double value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (number.empty() || error != std::errc() || end != number.data() + number.size() || !(value > 0) ||
+        value > 100000)
+        throw TUsageError("--scale takes a percentage above 0, for example 50%, not '" + Text + "'");
+    return value;
+}
+
+// crop's rectangle: "X,Y,W,H", or ImageMagick's geometry "WxH+X+Y".
+void ParseCropRect(const std::string& Text, TToolRequest& Request) {
+    const bool geometry = Text.find(',') == std::string::npos;
+    int* const fields[] = {geometry ? &Request.CropWidth : &Request.CropLeft,
+                           geometry ? &Request.CropHeight : &Request.CropTop,
+                           geometry ? &Request.CropLeft : &Request.CropWidth,
+                           geometry ? &Request.CropTop : &Request.CropHeight};
+    const char* const names[] = {"crop X", "crop Y", "crop width", "crop height"};
+    const char separators[] = {geometry ? 'x' : ',', geometry ? '+' : ',', geometry ? '+' : ','};
+    size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+        const size_t end = i < 3 ? Text.find(separators[i], start) : Text.size();
+        const bool extra = i == 3 && Text.find_first_of(",x+", start) != std::string::npos;
+        if (end == std::string::npos || extra)
+            throw TUsageError("crop takes X,Y,W,H (or WxH+X+Y), for example 10,20,640,480, not '" + Text + "'");
+        const int name = geometry ? (i + 2) % 4 : i;
+        *fields[i] = ParseInt(names[name], Text.substr(start, end - start), name < 2 ? 0 : 1, MaxSide);
+        start = end + 1;
+    }
 }
 
 bool IsEffect(const std::string& Name) {
@@ -54,6 +100,13 @@ std::string ToolUsage() {
            "  effect NAME... IN OUT                   gray, invert, flip-horizontal, flip-vertical,\n"
            "                                          rotate-right, rotate-left (quarter turns)\n"
            "  fit IN OUT                              fit into 220 x 165, never enlarged\n"
+           "  thumbnail --size W[xH] IN...            fit inside W x H (H = W when left out), never\n"
+           "                                          enlarged; EXIF and XMP left out unless\n"
+           "                                          --keep-metadata\n"
+           "  resize (--width W | --height H | --size WxH [--crop] | --scale P%) IN OUT\n"
+           "                                          the aspect kept unless both sides are given;\n"
+           "                                          --crop fills W x H and cuts around the centre\n"
+           "  crop X,Y,W,H IN OUT                     the W x H rectangle from X, Y (or WxH+X+Y)\n"
            "  bins brightness|saturation IN           the 256 histogram counts, level 0 first\n"
            "  frames IN                               an animation's frame count, size, loop count\n"
            "                                          (0: for ever) and each frame's delay in ms\n"
@@ -84,6 +137,10 @@ std::string ToolUsage() {
            "  and PNG otherwise (gif, ico, ...)\n"
            "  (DIR is made if missing; two inputs writing one file, or an output replacing\n"
            "  an input, are refused before anything is written)\n"
+           "  --jobs N            files worked on at once (default: one per core); the\n"
+           "                      outputs are the same whatever N, a file that fails is\n"
+           "                      reported and the others go on\n"
+           "  --quiet             no progress line (shown on a terminal for more than 4 files)\n"
            "\n"
            "exit codes: 0 done, 1 a file could not be read or written, 2 bad usage\n"
            "'quenlix COMMAND --help' shows one command; 'quenlix --version' the version.\n";
@@ -109,6 +166,24 @@ std::string CommandUsage(const std::string& Command) {
                "NAME: gray, invert, flip-horizontal, flip-vertical, rotate-right (a quarter\n"
                "turn clockwise), rotate-left (counter-clockwise); applied in the order given.\n";
     if (Command == "fit") return "usage: quenlix fit IN OUT\nFits the picture into 220 x 165, never enlarged.\n";
+    if (Command == "thumbnail")
+        return "usage: quenlix thumbnail --size W[xH] [--keep-metadata] [--jobs N] [--quiet]\n"
+               "                         IN... (OUT | --out-dir DIR [--format F])\n"
+               "Fits each picture inside W x H (a square when H is left out), never enlarged:\n"
+               "the longer side meets the box, the other is rounded to the nearest pixel.\n"
+               "Upright by the EXIF orientation and in sRGB (unless --keep-orientation or\n"
+               "--keep-colors); a JPEG is decoded reduced by DCT scaling, then area-averaged.\n"
+               "EXIF and XMP are left out unless --keep-metadata.\n";
+    if (Command == "resize")
+        return "usage: quenlix resize (--width W | --height H | --size WxH [--crop] | --scale P%) IN OUT\n"
+               "Resamples the picture: area-averaged where it gets smaller, interpolated\n"
+               "bilinearly where it gets larger. One side given keeps the aspect; --size\n"
+               "(or --width with --height) gives both; --crop fills W x H and cuts the\n"
+               "overflow around the centre; --scale takes a percentage of both sides.\n";
+    if (Command == "crop")
+        return "usage: quenlix crop X,Y,W,H IN OUT   (or ImageMagick's WxH+X+Y)\n"
+               "Keeps the W x H rectangle whose top-left pixel is X, Y; a rectangle reaching\n"
+               "outside the picture is a failure of that file.\n";
     if (Command == "bins")
         return "usage: quenlix bins brightness|saturation IN\n"
                "Prints the 256 counts of the histogram, one per line, level 0 first.\n";
@@ -132,6 +207,7 @@ TToolRequest ParseToolCommandLine(const std::vector<std::string>& Args) {
     request.Command = command->second;
 
     std::vector<std::string> positional;
+    bool keepMetadata = false;
     for (size_t i = 1; i < Args.size(); ++i) {
         const std::string& arg = Args[i];
         auto value = [&]() -> const std::string& {
@@ -165,6 +241,19 @@ TToolRequest ParseToolCommandLine(const std::vector<std::string>& Args) {
             request.ContrastValue = ParseInt(arg, value(), -100, 100);
         else if (request.Command == TToolCommand::Adjust && arg == "--brightness")
             request.BrightnessValue = ParseInt(arg, value(), -100, 100);
+        else if (arg == "--jobs" || arg == "-j") request.Jobs = ParseInt(arg, value(), 1, 1024);
+        else if (arg == "--quiet" || arg == "-q") request.Quiet = true;
+        else if (request.Command == TToolCommand::Thumbnail && (arg == "--size" || arg == "-s"))
+            ParseSize(arg, value(), true, request.ThumbnailWidth, request.ThumbnailHeight);
+        else if (request.Command == TToolCommand::Thumbnail && arg == "--keep-metadata") keepMetadata = true;
+        else if (request.Command == TToolCommand::Resize && arg == "--width")
+            request.ResizeWidth = ParseInt(arg, value(), 1, MaxSide);
+        else if (request.Command == TToolCommand::Resize && arg == "--height")
+            request.ResizeHeight = ParseInt(arg, value(), 1, MaxSide);
+        else if (request.Command == TToolCommand::Resize && arg == "--size")
+            ParseSize(arg, value(), false, request.ResizeWidth, request.ResizeHeight);
+        else if (request.Command == TToolCommand::Resize && arg == "--scale") request.ResizeScale = ParseScale(value());
+        else if (request.Command == TToolCommand::Resize && arg == "--crop") request.ResizeCrop = true;
         else if (request.Command == TToolCommand::Histogram && arg == "--plain") request.Cumulative = false;
         else if (request.Command == TToolCommand::Histogram && arg == "--size") {
             const std::string& size = value();
@@ -190,7 +279,24 @@ TToolRequest ParseToolCommandLine(const std::vector<std::string>& Args) {
         else if (mode == "saturation") request.Mode = 2;
         else throw TUsageError("unknown histogram '" + mode + "': brightness or saturation");
     }
+    if (request.Command == TToolCommand::Crop) {
+        if (first >= positional.size()) throw TUsageError("crop needs X,Y,W,H before IN");
+        ParseCropRect(positional[first++], request);
+    }
     positional.erase(positional.begin(), positional.begin() + static_cast<std::ptrdiff_t>(first));
+
+    if (request.Command == TToolCommand::Thumbnail) {
+        if (request.ThumbnailWidth == 0) throw TUsageError("thumbnail needs --size W[xH]");
+        // A thumbnail carries no EXIF or XMP unless asked to.
+        request.StripMetadata = !keepMetadata;
+    }
+    if (request.Command == TToolCommand::Resize) {
+        const bool sides = request.ResizeWidth > 0 || request.ResizeHeight > 0;
+        if (sides == (request.ResizeScale > 0))
+            throw TUsageError("resize takes --width W, --height H, --size WxH or --scale P%, not several");
+        if (request.ResizeCrop && (request.ResizeWidth == 0 || request.ResizeHeight == 0))
+            throw TUsageError("--crop needs both sides (--size WxH)");
+    }
 
     if (request.Frame >= 0 && request.FirstFrame) throw TUsageError("--frame and --first-frame exclude each other");
     if (request.Command == TToolCommand::Frames) {

@@ -11,7 +11,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-enum class TToolCommand { Help, Version, Convert, Adjust, Effect, Fit, Bins, Histogram, Frames };
+enum class TToolCommand { Help, Version, Convert, Adjust, Effect, Fit, Bins, Histogram, Frames, Thumbnail, Resize, Crop };
 
 struct TToolRequest {
     TToolCommand Command = TToolCommand::Help;
@@ -38,6 +38,26 @@ struct TToolRequest {
     bool Cumulative = true;
     int BoxWidth = 177;
     int BoxHeight = 61;
+
+    // thumbnail: the box the picture is fitted inside, never enlarged.
+    int ThumbnailWidth = 0;
+    int ThumbnailHeight = 0;
+    // resize: the sides given (0: not given), or a scale in per cent; with
+    // ResizeCrop both sides are filled and the overflow cut around the centre.
+    int ResizeWidth = 0;
+    int ResizeHeight = 0;
+    double ResizeScale = 0;
+    bool ResizeCrop = false;
+    // crop: left, top, width, height.
+    int CropLeft = 0;
+    int CropTop = 0;
+    int CropWidth = 0;
+    int CropHeight = 0;
+
+    // Several inputs: how many files are worked on at once (0: one per core),
+    // and whether the progress line is silenced.
+    int Jobs = 0;
+    bool Quiet = false;
 
     std::vector<std::string> Inputs;
     std::string Output;  // single input

@@ -25,13 +25,18 @@
 #include "quenlix/metadata/PhotoSettings.h"
 #include "tools/AnimationCommands.h"
 #include "tools/HugePageHeap.h"
+#include "tools/JobRunner.h"
 #include "tools/OutputFormat.h"
+#include "tools/SizeCommands.h"
 
 using namespace quenlix;
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// A batch of more files than this shows a progress line on a terminal.
+constexpr size_t ProgressAbove = 4;
 
 // A failure of one file: shown as "quenlix: MESSAGE", exit code 1.
 class TToolFailure : public std::runtime_error {
@@ -182,6 +187,8 @@ void ApplyOperation(const TToolRequest& Request, TQuenlix& Control, const std::s
             for (const std::string& name : Request.Effects) ApplyEffect(Control, name);
             break;
         case TToolCommand::Fit: Fit(Control, Input); break;
+        case TToolCommand::Resize: ResizePicture(Request, Control); break;
+        case TToolCommand::Crop: CropPicture(Request, Control); break;
         default: break;
     }
 }
@@ -234,6 +241,11 @@ void ProcessFile(const TToolRequest& Request, const std::string& Input, std::ost
         PrintFrames(Input, Out, Err);
         return;
     }
+    if (Request.Command == TToolCommand::Thumbnail) {
+        const std::unique_ptr<TBitmap> thumbnail = LoadThumbnail(Request, Input);
+        WritePicture(*thumbnail, OutputFor(Request, Input), Request, KeptMetadata(Request, Input));
+        return;
+    }
     if (ConvertJpegToBmpDirectly(Request, Input, OutputFor(Request, Input))) return;
     std::unique_ptr<TQuenlix> control = LoadPicture(Input, Request);
     const bool writesPicture = Request.Command != TToolCommand::Bins && Request.Command != TToolCommand::Histogram;
@@ -247,7 +259,9 @@ void ProcessFile(const TToolRequest& Request, const std::string& Input, std::ost
     switch (Request.Command) {
         case TToolCommand::Adjust:
         case TToolCommand::Effect:
-        case TToolCommand::Fit: ApplyOperation(Request, *control, Input); break;
+        case TToolCommand::Fit:
+        case TToolCommand::Resize:
+        case TToolCommand::Crop: ApplyOperation(Request, *control, Input); break;
         case TToolCommand::Bins: {
             control->LockBits();
             const THistogramCounter::TBins bins = THistogramCounter::Count(control->Pixels(), Request.Mode);
@@ -265,6 +279,7 @@ void ProcessFile(const TToolRequest& Request, const std::string& Input, std::ost
         }
         case TToolCommand::Convert:
         case TToolCommand::Frames:
+        case TToolCommand::Thumbnail:
         case TToolCommand::Help:
         case TToolCommand::Version: break;
     }
@@ -316,20 +331,25 @@ int RunToolRequest(const TToolRequest& Request, std::ostream& Out, std::ostream&
             return 1;
         }
     }
-    int status = 0;
     const size_t count = Request.Inputs.size();
-    for (size_t i = 0; i < count; ++i) {
-        const std::string& input = Request.Inputs[i];
-        if (ShowProgress && count > 1) Err << "[" << i + 1 << "/" << count << "] " << input << '\n';
+    TJobRunnerSettings jobs;
+    jobs.Jobs = Request.Jobs > 0 ? Request.Jobs : AvailableCores();
+    jobs.Progress = ShowProgress && !Request.Quiet && count > ProgressAbove;
+    // One file: reported by its name and the others go on when it fails.
+    const auto runFile = [&Request](size_t Index, std::ostream& FileOut, std::ostream& FileErr) {
+        const std::string& input = Request.Inputs[Index];
         try {
-            ProcessFile(Request, input, Out, Err);
+            ProcessFile(Request, input, FileOut, FileErr);
         } catch (const TToolFailure& e) {
-            Err << "quenlix: " << e.what() << '\n';
-            status = 1;
+            FileErr << "quenlix: " << e.what() << '\n';
+            return false;
         } catch (const Exception& e) {
-            Err << "quenlix: " << input << ": " << e.Message() << '\n';
-            status = 1;
+            FileErr << "quenlix: " << input << ": " << e.Message() << '\n';
+            return false;
         }
-    }
-    return status;
+        return true;
+    };
+    const bool done = RunJobs(count, jobs, runFile, [&Request](size_t Index) { return Request.Inputs[Index]; }, Out,
+                              Err);
+    return done ? 0 : 1;
 }

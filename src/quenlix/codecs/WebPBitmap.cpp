@@ -7,6 +7,7 @@
 #include <webp/decode.h>
 #include <webp/encode.h>
 
+#include "quenlix/control/LoadTarget.h"
 #include "quenlix/framework/classes/Exceptions.h"
 #include "quenlix/framework/controls/Screen.h"
 #include "quenlix/animation/WebPFrames.h"
@@ -36,6 +37,36 @@ struct TWebPEncoding {
     TWebPEncoding& operator=(const TWebPEncoding&) = delete;
 };
 
+// Decodes Data scaled by libwebp to Image's size, straight into Image. With
+// alpha, libwebp scales premultiplied colours, so that transparent pixels lend
+// none (as the smoothed drawing weighs them); they are made straight again here.
+bool DecodeScaled(const std::vector<uint8_t>& Data, bool Alpha, TBitmapImage& Image) {
+    WebPDecoderConfig config;
+    if (!WebPInitDecoderConfig(&config)) return false;
+    config.options.use_scaling = 1;
+    config.options.scaled_width = Image.Width();
+    config.options.scaled_height = Image.Height();
+    config.output.colorspace = Alpha ? MODE_bgrA : MODE_BGRA;
+    config.output.is_external_memory = 1;
+    config.output.u.RGBA.rgba = Image.Bits();
+    config.output.u.RGBA.stride = Image.Stride();
+    config.output.u.RGBA.size = Image.SizeInBytes();
+    const VP8StatusCode status = WebPDecode(Data.data(), Data.size(), &config);
+    WebPFreeDecBuffer(&config.output);
+    if (status != VP8_STATUS_OK) return false;
+    if (Alpha) {
+        for (int32_t y = 0; y < Image.Height(); ++y) {
+            uint8_t* p = Image.ScanLine(y);
+            for (int32_t x = 0; x < Image.Width(); ++x, p += 4) {
+                const unsigned a = p[3];
+                if (a == 255) continue;
+                for (int c = 0; c < 3; ++c) p[c] = a == 0 ? 0 : static_cast<uint8_t>(std::min(255u, (p[c] * 255u + a / 2) / a));
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 void TWebPBitmap::LoadFromStream(TStream& Stream) {
@@ -51,8 +82,20 @@ void TWebPBitmap::LoadFromStream(TStream& Stream) {
         return;
     }
     TBitmapImage::CheckSize(features.width, features.height);
-    auto image = std::make_shared<TBitmapImage>(features.width, features.height, pfDevice);
-    if (!WebPDecodeBGRAInto(data.data(), data.size(), image->Bits(), image->SizeInBytes(), image->Stride()))
+    const TPhotoMetadata metadata = ReadWebPMetadata(data.data(), data.size());
+    // A sized load lets libwebp scale while it decodes, to no less than the size it ends at.
+    int reduction = 1;
+    if (TLoadTarget* target = CurrentLoadTarget()) {
+        reduction = target->Reduce(features.width, features.height, fixes.Orients() ? metadata.Orientation : 0);
+        // A lossy picture with alpha is scaled in YUV, its colours not weighted by
+        // their alpha: transparent pixels would tint the edges. It is decoded whole.
+        if (features.has_alpha && features.format != 2) reduction = 1;
+    }
+    auto image = std::make_shared<TBitmapImage>((features.width + reduction - 1) / reduction,
+                                                (features.height + reduction - 1) / reduction, pfDevice);
+    if (!(reduction == 1 ? WebPDecodeBGRAInto(data.data(), data.size(), image->Bits(), image->SizeInBytes(),
+                                              image->Stride()) != nullptr
+                         : DecodeScaled(data, features.has_alpha, *image)))
         throw EInvalidGraphic("Invalid WebP file: its picture cannot be decoded");
     if (features.has_alpha) {
         image->SetAlphaFormat(afDefined);
@@ -63,7 +106,6 @@ void TWebPBitmap::LoadFromStream(TStream& Stream) {
             for (int32_t x = 0; x < image->Width(); ++x, p += 4) *p = 0;
         }
     }
-    const TPhotoMetadata metadata = ReadWebPMetadata(data.data(), data.size());
     TBitmap decoded;
     decoded.SetImage(fixes.Apply(std::move(image), metadata, TColorInput::Rgb));
     decoded.SetMetadata(fixes.Kept(metadata));

@@ -203,6 +203,17 @@ public:
     /// A quarter turn counter-clockwise; the layout follows (PictureChanged runs).
     void RotateCounterClockwise();
 
+    // Size.
+    /// Resamples the picture to Width x Height as the smoothed drawing does
+    /// (area averaging smaller, bilinear larger, straight alpha weighted; see
+    /// Resize.h); the picture becomes a 32-bit bitmap and the layout follows.
+    /// ERangeError for a side below 1.
+    void Resize(int32_t Width, int32_t Height);
+    /// Keeps only the part Rect of the picture (right and bottom excluded); the
+    /// layout follows. ERangeError, the picture unchanged, for a rectangle
+    /// that is empty or reaches outside the picture.
+    void Crop(const TRect& Rect);
+
     /// Histogram drawing: Mode 1 brightness, 2 saturation.
     void DrawHistogram(int32_t Mode, bool Cumulative, TCanvas* TargetCanvas, int32_t BoxLeft, int32_t BoxTop,
                        int32_t BoxWidth, int32_t BoxHeight);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "quenlix/control/LoadTarget.h"
 #include "quenlix/framework/classes/Exceptions.h"
 #include "quenlix/framework/controls/Screen.h"
 #include "quenlix/jpeg/DibStrip.h"
@@ -35,7 +36,13 @@ void TJPEGBitmap::LoadFromStream(TStream& Stream) {
     TJpegReader reader(Stream);
     fixes.BeforeHeader(reader);
     reader.ReadHeader();
-    reader.SetScale(1, true);
+    // A sized load decodes reduced by DCT scaling, to no less than the size it ends at.
+    int reduction = 1;
+    if (TLoadTarget* target = CurrentLoadTarget()) {
+        const int orientation = TPhotoFixes::FromSettings().Orients() ? reader.Metadata().Orientation : 0;
+        reduction = target->Reduce(reader.ImageWidth(), reader.ImageHeight(), orientation);
+    }
+    reader.SetScale(reduction, true);
     // Rows of blue, green, red, 0: the device format's own, as SetDIBits writes them.
     reader.SetFourBytesPerPixel();
     reader.Start();

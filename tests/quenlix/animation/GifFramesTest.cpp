@@ -2,13 +2,18 @@
 // (count, delays, loops) and the cost rule.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <memory>
 
 #include "AnimationFixtures.h"
 #include "AnimationTestSupport.h"
 #include "quenlix/framework/classes/Exceptions.h"
 #include "quenlix/framework/classes/Stream.h"
+#include "quenlix/framework/graphics/Picture.h"
 #include "quenlix/framework/graphics/PictureLimits.h"
 #include "quenlix/animation/FrameSequence.h"
 #include "quenlix/codecs/GIFBitmap.h"
@@ -161,3 +166,23 @@ TEST_P(LongGifTest, LoadsAndComposesWithin50MB) {
 INSTANTIATE_TEST_SUITE_P(Frames, LongGifTest, testing::Values(TLongCase{1, 1, 50000}, TLongCase{320, 320, 100000}));
 
 }  // namespace
+
+// Loaded at a size, an animation is its first frame alone, reduced: its other
+// frames would still be at full size.
+TEST(GifFrameList, ASizedLoadKeepsTheFirstFrameAlone) {
+    const std::string path = ::testing::TempDir() + "sized-" + std::to_string(::getpid()) + ".gif";
+    {
+        std::ofstream(path, std::ios::binary) << MakeLongGif(40, 30, 3);
+    }
+    TPicture sized;
+    sized.LoadFromFile(path, TLoadOptions{10, 10});
+    auto* gif = dynamic_cast<TGIFBitmap*>(sized.Graphic());
+    ASSERT_NE(gif, nullptr);
+    EXPECT_EQ(gif->FrameCount(), 1);
+    EXPECT_EQ(gif->Width(), 10);
+    EXPECT_EQ(gif->Height(), 8);
+    TPicture whole;
+    whole.LoadFromFile(path, TLoadOptions{100, 100});
+    EXPECT_EQ(dynamic_cast<TGIFBitmap*>(whole.Graphic())->FrameCount(), 3);
+    std::remove(path.c_str());
+}

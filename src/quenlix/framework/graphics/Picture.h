@@ -39,6 +39,19 @@ struct TFileFormatInfo {
     friend bool operator!=(const TFileFormatInfo& a, const TFileFormatInfo& b) { return !(a == b); }
 };
 
+/// How TPicture::LoadFromFile(Name, Options) loads: at full size, or reduced
+/// to fit inside a box.
+struct TLoadOptions {
+    /// With both above 0, the picture is fitted inside FitWidth x FitHeight
+    /// (as it shows upright, when TPhotoSettings turns it) and never enlarged:
+    /// decoded reduced where the format's library can (JPEG's DCT scaling to
+    /// the smallest scale not below the fitted size), then area-averaged to
+    /// exactly the size FitInside gives (Resize.h). 0: full size.
+    int32_t FitWidth = 0;
+    /// The box's height; see FitWidth.
+    int32_t FitHeight = 0;
+};
+
 /// Holds one graphic of any registered class and loads and saves it by file extension; the registry of picture formats.
 class QUENLIX_EXPORT TPicture : public TPersistent {
 public:
@@ -65,6 +78,13 @@ public:
     /// EInvalidGraphic for an unknown extension with unknown content. The old
     /// graphic stays on failure.
     void LoadFromFile(const std::string& FileName);
+    /// Loads as LoadFromFile(FileName), at the size Options ask for: a bitmap
+    /// larger than the box comes out of the load at the fitted size, its
+    /// class and metadata kept (a JPEG stays a TJPEGBitmap); an animation
+    /// reduced so becomes its first frame alone. Graphics that are not bitmaps
+    /// (icons, metafiles) load at their own size. Defined by the control
+    /// library, which holds the resampling.
+    void LoadFromFile(const std::string& FileName, const TLoadOptions& Options);
     /// Writes the graphic in the format FileName's extension names (any case)
     /// when a class that writes it is registered, converting it through a new
     /// object of that class, with the default TSaveOptions (quality 85, the
