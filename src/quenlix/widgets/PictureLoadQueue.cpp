@@ -5,6 +5,7 @@
 
 #include "quenlix/framework/classes/Exceptions.h"
 #include "quenlix/framework/graphics/Picture.h"
+#include "quenlix/metadata/PhotoSettingsScope.h"
 
 namespace quenlix {
 
@@ -26,8 +27,9 @@ TPictureLoadQueue::~TPictureLoadQueue() {
     }
 }
 
-void TPictureLoadQueue::Request(const QString& Path, std::optional<TPictureLayout> Layout) {
-    TRequest request{Path, Layout};
+void TPictureLoadQueue::Request(const QString& Path, std::optional<TPictureLayout> Layout,
+                                std::optional<TPhotoChoice> Photo) {
+    TRequest request{Path, Layout, Photo};
     if (FThread != nullptr) FWaiting = std::move(request);
     else Start(std::move(request));
 }
@@ -39,6 +41,8 @@ void TPictureLoadQueue::Start(TRequest Request) {
     FResult = result;
     FThread = QThread::create([result] {
         try {
+            std::optional<TPhotoSettingsScope> scope;
+            if (const auto& photo = result->Request.Photo) scope.emplace(photo->AutoTransform, photo->ColorManaged);
             auto picture = std::make_shared<TPicture>();
             picture->LoadFromFile(result->Request.Path.toStdString());
             result->Loaded.Picture = std::move(picture);

@@ -33,6 +33,12 @@ public:
         std::shared_ptr<TPicture> Picture;
         TPreparedSmoothing Smoothed;
     };
+    /// What a request's decode does with the file's EXIF orientation and ICC
+    /// profile, in place of the class-wide TPhotoSettings.
+    struct TPhotoChoice {
+        bool AutoTransform = true;  ///< upright by the EXIF orientation
+        bool ColorManaged = true;   ///< from the embedded profile to sRGB
+    };
     /// Loaded gets the decoded picture; Failed the reason, as the library words it.
     using TLoaded = std::function<void(const QString& Path, TLoadedPicture Loaded)>;
     using TFailed = std::function<void(const QString& Path, const QString& Message)>;
@@ -41,8 +47,10 @@ public:
     /// Waits for a running decode to end; nothing is handed over.
     ~TPictureLoadQueue() override;
 
-    /// Decodes Path; with Layout, also prepares the smoothed drawing for it.
-    void Request(const QString& Path, std::optional<TPictureLayout> Layout = std::nullopt);
+    /// Decodes Path (under Photo when given, else the class-wide settings);
+    /// with Layout, also prepares the smoothed drawing for it.
+    void Request(const QString& Path, std::optional<TPictureLayout> Layout = std::nullopt,
+                 std::optional<TPhotoChoice> Photo = std::nullopt);
     /// Whether a decode runs or waits.
     bool Busy() const { return FThread != nullptr || FWaiting.has_value(); }
     /// How many decodes this queue has started.
@@ -53,6 +61,7 @@ private:
     struct TRequest {
         QString Path;
         std::optional<TPictureLayout> Layout;
+        std::optional<TPhotoChoice> Photo;
     };
     void Start(TRequest Request);
     void Finished();

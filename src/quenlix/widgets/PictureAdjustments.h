@@ -1,0 +1,83 @@
+#pragma once
+// TPictureAdjustments: what the Qt views (QuenlixWidget, QuenlixImage) show as
+// a function of the picture they keep. The view's control shows the kept
+// original after, in this order: a quarter-turn rotation, the left-right
+// mirror, the top-bottom flip, the control's AdjustImage(saturation, contrast,
+// brightness), ToGray, then Invert, each by the control's own operation, so
+// the result has exactly their bytes. Values are never accumulated: each
+// change composes the shown picture afresh from the original, which stays in
+// memory (it shares its pixels with the shown picture while nothing is
+// adjusted).
+//
+// A picture put into the control from outside (control()->LoadFromFile, ...)
+// becomes the original at the next change of a value, and the operations that
+// change the original itself (ApplyToOriginal) go through the same control.
+#include <functional>
+#include <memory>
+
+#include <quenlix/QuenlixExport.h>
+
+namespace quenlix {
+
+class TPicture;
+class TQuenlix;
+
+/// The values, each at its default when nothing is adjusted.
+struct TAdjustmentValues {
+    int Brightness = 0;  ///< -100 to 100
+    int Contrast = 0;    ///< -100 to 100
+    int Saturation = 0;  ///< -100 to 100
+    bool Gray = false;
+    bool Inverted = false;
+    bool Mirrored = false;  ///< left to right
+    bool Flipped = false;   ///< top to bottom
+    int Rotation = 0;       ///< 0, 90, 180 or 270, clockwise
+
+    bool Default() const { return *this == TAdjustmentValues{}; }
+    friend bool operator==(const TAdjustmentValues&, const TAdjustmentValues&) = default;
+};
+
+class QUENLIX_EXPORT TPictureAdjustments {
+public:
+    explicit TPictureAdjustments(TQuenlix& Control);
+    ~TPictureAdjustments();
+    TPictureAdjustments(const TPictureAdjustments&) = delete;
+    TPictureAdjustments& operator=(const TPictureAdjustments&) = delete;
+
+    const TAdjustmentValues& Values() const { return FValues; }
+    /// Shows the original under Values (levels clamped to -100..100; a rotation
+    /// other than 0, 90, 180, 270 keeps the one set). Returns whether any value
+    /// changed; the shown picture is composed again only then.
+    bool SetValues(TAdjustmentValues Values);
+
+    /// The control's picture as it is now is the new original (a load, an
+    /// image set); it is shown under the values.
+    void TakeOriginal();
+    /// The control's picture was changed by something else than this class:
+    /// it becomes the original when a value next changes.
+    void PictureChangedOutside() { FStale = true; }
+    /// Whether the control's picture is being composed now (its change events
+    /// belong to this class).
+    bool Composing() const { return FComposing; }
+    /// Runs Operation on the control holding the original, keeps its result as
+    /// the new original and shows that under the values. When Operation
+    /// throws, the original stays as it was and the exception goes on.
+    void ApplyToOriginal(const std::function<void(TQuenlix&)>& Operation);
+
+    /// Values as SetValues takes them: levels clamped, a rotation other than
+    /// 0, 90, 180 or 270 replaced by Current's.
+    static TAdjustmentValues Normalised(TAdjustmentValues Values, const TAdjustmentValues& Current);
+
+private:
+    void Compose();
+    void AdoptIfStale();
+
+    TQuenlix& FControl;
+    std::unique_ptr<TPicture> FOriginal;
+    TAdjustmentValues FValues;
+    bool FComposing = false;
+    bool FStale = true;       // the control's picture is the original, not yet taken
+    bool FShowsOriginal = true;  // the control's picture is the original as is
+};
+
+}  // namespace quenlix
