@@ -246,8 +246,8 @@ signals:
     void progressChanged();
     /// A load, a save or an operation failed; Message says why (also errorString).
     void errorOccurred(const QString& Message);
-    /// saveAsync ended: Ok, or the reason it failed.
-    void saved(bool Ok, const QString& Error);
+    /// saveAsync ended: Ok, or Reason why it failed.
+    void saved(bool Ok, const QString& Reason);
     /// brightness changed to Value.
     void brightnessChanged(int Value);
     /// contrast changed to Value.

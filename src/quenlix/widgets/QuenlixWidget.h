@@ -238,8 +238,8 @@ signals:
     void errorOccurred(const QString& Message);
     /// errorString changed.
     void errorStringChanged();
-    /// saveAsync ended: Ok, or the reason it failed.
-    void saved(bool Ok, const QString& Error);
+    /// saveAsync ended: Ok, or Reason why it failed.
+    void saved(bool Ok, const QString& Reason);
     /// brightness changed to Value.
     void brightnessChanged(int Value);
     /// contrast changed to Value.
