@@ -12,7 +12,10 @@
 #include <functional>
 #include <string>
 
+#include "quenlix/control/PictureColours.h"
+#include "quenlix/control/PictureLayout.h"
 #include "quenlix/control/Quenlix.h"
+#include "quenlix/control/SmoothedDrawing.h"
 #include "quenlix/jpeg/JpegFileMetadata.h"
 #include "quenlix/metadata/ExifBlock.h"
 #include "quenlix/metadata/PhotoSettings.h"
@@ -187,6 +190,79 @@ TEST(QuenlixWidgetAdjustments, OperationsChangeTheKeptPictureTheAdjustmentsApply
     EXPECT_EQ(widget.image(), Shown(shown));
     widget.reset();
     EXPECT_EQ(widget.image(), Shown(kept));
+}
+
+// ------------------------------------------------------------ previews of large pictures
+
+TEST(PictureColours, GiveTheBytesOfTheControlsOperations) {
+    const TPictureColours cases[] = {
+        {30, -20, 40, false, false}, {0, 0, 0, true, false}, {-60, 25, -10, true, true}, {0, 0, 55, false, true},
+        {100, 100, -100, false, false},
+    };
+    for (const bool alpha : {false, true}) {
+        for (const TPictureColours& c : cases) {
+            SCOPED_TRACE(std::to_string(c.Saturation) + " " + std::to_string(c.Contrast) + " " +
+                         std::to_string(c.Brightness) + (c.Gray ? " gray" : "") + (c.Invert ? " invert" : "") +
+                         (alpha ? " alpha" : ""));
+            TQuenlix control(nullptr);
+            SetPicture(control, alpha ? AlphaPicture(37, 21) : BlocksPicture(37, 21));
+            control.AdjustImage(c.Saturation, c.Contrast, c.Brightness);
+            if (c.Gray) control.ToGray();
+            if (c.Invert) control.Invert();
+            TBitmap mine;
+            mine.SetImage(alpha ? AlphaPicture(37, 21) : BlocksPicture(37, 21));
+            if (alpha) mine.SetAlphaFormat(afDefined);
+            ASSERT_TRUE(ApplyPictureColours(*mine.MutableImage(), c));
+            EXPECT_EQ(ToQImage(mine), Shown(control));
+        }
+    }
+}
+
+// The window's pixels in Rect, opaque.
+QImage Shown(QuenlixWidget& Widget, const QRect& Rect) { return Opaque(Widget.grab().toImage()).copy(Rect); }
+
+TEST(QuenlixWidgetPreview, ALargePictureIsPreviewedFromItsDrawingAndComposedInFullWhenAsked) {
+    QuenlixWidget widget;
+    widget.setScaleStyle(QuenlixWidget::Scale);
+    widget.resize(300, 200);
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget, WaitMs));
+    const std::shared_ptr<TBitmapImage> picture = BlocksPicture(2000, 1100);  // 2.2 MP: smoothed on a worker
+    SetPicture(*widget.control(), picture);
+    const TBitmapImage* kept = widget.control()->Picture()->Bitmap()->Image();
+
+    for (int v = 0; v <= 40; ++v) widget.setBrightness(v);
+    EXPECT_EQ(widget.control()->Picture()->Bitmap()->Image(), kept) << "nothing is composed at full size on a change";
+
+    // The window shows the display-sized drawing of the picture under brightness 40.
+    const TPictureLayout layout = LayoutOf(*widget.control(), 300, 200);
+    const TRect rect = PictureRect(layout, 2000, 1100);
+    TPreparedSmoothing drawing = PrepareSmoothing(*picture, rect, ClientArea(layout));
+    ASSERT_TRUE(ApplyPictureColours(*drawing.Pixels, {0, 0, 40, false, false}));
+    TBitmap expectedBitmap;
+    expectedBitmap.SetImage(drawing.Pixels);
+    const QImage expected = Opaque(ToQImage(expectedBitmap));
+    const QRect place(rect.Left, rect.Top, expected.width(), expected.height());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Shown(widget, place) == expected; }, WaitMs));
+
+    // Asked for, the full-size result is exact: the control's operations on the whole picture.
+    TQuenlix reference(nullptr);
+    SetPicture(reference, picture);
+    reference.Brightness(40);
+    EXPECT_EQ(widget.image(), Shown(reference));
+    widget.setPictureRotation(90);  // the control's picture turns; the colours stay previewed
+    EXPECT_EQ(widget.control()->Picture()->Width(), 1100);
+    TQuenlix turned(nullptr);
+    SetPicture(turned, picture);
+    turned.RotateClockwise();
+    turned.AdjustImage(0, 0, 40);
+    EXPECT_EQ(widget.image(), Shown(turned));
+
+    // Unsmoothed, the paint shows the picture itself: it gets the exact result.
+    widget.setSmooth(false);
+    widget.grab();
+    EXPECT_EQ(ToQImage(*widget.control()->Picture()->Bitmap()), Shown(turned));
+    EXPECT_EQ(widget.image(), Shown(turned));
 }
 
 // ------------------------------------------------------------ a phone's photo

@@ -32,7 +32,11 @@ QuenlixImage::QuenlixImage(QQuickItem* Parent) : QQuickPaintedItem(Parent) {
     connect(this, &QQuickItem::smoothChanged, this, [this](bool Value) { FControl->SetSmooth(Value); });
     FControl->SetAnimate(true);
     FControl->OnFrame = [this](TObject*) { emit frameChanged(FControl->CurrentFrame()); };
-    FAdjustments = std::make_unique<TPictureAdjustments>(*FControl);
+    FSmoother = std::make_unique<TWorkerSmoothing>(*FControl);
+    FAdjustments = std::make_unique<TPictureAdjustments>(*FControl, FSmoother.get(), [this] {
+        const TPoint device = TQtControlHost::DeviceSize(size().toSize(), DevicePixelRatio());
+        return LayoutOf(*FControl, device.X, device.Y);
+    });
     TPicture* picture = FControl->Picture();
     picture->OnChange = [this, layout = picture->OnChange](TObject* Sender) {
         layout(Sender);
@@ -60,7 +64,6 @@ QuenlixImage::QuenlixImage(QQuickItem* Parent) : QQuickPaintedItem(Parent) {
             SetStatus(Error, Message);
             emit errorOccurred(Message);
         });
-    FSmoother = std::make_unique<TWorkerSmoothing>(*FControl);
     FSaver = std::make_unique<TPictureSaveQueue>([this](bool Ok, const QString& Error) {
         if (!Ok) Fail(Error);
         emit saved(Ok, Error);
@@ -233,7 +236,7 @@ void QuenlixImage::setScaleRatio(int Value) {
 }
 
 QImage QuenlixImage::image() const {
-    TGraphic* graphic = FControl->Picture()->Graphic();
+    TGraphic* graphic = FAdjustments->Result().Graphic();
     if (graphic == nullptr || graphic->Empty()) return {};
     if (auto* bitmap = dynamic_cast<TBitmap*>(graphic)) return ToQImage(*bitmap);
     TBitmap drawn;
@@ -251,13 +254,25 @@ void QuenlixImage::setImage(const QImage& Image) {
 }
 
 bool QuenlixImage::save(const QString& Path, int Quality) {
-    const QString error = SavePicture(*FControl->Picture(), Path, Quality);
+    QString error;
+    try {
+        error = SavePicture(FAdjustments->Result(), Path, Quality);
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());  // no memory for the full-size result
+    }
     if (error.isEmpty()) return true;
     Fail(error);
     return false;
 }
 
-void QuenlixImage::saveAsync(const QString& Path, int Quality) { FSaver->Save(*FControl->Picture(), Path, Quality); }
+void QuenlixImage::saveAsync(const QString& Path, int Quality) {
+    try {
+        FSaver->Save(FAdjustments->Result(), Path, Quality);
+    } catch (const std::exception& e) {
+        Fail(QString::fromUtf8(e.what()));
+        emit saved(false, FError);
+    }
+}
 
 // ---------------------------------------------------------------- operations
 
@@ -318,6 +333,7 @@ void QuenlixImage::paint(QPainter* Painter) {
         FHost->SetColor(RGB(static_cast<uint8_t>(fill.red()), static_cast<uint8_t>(fill.green()),
                             static_cast<uint8_t>(fill.blue())));
     try {
+        FAdjustments->LayoutChanged();  // a preview the paint would not show becomes the exact picture
         FHost->Draw(*Painter, size().toSize(), ratio);
     } catch (const std::exception& e) {
         // Reported from the event loop: paint runs on the render thread with threaded rendering.

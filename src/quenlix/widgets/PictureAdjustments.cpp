@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "quenlix/control/PictureColours.h"
 #include "quenlix/control/Quenlix.h"
+#include "quenlix/framework/graphics/Bitmap.h"
 #include "quenlix/framework/graphics/Graphic.h"
 #include "quenlix/framework/graphics/Picture.h"
+#include "quenlix/widgets/WorkerSmoothing.h"
 
 namespace quenlix {
 
@@ -28,10 +31,44 @@ bool HoldsPixels(const TPicture& Picture) {
     return graphic != nullptr && !graphic->Empty();
 }
 
+// The turn and flips of Values, its colours at their defaults.
+TAdjustmentValues GeometryOf(const TAdjustmentValues& Values) {
+    TAdjustmentValues g;
+    g.Rotation = Values.Rotation;
+    g.Mirrored = Values.Mirrored;
+    g.Flipped = Values.Flipped;
+    return g;
+}
+
+TPictureColours ColoursOf(const TAdjustmentValues& Values) {
+    return {Values.Saturation, Values.Contrast, Values.Brightness, Values.Gray, Values.Inverted};
+}
+
+// The documented order, by the control's own operations, on a control holding the original.
+void ApplyGeometry(TQuenlix& Control, const TAdjustmentValues& Values) {
+    switch (Values.Rotation) {
+        case 90: Control.RotateClockwise(); break;
+        // Both flips give the half turn's pixels, in two cheap passes.
+        case 180: Control.FlipHorizontal(); Control.FlipVertical(); break;
+        case 270: Control.RotateCounterClockwise(); break;
+        default: break;
+    }
+    if (Values.Mirrored) Control.FlipHorizontal();
+    if (Values.Flipped) Control.FlipVertical();
+}
+
+void ApplyColours(TQuenlix& Control, const TAdjustmentValues& Values) {
+    if (Values.Saturation != 0 || Values.Contrast != 0 || Values.Brightness != 0)
+        Control.AdjustImage(Values.Saturation, Values.Contrast, Values.Brightness);
+    if (Values.Gray) Control.ToGray();
+    if (Values.Inverted) Control.Invert();
+}
+
 }  // namespace
 
-TPictureAdjustments::TPictureAdjustments(TQuenlix& Control)
-    : FControl(Control), FOriginal(std::make_unique<TPicture>()) {}
+TPictureAdjustments::TPictureAdjustments(TQuenlix& Control, TWorkerSmoothing* Worker,
+                                         std::function<TPictureLayout()> Layout)
+    : FControl(Control), FWorker(Worker), FLayout(std::move(Layout)), FOriginal(std::make_unique<TPicture>()) {}
 
 TPictureAdjustments::~TPictureAdjustments() = default;
 
@@ -55,7 +92,6 @@ bool TPictureAdjustments::SetValues(TAdjustmentValues Values) {
 
 void TPictureAdjustments::TakeOriginal() {
     FStale = true;
-    FShowsOriginal = true;
     AdoptIfStale();
     Compose();
 }
@@ -65,6 +101,9 @@ void TPictureAdjustments::AdoptIfStale() {
     FOriginal->Assign(FControl.Picture());  // shares the pixels
     FStale = false;
     FShowsOriginal = true;
+    FPreviewing = false;
+    FExact.reset();
+    FGeometry = {};
 }
 
 void TPictureAdjustments::ApplyToOriginal(const std::function<void(TQuenlix&)>& Operation) {
@@ -74,7 +113,9 @@ void TPictureAdjustments::ApplyToOriginal(const std::function<void(TQuenlix&)>& 
         if (!FShowsOriginal) {
             FControl.Picture()->Assign(FOriginal.get());
             FShowsOriginal = true;
+            FPreviewing = false;
         }
+        FExact.reset();
         try {
             Operation(FControl);
         } catch (...) {
@@ -87,7 +128,66 @@ void TPictureAdjustments::ApplyToOriginal(const std::function<void(TQuenlix&)>& 
     Compose();
 }
 
+// Whether the view's paint shows the picture of Values' geometry by a drawing
+// made on the worker: large, smoothed, drawn at another size.
+bool TPictureAdjustments::PreviewFits(const TAdjustmentValues& Values) const {
+    if (FWorker == nullptr || !FLayout || !HoldsPixels(*FOriginal) || FControl.Animating()) return false;
+    const auto* bitmap = dynamic_cast<const TBitmap*>(FOriginal->Graphic());
+    if (bitmap == nullptr || bitmap->Image() == nullptr) return false;
+    const bool turned = Values.Rotation == 90 || Values.Rotation == 270;
+    const int32_t w = turned ? bitmap->Height() : bitmap->Width();
+    const int32_t h = turned ? bitmap->Width() : bitmap->Height();
+    if (static_cast<int64_t>(w) * h < TWorkerSmoothing::SmoothOnWorkerFrom) return false;
+    const TPictureLayout layout = FLayout();
+    if (!layout.Smooth || layout.Transparent) return false;
+    const TRect rect = PictureRect(layout, w, h);
+    return rect.Width() > 0 && rect.Height() > 0 && (rect.Width() != w || rect.Height() != h);
+}
+
 void TPictureAdjustments::Compose() {
+    FExact.reset();
+    if (!PreviewFits(FValues)) {
+        ComposeExact();
+        return;
+    }
+    // The control holds the original turned and flipped; the colours go to its drawings.
+    const TAdjustmentValues geometry = GeometryOf(FValues);
+    const bool held = FPreviewing ? FGeometry == geometry : FShowsOriginal && geometry.Default();
+    if (!held) {
+        const TComposingGuard guard(FComposing);
+        FControl.Picture()->Assign(FOriginal.get());
+        FShowsOriginal = true;
+        try {
+            ApplyGeometry(FControl, geometry);
+        } catch (...) {
+            FControl.Picture()->Assign(FOriginal.get());
+            FPreviewing = false;
+            throw;
+        }
+        FShowsOriginal = geometry.Default();
+    }
+    FPreviewing = true;
+    FGeometry = geometry;
+    ShowFinish();
+}
+
+void TPictureAdjustments::ShowFinish() {
+    if (FWorker == nullptr) return;
+    const TPictureColours colours = ColoursOf(FValues);
+    const auto* bitmap = dynamic_cast<const TBitmap*>(FControl.Picture()->Graphic());
+    if (!FPreviewing || !colours.Changes() || bitmap == nullptr) {
+        FWorker->SetFinish(nullptr, nullptr);
+        return;
+    }
+    FWorker->SetFinish(std::make_shared<const std::function<void(TBitmapImage&)>>(
+                           [colours](TBitmapImage& Drawing) { ApplyPictureColours(Drawing, colours); }),
+                       bitmap->Image());
+}
+
+void TPictureAdjustments::ComposeExact() {
+    const bool wasPreviewing = FPreviewing;
+    FPreviewing = false;
+    if (wasPreviewing) ShowFinish();
     if (FValues.Default() && FShowsOriginal) return;
     const TComposingGuard guard(FComposing);
     FControl.Picture()->Assign(FOriginal.get());
@@ -95,24 +195,31 @@ void TPictureAdjustments::Compose() {
     if (FValues.Default() || !HoldsPixels(*FOriginal)) return;
     FShowsOriginal = false;
     try {
-        switch (FValues.Rotation) {
-            case 90: FControl.RotateClockwise(); break;
-            // Both flips give the half turn's pixels, in two cheap passes.
-            case 180: FControl.FlipHorizontal(); FControl.FlipVertical(); break;
-            case 270: FControl.RotateCounterClockwise(); break;
-            default: break;
-        }
-        if (FValues.Mirrored) FControl.FlipHorizontal();
-        if (FValues.Flipped) FControl.FlipVertical();
-        if (FValues.Saturation != 0 || FValues.Contrast != 0 || FValues.Brightness != 0)
-            FControl.AdjustImage(FValues.Saturation, FValues.Contrast, FValues.Brightness);
-        if (FValues.Gray) FControl.ToGray();
-        if (FValues.Inverted) FControl.Invert();
+        ApplyGeometry(FControl, FValues);
+        ApplyColours(FControl, FValues);
     } catch (...) {
         FControl.Picture()->Assign(FOriginal.get());
         FShowsOriginal = true;
         throw;
     }
+}
+
+const TPicture& TPictureAdjustments::Result() {
+    if (!FPreviewing || !ColoursOf(FValues).Changes()) return *FControl.Picture();
+    if (!FExact) {
+        // On a control of its own: the view's keeps its preview.
+        TQuenlix exact(nullptr);
+        exact.Picture()->Assign(FOriginal.get());
+        ApplyGeometry(exact, FValues);
+        ApplyColours(exact, FValues);
+        FExact = std::make_unique<TPicture>();
+        FExact->Assign(exact.Picture());
+    }
+    return *FExact;
+}
+
+void TPictureAdjustments::LayoutChanged() {
+    if (FPreviewing && !FComposing && !PreviewFits(FValues)) ComposeExact();
 }
 
 }  // namespace quenlix

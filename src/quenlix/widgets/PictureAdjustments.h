@@ -12,15 +12,27 @@
 // A picture put into the control from outside (control()->LoadFromFile, ...)
 // becomes the original at the next change of a value, and the operations that
 // change the original itself (ApplyToOriginal) go through the same control.
+//
+// A large picture that the view shows smoothed is previewed instead: the
+// control holds the original turned and flipped (by its own operations: a
+// click, not a slider), and the colour adjustments run on a worker on the
+// display-sized drawing (TWorkerSmoothing's finish), only the latest values
+// while one runs. The exact full-size result is composed when it is asked for
+// (Result: image(), save), on a control of its own, and kept until a value
+// or the original changes. A layout in which the paint would not smooth on
+// the worker (a resize to the picture's size, smoothing off) gets the exact
+// result on the control (LayoutChanged).
 #include <functional>
 #include <memory>
 
 #include <quenlix/QuenlixExport.h>
+#include "quenlix/control/PictureLayout.h"
 
 namespace quenlix {
 
 class TPicture;
 class TQuenlix;
+class TWorkerSmoothing;
 
 /// The values, each at its default when nothing is adjusted.
 struct TAdjustmentValues {
@@ -39,7 +51,10 @@ struct TAdjustmentValues {
 
 class QUENLIX_EXPORT TPictureAdjustments {
 public:
-    explicit TPictureAdjustments(TQuenlix& Control);
+    /// Without Worker, every value is composed on the control at full size.
+    /// Layout gives the control's layout at the size the view paints it.
+    TPictureAdjustments(TQuenlix& Control, TWorkerSmoothing* Worker = nullptr,
+                        std::function<TPictureLayout()> Layout = {});
     ~TPictureAdjustments();
     TPictureAdjustments(const TPictureAdjustments&) = delete;
     TPictureAdjustments& operator=(const TPictureAdjustments&) = delete;
@@ -64,20 +79,37 @@ public:
     /// throws, the original stays as it was and the exception goes on.
     void ApplyToOriginal(const std::function<void(TQuenlix&)>& Operation);
 
+    /// The full-size picture shown: the control's own, or composed now when
+    /// the control shows a preview. Stays valid until a value or the picture changes.
+    const TPicture& Result();
+    /// Whether the control shows a preview (the colours only in its drawings).
+    bool Previewing() const { return FPreviewing; }
+    /// The view's size or display properties changed: a preview the paint
+    /// would not show any more is replaced by the exact result.
+    void LayoutChanged();
+
     /// Values as SetValues takes them: levels clamped, a rotation other than
     /// 0, 90, 180 or 270 replaced by Current's.
     static TAdjustmentValues Normalised(TAdjustmentValues Values, const TAdjustmentValues& Current);
 
 private:
     void Compose();
+    void ComposeExact();
+    bool PreviewFits(const TAdjustmentValues& Values) const;
     void AdoptIfStale();
+    void ShowFinish();
 
     TQuenlix& FControl;
+    TWorkerSmoothing* FWorker;
+    std::function<TPictureLayout()> FLayout;
     std::unique_ptr<TPicture> FOriginal;
     TAdjustmentValues FValues;
     bool FComposing = false;
     bool FStale = true;       // the control's picture is the original, not yet taken
     bool FShowsOriginal = true;  // the control's picture is the original as is
+    bool FPreviewing = false;  // the control holds the geometry only; the colours are in its drawings
+    TAdjustmentValues FGeometry;  // while previewing: the turn and flips the control's picture has
+    std::unique_ptr<TPicture> FExact;  // Result while previewing, once asked for
 };
 
 }  // namespace quenlix

@@ -34,7 +34,11 @@ QuenlixWidget::QuenlixWidget(QWidget* Parent) : QWidget(Parent) {
     FControl->SetSmooth(true);
     FControl->SetAnimate(true);
     FControl->OnFrame = [this](TObject*) { emit frameChanged(FControl->CurrentFrame()); };
-    FAdjustments = std::make_unique<TPictureAdjustments>(*FControl);
+    FSmoother = std::make_unique<TWorkerSmoothing>(*FControl);
+    FAdjustments = std::make_unique<TPictureAdjustments>(*FControl, FSmoother.get(), [this] {
+        const TPoint device = TQtControlHost::DeviceSize(size(), devicePixelRatioF());
+        return LayoutOf(*FControl, device.X, device.Y);
+    });
     TPicture* picture = FControl->Picture();
     picture->OnChange = [this, layout = picture->OnChange](TObject* Sender) {
         layout(Sender);
@@ -62,7 +66,6 @@ QuenlixWidget::QuenlixWidget(QWidget* Parent) : QWidget(Parent) {
             emit loadFailed(Message);
             Fail(Message);
         });
-    FSmoother = std::make_unique<TWorkerSmoothing>(*FControl);
     FSaver = std::make_unique<TPictureSaveQueue>([this](bool Ok, const QString& Error) {
         if (Ok) Succeed();
         else Fail(Error);
@@ -196,7 +199,7 @@ QSize QuenlixWidget::sizeHint() const {
 // ---------------------------------------------------------------- pictures
 
 QImage QuenlixWidget::image() const {
-    TGraphic* graphic = FControl->Picture()->Graphic();
+    TGraphic* graphic = FAdjustments->Result().Graphic();
     if (graphic == nullptr || graphic->Empty()) return {};
     if (auto* bitmap = dynamic_cast<TBitmap*>(graphic)) return ToQImage(*bitmap);
     // An icon or a metafile: as it draws.
@@ -216,7 +219,12 @@ void QuenlixWidget::setImage(const QImage& Image) {
 }
 
 bool QuenlixWidget::save(const QString& Path, int Quality) {
-    const QString error = SavePicture(*FControl->Picture(), Path, Quality);
+    QString error;
+    try {
+        error = SavePicture(FAdjustments->Result(), Path, Quality);
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());  // no memory for the full-size result
+    }
     if (!error.isEmpty()) {
         Fail(error);
         return false;
@@ -225,7 +233,14 @@ bool QuenlixWidget::save(const QString& Path, int Quality) {
     return true;
 }
 
-void QuenlixWidget::saveAsync(const QString& Path, int Quality) { FSaver->Save(*FControl->Picture(), Path, Quality); }
+void QuenlixWidget::saveAsync(const QString& Path, int Quality) {
+    try {
+        FSaver->Save(FAdjustments->Result(), Path, Quality);
+    } catch (const std::exception& e) {
+        Fail(QString::fromUtf8(e.what()));
+        emit saved(false, FError);
+    }
+}
 
 bool QuenlixWidget::loadFile(const QString& Path) {
     // The control would put up a message box for a file it cannot open.
@@ -357,6 +372,7 @@ void QuenlixWidget::changeEvent(QEvent* Event) {
 void QuenlixWidget::paintEvent(QPaintEvent* /*Event*/) {
     QPainter painter(this);
     try {
+        FAdjustments->LayoutChanged();  // a preview the paint would not show becomes the exact picture
         FHost->Draw(painter, size(), devicePixelRatioF());
     } catch (const std::exception& e) {
         // Not from inside the paint: a slot connected to the signal may repaint.
