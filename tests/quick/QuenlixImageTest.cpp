@@ -18,6 +18,7 @@
 #include "AnimationFixtures.h"
 
 #include "quenlix/control/Quenlix.h"
+#include "quenlix/control/SmoothedDrawing.h"
 #include "quenlix/quick/QuenlixImage.h"
 #include "quenlix/widgets/QImageConvert.h"
 #include "widgets/PhoneJpeg.h"
@@ -222,6 +223,63 @@ TEST_F(QuenlixImageScene, AutoTransformOffShowsThePhotoAsStoredAndReloads) {
     image->setAutoTransform(true);  // loads the source again
     ASSERT_TRUE(QTest::qWaitFor([&] { return image->image().size() == photo.Upright.size(); }, WaitMs));
     EXPECT_EQ(image->status(), QuenlixImage::Ready);
+}
+
+TEST_F(QuenlixImageScene, SourcesAreFilesOrResourcesAndOtherSchemesAreRefused) {
+    QuenlixImage* image = Show(QStringLiteral("source: \"qrc:/quenlix_test/startup.bmp\""));
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return image->status() != QuenlixImage::Loading; }, WaitMs));
+    ASSERT_EQ(image->status(), QuenlixImage::Ready) << image->errorString().toStdString();
+    EXPECT_EQ(image->image(), QImage(QStringLiteral(":/quenlix_test/startup.bmp")).convertToFormat(image->image().format()));
+    for (const char* refused : {"http://example.com/a.jpg", "data:image/png;base64,AAAA"}) {
+        SCOPED_TRACE(refused);
+        QSignalSpy errors(image, &QuenlixImage::errorOccurred);
+        image->setSource(QUrl(QString::fromLatin1(refused)));
+        EXPECT_EQ(image->status(), QuenlixImage::Error);
+        EXPECT_TRUE(image->errorString().contains(QStringLiteral("qrc:"))) << image->errorString().toStdString();
+        EXPECT_EQ(errors.count(), 1);
+        EXPECT_FALSE(image->image().isNull()) << "the picture shown stays";
+    }
+    image->setSource(QUrl(QStringLiteral("qrc:/quenlix_test/missing.png")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return image->status() != QuenlixImage::Loading; }, WaitMs));
+    EXPECT_EQ(image->status(), QuenlixImage::Error);
+}
+
+TEST_F(QuenlixImageScene, SourceSizeBringsThePictureDownAreaAveragedKeepingItsProportions) {
+    QImage picture(200, 100, QImage::Format_RGB32);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) picture.setPixel(x, y, qRgb(x, 2 * y, (x * y) & 0xFF));
+    ASSERT_TRUE(picture.save(Path("big.png")));
+    struct TCase {
+        const char* Properties;
+        QSize Expected;
+    };
+    const TCase cases[] = {
+        {"sourceSize.width: 40", {40, 20}},
+        {"sourceSize.height: 25", {50, 25}},
+        {"sourceSize: Qt.size(60, 60)", {60, 30}},
+        {"sourceSize: Qt.size(400, 300)", {200, 100}},  // never enlarged
+        {"", {200, 100}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Properties);
+        QuenlixImage* image = Show(QStringLiteral("source: \"big.png\"; %1").arg(QString::fromLatin1(c.Properties)));
+        ASSERT_NE(image, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return image->status() != QuenlixImage::Loading; }, WaitMs));
+        ASSERT_EQ(image->status(), QuenlixImage::Ready);
+        EXPECT_EQ(image->image().size(), c.Expected);
+        if (c.Expected.width() == 40) {
+            TPicture full;
+            full.LoadFromFile(Path("big.png").toStdString());
+            const auto* bitmap = dynamic_cast<const TBitmap*>(full.Graphic());
+            ASSERT_NE(bitmap, nullptr);
+            const TRect all{0, 0, 40, 20};
+            TBitmap expected;
+            expected.SetImage(PrepareSmoothing(*bitmap->Image(), all, all).Pixels);
+            EXPECT_EQ(image->image(), ToQImage(expected));
+            EXPECT_EQ(image->sourceSize().width(), 40);
+        }
+    }
 }
 
 TEST_F(QuenlixImageScene, AnAnimatedSourcePlaysUntilAnOperation) {

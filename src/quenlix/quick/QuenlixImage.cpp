@@ -116,16 +116,18 @@ void QuenlixImage::Load() {
     }
     const QQmlContext* context = qmlContext(this);
     const QUrl url = FSource.isRelative() && context != nullptr ? context->resolvedUrl(FSource) : FSource;
-    if (!url.isLocalFile() && !url.isRelative()) {
-        SetStatus(Error, QStringLiteral("Only local files can be loaded: %1").arg(url.toString()));
+    const bool resource = url.scheme() == QLatin1String("qrc");
+    if (!url.isLocalFile() && !url.isRelative() && !resource) {
+        SetStatus(Error, QStringLiteral("Only local files and qrc: resources can be loaded: %1").arg(url.toString()));
         emit errorOccurred(FError);
         return;
     }
     SetStatus(Loading, {});
     // The worker prepares the smoothed drawing for the item's size now, in device pixels.
     const TPoint device = TQtControlHost::DeviceSize(size().toSize(), DevicePixelRatio());
-    FLoader->Request(url.isLocalFile() ? url.toLocalFile() : url.path(), LayoutOf(*FControl, device.X, device.Y),
-                     TPictureLoadQueue::TPhotoChoice{FAutoTransform, FColorManaged});
+    const QString path = resource ? QLatin1Char(':') + url.path() : url.isLocalFile() ? url.toLocalFile() : url.path();
+    FLoader->Request(path, LayoutOf(*FControl, device.X, device.Y),
+                     TPictureLoadQueue::TPhotoChoice{FAutoTransform, FColorManaged}, FSourceSize);
 }
 
 // The picture's size as AutoSize would size the control, in device-independent pixels.
@@ -175,6 +177,22 @@ void QuenlixImage::setAutoTransform(bool Value) {
     emit autoTransformChanged(Value);
     if (isComponentComplete() && !FSource.isEmpty()) Load();
 }
+
+QSize QuenlixImage::sourceSize() const {
+    // QML sets one side at a time: (40, -1) asks for a width of 40.
+    if (FSourceSize.width() > 0 || FSourceSize.height() > 0) return FSourceSize;
+    const TPicture* picture = FControl->Picture();
+    return {picture->Width(), picture->Height()};
+}
+
+void QuenlixImage::setSourceSize(const QSize& Value) {
+    if (Value == FSourceSize) return;
+    FSourceSize = Value;
+    emit sourceSizeChanged();
+    if (isComponentComplete() && !FSource.isEmpty()) Load();
+}
+
+void QuenlixImage::resetSourceSize() { setSourceSize({}); }
 
 void QuenlixImage::setColorManaged(bool Value) {
     if (Value == FColorManaged) return;

@@ -2,8 +2,8 @@
 // QuenlixImage: the image control as a Qt Quick item (`import Quenlix`).
 //
 // The same control, properties and operations as QuenlixWidget, painted by
-// QQuickPaintedItem at the window's device pixels. `source` (a file path or a
-// file: URL) loads on a worker thread, with `status` and `errorString` as Qt
+// QQuickPaintedItem at the window's device pixels. `source` (a file path, a
+// file: or a qrc: URL) loads on a worker thread, with `status` and `errorString` as Qt
 // Quick's Image has them; a file that cannot be read leaves the picture shown.
 // QQuickItem's own `smooth` property (on by default) switches the control's
 // smoothing; `fillColor` is the background around the picture (the control's
@@ -21,6 +21,7 @@
 // invert, the flips and the rotations change the kept picture itself.
 #include <QImage>
 #include <QQuickPaintedItem>
+#include <QSize>
 #include <QString>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -42,12 +43,18 @@ class TWorkerSmoothing;
 class QUENLIX_EXPORT QuenlixImage : public QQuickPaintedItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(QuenlixImage)
-    /// The file shown: a path or a file: URL, relative ones against the QML file; empty clears the picture.
+    /// The file shown: a path, a file: or a qrc: URL, relative ones against the
+    /// QML file; any other scheme is refused (status Error); empty clears the picture.
     Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)
     /// Where loading the source stands.
     Q_PROPERTY(Status status READ status NOTIFY statusChanged)
     /// Why the source could not be loaded (status Error), or the last save or operation failed; else empty.
     Q_PROPERTY(QString errorString READ errorString NOTIFY statusChanged)
+    /// The size the source is brought down to when it loads, as Image.sourceSize:
+    /// within it, its proportions kept (a width or height of 0 is free), never
+    /// enlarged; unset, the picture's own size. Reads the size set, else the
+    /// picture's. A change loads the source again.
+    Q_PROPERTY(QSize sourceSize READ sourceSize WRITE setSourceSize RESET resetSourceSize NOTIFY sourceSizeChanged)
     /// 0 while the source loads, 1 once it is loaded (or there is none).
     Q_PROPERTY(qreal progress READ progress NOTIFY progressChanged)
     /// Brightness of the picture shown, -100 to 100 (luma shifted by the value x 1.275). Default 0.
@@ -113,6 +120,12 @@ public:
     Status status() const { return FStatus; }
     /// Why the source could not be loaded, or the last save or operation failed; else empty.
     QString errorString() const { return FError; }
+    /// The size set, or else the picture's.
+    QSize sourceSize() const;
+    /// Sets sourceSize and loads the source again; emits sourceSizeChanged.
+    void setSourceSize(const QSize& Value);
+    /// Unsets sourceSize: the source loads at its own size.
+    void resetSourceSize();
     /// 0 while the source loads, else 1.
     qreal progress() const { return FStatus == Loading ? 0.0 : 1.0; }
 
@@ -244,6 +257,8 @@ signals:
     void frameChanged(int Frame);
     /// progress changed.
     void progressChanged();
+    /// sourceSize changed.
+    void sourceSizeChanged();
     /// A load, a save or an operation failed; Message says why (also errorString).
     void errorOccurred(const QString& Message);
     /// saveAsync ended: Ok, or Reason why it failed.
@@ -293,6 +308,7 @@ private:
     int FQuiet = 0;  // inside Run: its own single pictureChanged follows
     bool FAutoTransform = true;
     bool FColorManaged = true;
+    QSize FSourceSize;  // invalid: unset
 };
 
 }  // namespace quenlix

@@ -205,7 +205,8 @@ void TPictureAdjustments::ComposeExact() {
 }
 
 const TPicture& TPictureAdjustments::Result() {
-    if (!FPreviewing || !ColoursOf(FValues).Changes()) return *FControl.Picture();
+    // A picture put in from outside is what is shown until a value changes.
+    if (FStale || !FPreviewing || !ColoursOf(FValues).Changes()) return *FControl.Picture();
     if (!FExact) {
         // On a control of its own: the view's keeps its preview.
         TQuenlix exact(nullptr);
@@ -219,7 +220,7 @@ const TPicture& TPictureAdjustments::Result() {
 }
 
 void TPictureAdjustments::LayoutChanged() {
-    if (FPreviewing && !FComposing && !PreviewFits(FValues)) ComposeExact();
+    if (FPreviewing && !FComposing && !FStale && !PreviewFits(FValues)) ComposeExact();
 }
 
 }  // namespace quenlix

@@ -177,8 +177,10 @@ public:
     /// colorManaged), and keeps it. On failure emits loadFailed and
     /// errorOccurred, keeps the picture shown and returns false.
     bool loadFile(const QString& Path);
-    /// Decodes the file on a worker thread and shows it when done (pictureChanged),
-    /// or emits loadFailed. A newer call replaces one that has not started yet.
+    /// Decodes the file on a worker thread (under autoTransform and
+    /// colorManaged), keeps it and shows it when done (pictureChanged), or
+    /// emits loadFailed and errorOccurred. A newer call replaces one that has
+    /// not started yet.
     void loadFileAsync(const QString& Path);
     /// Whether an asynchronous load runs or waits.
     bool loading() const;
