@@ -368,6 +368,22 @@ TEST_F(PhonePhoto, TheKeptPictureIsNeverReadAgain) {
     EXPECT_EQ(widget.image(), loaded);
 }
 
+TEST_F(PhonePhoto, AFailedLoadLeavesTheKeptPictureAndItsAdjustments) {
+    QuenlixWidget widget;
+    ASSERT_TRUE(widget.loadFile(Path));
+    widget.setBrightness(40);
+    const QString broken = Dir.filePath("broken.jpg");
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QFile photo(Path);
+    ASSERT_TRUE(photo.open(QIODevice::ReadOnly));
+    file.write(photo.readAll().left(400));  // the header and a little of the first scan
+    file.close();
+    EXPECT_FALSE(widget.loadFile(broken));
+    widget.setContrast(-10);
+    EXPECT_EQ(widget.image(), Reference([](TQuenlix& c) { c.AdjustImage(0, -10, 40); }));
+}
+
 TEST_F(PhonePhoto, SaveAsyncWritesWhatSaveWrites) {
     QuenlixWidget widget;
     ASSERT_TRUE(widget.loadFile(Path));

@@ -71,6 +71,11 @@ public:
     /// The control's picture was changed by something else than this class:
     /// it becomes the original when a value next changes.
     void PictureChangedOutside() { FStale = true; }
+    /// Whether such a change is waiting to be taken.
+    bool Stale() const { return FStale; }
+    /// The control put its picture back as it was (a load that failed), which
+    /// was stale or not as Stale says.
+    void PictureRestored(bool Stale) { FStale = Stale; }
     /// Whether the control's picture is being composed now (its change events
     /// belong to this class).
     bool Composing() const { return FComposing; }

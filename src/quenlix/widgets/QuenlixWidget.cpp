@@ -253,6 +253,7 @@ bool QuenlixWidget::loadFile(const QString& Path) {
     file.close();
     bool opened = true;
     QString error;
+    const bool stale = FAdjustments->Stale();
     ++FQuiet;
     try {
         // The control's JPEG decoder takes its own switches, the other formats the thread's.
@@ -278,6 +279,8 @@ bool QuenlixWidget::loadFile(const QString& Path) {
     --FQuiet;
     if (!opened) error = QStringLiteral("Can't open %1").arg(Path);
     if (!error.isEmpty()) {
+        // The control put the picture shown back: the kept one and the values still hold.
+        FAdjustments->PictureRestored(stale);
         emit loadFailed(error);
         Fail(error);
         return false;
