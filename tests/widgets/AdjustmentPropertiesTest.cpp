@@ -257,6 +257,19 @@ TEST(QuenlixWidgetPreview, ALargePictureIsPreviewedFromItsDrawingAndComposedInFu
     turned.RotateClockwise();
     turned.AdjustImage(0, 0, 40);
     EXPECT_EQ(widget.image(), Shown(turned));
+    // Saved, now or on a worker (which puts the colours on the full-size picture itself): the exact result.
+    QTemporaryDir dir;
+    ASSERT_TRUE(widget.save(dir.filePath("now.png")));
+    EXPECT_EQ(QImage(dir.filePath("now.png")).convertToFormat(QImage::Format_RGB32),
+              Shown(turned).convertToFormat(QImage::Format_RGB32));
+    QSignalSpy saved(&widget, &QuenlixWidget::saved);
+    widget.saveAsync(dir.filePath("later.png"));
+    ASSERT_TRUE(saved.wait(WaitMs));
+    ASSERT_TRUE(saved.at(0).at(0).toBool());
+    QFile now(dir.filePath("now.png")), later(dir.filePath("later.png"));
+    ASSERT_TRUE(now.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(later.open(QIODevice::ReadOnly));
+    EXPECT_EQ(now.readAll(), later.readAll());
 
     // Unsmoothed, the paint shows the picture itself: it gets the exact result.
     widget.setSmooth(false);

@@ -285,7 +285,11 @@ bool QuenlixImage::save(const QString& Path, int Quality) {
 
 void QuenlixImage::saveAsync(const QString& Path, int Quality) {
     try {
-        FSaver->Save(FAdjustments->Result(), Path, Quality);
+        // A preview's colours are put on the full-size picture on the worker too.
+        if (const std::optional<TPictureColours> colours = FAdjustments->PendingColours())
+            FSaver->Save(*FControl->Picture(), Path, Quality, colours);
+        else
+            FSaver->Save(FAdjustments->Result(), Path, Quality);
     } catch (const std::exception& e) {
         Fail(QString::fromUtf8(e.what()));
         emit saved(false, FError);

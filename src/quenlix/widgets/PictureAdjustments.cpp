@@ -204,17 +204,33 @@ void TPictureAdjustments::ComposeExact() {
     }
 }
 
+std::optional<TPictureColours> TPictureAdjustments::PendingColours() const {
+    const TPictureColours colours = ColoursOf(FValues);
+    if (FStale || !FPreviewing || !colours.Changes()) return std::nullopt;
+    const auto* bitmap = dynamic_cast<const TBitmap*>(FControl.Picture()->Graphic());
+    const TBitmapImage* image = bitmap != nullptr ? bitmap->Image() : nullptr;
+    if (image == nullptr || (image->BitsPerPixel() != 24 && image->BitsPerPixel() != 32)) return std::nullopt;
+    return colours;
+}
+
 const TPicture& TPictureAdjustments::Result() {
     // A picture put in from outside is what is shown until a value changes.
     if (FStale || !FPreviewing || !ColoursOf(FValues).Changes()) return *FControl.Picture();
     if (!FExact) {
-        // On a control of its own: the view's keeps its preview.
-        TQuenlix exact(nullptr);
-        exact.Picture()->Assign(FOriginal.get());
-        ApplyGeometry(exact, FValues);
-        ApplyColours(exact, FValues);
-        FExact = std::make_unique<TPicture>();
-        FExact->Assign(exact.Picture());
+        auto exact = std::make_unique<TPicture>();
+        if (const std::optional<TPictureColours> colours = PendingColours()) {
+            // The control holds the picture turned by its own operations: the colours go on a copy.
+            exact->Assign(FControl.Picture());
+            ApplyPictureColours(*dynamic_cast<TBitmap*>(exact->Graphic())->MutableImage(), *colours);
+        } else {
+            // On a control of its own: the view's keeps its preview.
+            TQuenlix control(nullptr);
+            control.Picture()->Assign(FOriginal.get());
+            ApplyGeometry(control, FValues);
+            ApplyColours(control, FValues);
+            exact->Assign(control.Picture());
+        }
+        FExact = std::move(exact);
     }
     return *FExact;
 }

@@ -24,8 +24,10 @@
 // result on the control (LayoutChanged).
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <quenlix/QuenlixExport.h>
+#include "quenlix/control/PictureColours.h"
 #include "quenlix/control/PictureLayout.h"
 
 namespace quenlix {
@@ -87,6 +89,10 @@ public:
     /// The full-size picture shown: the control's own, or composed now when
     /// the control shows a preview. Stays valid until a value or the picture changes.
     const TPicture& Result();
+    /// While the control shows a preview: the colour operations its full-size
+    /// picture (24 or 32 bits a pixel) lacks, to be run on a copy of it
+    /// (ApplyPictureColours gives the control's bytes); else nothing.
+    std::optional<TPictureColours> PendingColours() const;
     /// Whether the control shows a preview (the colours only in its drawings).
     bool Previewing() const { return FPreviewing; }
     /// The view's size or display properties changed: a preview the paint

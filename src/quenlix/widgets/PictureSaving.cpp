@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/graphics/Bitmap.h"
 #include "quenlix/framework/graphics/Graphic.h"
 #include "quenlix/framework/graphics/Picture.h"
 #include "quenlix/framework/graphics/SaveOptions.h"
@@ -39,11 +40,22 @@ TPictureSaveQueue::~TPictureSaveQueue() {
     }
 }
 
-void TPictureSaveQueue::Save(const TPicture& Picture, const QString& Path, int Quality) {
+void TPictureSaveQueue::Save(const TPicture& Picture, const QString& Path, int Quality,
+                             std::optional<TPictureColours> Colours) {
     auto copy = std::make_shared<TPicture>();
     copy->Assign(&Picture);  // the pixels are shared, copied by the view before it changes them
     auto error = std::make_shared<QString>();
-    QThread* thread = QThread::create([copy, error, Path, Quality] { *error = SavePicture(*copy, Path, Quality); });
+    QThread* thread = QThread::create([copy, error, Path, Quality, Colours] {
+        try {
+            auto* bitmap = dynamic_cast<TBitmap*>(copy->Graphic());
+            if (Colours && bitmap != nullptr && bitmap->Image() != nullptr)
+                ApplyPictureColours(*bitmap->MutableImage(), *Colours);  // on pixels of its own
+        } catch (const std::exception& e) {
+            *error = QString::fromUtf8(e.what());
+            return;
+        }
+        *error = SavePicture(*copy, Path, Quality);
+    });
     FThreads.push_back(thread);
     connect(thread, &QThread::finished, this, [this, thread, error] {
         thread->wait();

@@ -8,9 +8,11 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <quenlix/QuenlixExport.h>
+#include "quenlix/control/PictureColours.h"
 
 class QThread;
 
@@ -31,8 +33,10 @@ public:
     /// Waits for the saves running; nothing is reported.
     ~TPictureSaveQueue() override;
 
-    /// Saves a copy of Picture (sharing its pixels) on a worker thread.
-    void Save(const TPicture& Picture, const QString& Path, int Quality);
+    /// Saves a copy of Picture (sharing its pixels) on a worker thread, with
+    /// Colours run on the copy's pixels first when given.
+    void Save(const TPicture& Picture, const QString& Path, int Quality,
+              std::optional<TPictureColours> Colours = std::nullopt);
     /// Whether a save runs.
     bool Busy() const { return !FThreads.empty(); }
 
