@@ -9,7 +9,13 @@
 //     off in both, and the widget with its default smoothing;
 //   - resizing the smoothed widget between 1920 x 1080 and 1600 x 900: the
 //     GUI thread's longest block (5 ms QTimer) and the time until the new
-//     smoothed drawing is painted (counters max_gap_ms and smoothed_ms).
+//     smoothed drawing is painted (counters max_gap_ms and smoothed_ms);
+//   - a brightness slider dragged over the smoothed widget at 1920 x 1080: the
+//     time from each setBrightness until a paint shows it (counters p95_shown_ms
+//     and max_shown_ms) and the GUI thread's longest block (max_gap_ms), the
+//     preview made on the worker from the display-sized drawing; beside it the
+//     same changes composed on the full picture (smoothing off, so the widget
+//     shows the picture itself).
 // Offscreen: QT_QPA_PLATFORM=offscreen is set unless the environment has one.
 // BENCH_WIDGET_PICTURE=WxH picks another picture size (a quick check that the
 // benchmark runs: BENCH_WIDGET_PICTURE=600x400); the figures are for 24 MP.
@@ -23,6 +29,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "quenlix/framework/backend/qt/QtBackend.h"
 #include "quenlix/framework/backend/qt/SurfaceWidget.h"
@@ -250,6 +257,41 @@ void BM_ResizeSmoothed(benchmark::State& State) {
     State.counters["smoothed_ms"] = smoothed / static_cast<double>(State.iterations());
 }
 BENCHMARK(BM_ResizeSmoothed)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// A slider dragged over the picture: each iteration sets the next brightness
+// (1, 2, ... 100, 1, ...) and waits for the paint that shows it.
+void BM_AdjustLive(benchmark::State& State) {
+    const bool preview = State.range(0) != 0;
+    QuenlixWidget widget;
+    widget.setSmooth(preview);
+    widget.setScaleStyle(QuenlixWidget::Scale);
+    widget.control()->Picture()->SetGraphic(const_cast<TBitmap*>(&Photo()));
+    widget.resize(ViewWidth, ViewHeight);
+    TPaintCounter counter;
+    widget.installEventFilter(&counter);
+    widget.show();
+    SettlePaints(counter, preview ? SmoothedPaints() : 1);
+    std::vector<double> shown;
+    double maxGap = 0;
+    int value = 0;
+    for (auto _ : State) {
+        value = value % 100 + 1;
+        counter.Paints = 0;
+        QElapsedTimer clock;
+        clock.start();
+        TGuiBlockWatch watch;
+        widget.setBrightness(value);
+        SettlePaints(counter, 1);
+        shown.push_back(clock.nsecsElapsed() / 1e6);
+        maxGap = std::max(maxGap, watch.LongestUntilNow());
+    }
+    std::sort(shown.begin(), shown.end());
+    State.counters["p95_shown_ms"] = shown[std::min(shown.size() - 1, shown.size() * 95 / 100)];
+    State.counters["max_shown_ms"] = shown.back();
+    State.counters["max_gap_ms"] = maxGap;
+    State.SetLabel(preview ? "preview on the worker" : "full picture");
+}
+BENCHMARK(BM_AdjustLive)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
 
 }  // namespace
 

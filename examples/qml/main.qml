@@ -1,5 +1,7 @@
-// The picture in a QuenlixImage under three sliders that drive adjust. Each
-// move starts again from the picture as loaded, so the sliders do not accumulate.
+// The picture in a QuenlixImage under sliders and switches bound to its
+// properties: the photo as loaded is shown under the values set, never adding
+// up. Save writes the adjusted photo with its EXIF and XMP; a phone photo
+// shows upright (autoTransform is on by default).
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -9,21 +11,18 @@ ApplicationWindow {
     width: 800; height: 600; visible: true
     title: picture.status === QuenlixImage.Error ? picture.errorString : picture.source
 
-    property var original
-
-    function update() {
-        picture.image = original
-        picture.adjust(saturation.value, contrast.value, brightness.value)
-    }
-
     header: ToolBar {
         RowLayout {
             Label { text: "Saturation" }
-            Slider { id: saturation; from: -100; to: 100; stepSize: 1; onMoved: update() }
+            Slider { id: saturation; from: -100; to: 100; stepSize: 1 }
             Label { text: "Contrast" }
-            Slider { id: contrast; from: -100; to: 100; stepSize: 1; onMoved: update() }
+            Slider { id: contrast; from: -100; to: 100; stepSize: 1 }
             Label { text: "Brightness" }
-            Slider { id: brightness; from: -100; to: 100; stepSize: 1; onMoved: update() }
+            Slider { id: brightness; from: -100; to: 100; stepSize: 1 }
+            CheckBox { id: gray; text: "Gray" }
+            CheckBox { id: mirror; text: "Mirror" }
+            Button { text: "Rotate"; onClicked: picture.pictureRotation = (picture.pictureRotation + 90) % 360 }
+            Button { text: "Save"; enabled: savePath !== ""; onClicked: picture.saveAsync(savePath) }
         }
     }
 
@@ -35,6 +34,11 @@ ApplicationWindow {
         center: true
         fillColor: "white"
         source: pictureFile
-        onStatusChanged: if (status === QuenlixImage.Ready) original = image
+        saturation: saturation.value
+        contrast: contrast.value
+        brightness: brightness.value
+        gray: gray.checked
+        mirrored: mirror.checked
+        onSaved: (ok, error) => { if (!ok) console.warn(error) }
     }
 }

@@ -1,13 +1,18 @@
-// A Qt Widgets picture editor around QuenlixWidget: a toolbar of three sliders
-// (saturation, contrast, brightness) driving adjust, File Open and Save as.
+// A Qt Widgets picture editor around QuenlixWidget: sliders and check boxes
+// bound to its adjustment properties (each shows the photo as loaded under
+// the values set, never adding up), File Open and Save as, which writes the
+// adjusted photo with its EXIF and XMP. Phone photos show upright.
 //
-//   widget [PICTURE] [--snapshot OUT.png]
+//   widget [PICTURE] [--snapshot OUT.png] [--save OUT.jpg]
 //
-// With --snapshot the window is shown with PICTURE, saved as OUT.png and closed,
-// so the example runs unattended (QT_QPA_PLATFORM=offscreen needs no display).
+// With --snapshot the window is shown with PICTURE, saved as OUT.png and closed;
+// with --save the picture shown is saved as OUT.jpg by the widget, and the
+// program ends, so the example runs unattended (QT_QPA_PLATFORM=offscreen
+// needs no display).
 #include <quenlix/widgets/QuenlixWidget.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMainWindow>
@@ -27,34 +32,43 @@ int main(int argc, char** argv) {
     window.setCentralWidget(view);
     window.resize(800, 600);
 
-    // Adjustments always start from the picture as loaded, so the sliders do not accumulate.
-    QImage original;
-    bool adjusting = false;
-    QSlider* sliders[3];
+    // Each slider sets a property: the photo as loaded, shown at that level.
     QToolBar* bar = window.addToolBar("Adjust");
-    const char* names[3] = {"Saturation", "Contrast", "Brightness"};
-    for (int i = 0; i < 3; ++i) {
-        bar->addWidget(new QLabel(QString(" %1 ").arg(names[i])));
-        sliders[i] = new QSlider(Qt::Horizontal);
-        sliders[i]->setRange(-100, 100);
-        bar->addWidget(sliders[i]);
-        QObject::connect(sliders[i], &QSlider::valueChanged, view, [&] {
-            adjusting = true;
-            view->setImage(original);
-            view->adjust(sliders[0]->value(), sliders[1]->value(), sliders[2]->value());
-            adjusting = false;
-        });
+    struct TLevel {
+        const char* Name;
+        void (QuenlixWidget::*Set)(int);
+        void (QuenlixWidget::*Changed)(int);
+    };
+    const TLevel levels[] = {{"Saturation", &QuenlixWidget::setSaturation, &QuenlixWidget::saturationChanged},
+                             {"Contrast", &QuenlixWidget::setContrast, &QuenlixWidget::contrastChanged},
+                             {"Brightness", &QuenlixWidget::setBrightness, &QuenlixWidget::brightnessChanged}};
+    for (const TLevel& level : levels) {
+        bar->addWidget(new QLabel(QString(" %1 ").arg(level.Name)));
+        auto* slider = new QSlider(Qt::Horizontal);
+        slider->setRange(-100, 100);
+        bar->addWidget(slider);
+        QObject::connect(slider, &QSlider::valueChanged, view, level.Set);
+        QObject::connect(view, level.Changed, slider, &QSlider::setValue);  // reset() moves it back
     }
-    QObject::connect(view, &QuenlixWidget::pictureChanged, view, [&] {
-        if (adjusting) return;
-        original = view->image();  // a newly loaded picture
-        for (QSlider* s : sliders) {
-            const QSignalBlocker quiet(s);
-            s->setValue(0);
-        }
-    });
-    QObject::connect(view, &QuenlixWidget::loadFailed, &window,
-                     [&](const QString& message) { QMessageBox::warning(&window, "Open", message); });
+    struct TEffect {
+        const char* Name;
+        void (QuenlixWidget::*Set)(bool);
+        void (QuenlixWidget::*Changed)(bool);
+    };
+    const TEffect effects[] = {{"Gray", &QuenlixWidget::setGray, &QuenlixWidget::grayChanged},
+                               {"Invert", &QuenlixWidget::setInverted, &QuenlixWidget::invertedChanged},
+                               {"Mirror", &QuenlixWidget::setMirrored, &QuenlixWidget::mirroredChanged},
+                               {"Flip", &QuenlixWidget::setFlipped, &QuenlixWidget::flippedChanged}};
+    for (const TEffect& effect : effects) {
+        auto* box = new QCheckBox(effect.Name);
+        bar->addWidget(box);
+        QObject::connect(box, &QCheckBox::toggled, view, effect.Set);
+        QObject::connect(view, effect.Changed, box, &QCheckBox::setChecked);
+    }
+    bar->addAction("Rotate", view, [view] { view->setPictureRotation((view->pictureRotation() + 90) % 360); });
+    bar->addAction("Reset", view, &QuenlixWidget::reset);
+    QObject::connect(view, &QuenlixWidget::errorOccurred, &window,
+                     [&](const QString& message) { QMessageBox::warning(&window, "Quenlix", message); });
 
     QMenu* file = window.menuBar()->addMenu("&File");
     file->addAction("&Open...", QKeySequence::Open, [&] {
@@ -62,18 +76,21 @@ int main(int argc, char** argv) {
         if (!path.isEmpty()) view->loadFileAsync(path);
     });
     file->addAction("Save &as...", QKeySequence::SaveAs, [&] {
-        const QString path = QFileDialog::getSaveFileName(&window, "Save as", {}, "PNG (*.png);;JPEG (*.jpg);;BMP (*.bmp)");
-        if (!path.isEmpty() && !view->image().save(path)) QMessageBox::warning(&window, "Save as", "Cannot write " + path);
+        const QString path = QFileDialog::getSaveFileName(&window, "Save as", {}, "JPEG (*.jpg);;PNG (*.png);;WebP (*.webp)");
+        if (!path.isEmpty()) view->saveAsync(path);  // a failure comes as errorOccurred
     });
     file->addAction("E&xit", QKeySequence::Quit, &window, &QWidget::close);
 
     const QStringList args = app.arguments();
     if (args.size() > 1 && !args[1].startsWith("--") && !view->loadFile(args[1])) return 1;
     window.show();
+    const int save = args.indexOf("--save");
+    if (save > 0 && save + 1 < args.size() && !view->save(args[save + 1])) return 1;
     const int snapshot = args.indexOf("--snapshot");
     if (snapshot > 0 && snapshot + 1 < args.size()) {
         QApplication::processEvents();
         return window.grab().save(args[snapshot + 1]) ? 0 : 1;
     }
+    if (save > 0) return 0;
     return app.exec();
 }

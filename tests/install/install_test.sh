@@ -65,10 +65,12 @@ fi
 # installed headers mark QUENLIX_EXPORT (a class with its type information,
 # virtual table and thunks, a function or a variable, all in namespace quenlix);
 # none is an internal kernel, pass or adapter.
-# The layout and smoothing helpers that the Qt integration's own libraries
-# call are exported too, though their headers stay internal.
+# The layout, smoothing, colour and load-settings helpers that the Qt
+# integration's own libraries call are exported too, though their headers stay
+# internal.
 grep -rhoE '(class|struct) QUENLIX_EXPORT \w+|QUENLIX_EXPORT [^;(]*\b\w+ *[(;]|QUENLIX_DECLARE_EXCEPTION\(\w+' \
-    "$prefix/include" "$source_dir/src/quenlix/control/PictureLayout.h" "$source_dir/src/quenlix/control/SmoothedDrawing.h" | sed -E 's/ *[(;]$//; s/.*[ (*&]//' | sort -u >"$work/exported_names.txt"
+    "$prefix/include" "$source_dir/src/quenlix/control/PictureLayout.h" "$source_dir/src/quenlix/control/SmoothedDrawing.h" \
+    "$source_dir/src/quenlix/control/PictureColours.h" "$source_dir/src/quenlix/metadata/PhotoSettingsScope.h" | sed -E 's/ *[(;]$//; s/.*[ (*&]//' | sort -u >"$work/exported_names.txt"
 internal='Avx2|Avx512|Scalar|Kernel|Pass$|^Pass|Row$|Rows$|MapBytes|InvertBytes|^TJpeg|^jpeg_|^Jpeg|^Png|^TPng|^TGif|^Gif|^TTiff|^Tiff|Srgb|Exif|ICC|Dib$|^TPixelBufferCache'
 # Public names that the internal patterns would take for adapters.
 public='^(TJpegLimits|TExifBlock)$'

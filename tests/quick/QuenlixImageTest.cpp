@@ -11,16 +11,19 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "AnimationFixtures.h"
 
 #include "quenlix/control/Quenlix.h"
+#include "quenlix/control/SmoothedDrawing.h"
 #include "quenlix/framework/classes/Exceptions.h"
 #include "quenlix/framework/classes/Stream.h"
 #include "quenlix/quick/QuenlixImage.h"
 #include "quenlix/widgets/QImageConvert.h"
+#include "widgets/PhoneJpeg.h"
 #include "widgets/WidgetTestSupport.h"
 
 using namespace quenlix;
@@ -169,6 +172,136 @@ TEST_F(QuenlixImageScene, OperationsAreInvokableFromQml) {
     EXPECT_EQ(image->image().size(), QSize(3, 5));
     EXPECT_TRUE(image->setProperty("scaleStyle", QuenlixImage::StretchXY));
     EXPECT_EQ(image->control()->ScaleStyle(), ssStretchXY);
+}
+
+// A phone photo stored under orientation 6, and what the control shows of it upright after Operations.
+struct TPhonePhoto {
+    QString Path;
+    QImage Upright;
+    QImage Reference(const std::function<void(TQuenlix&)>& Operations) const {
+        TQuenlix control(nullptr);
+        control.SetApplyOrientation(true);
+        control.SetApplyColorProfile(true);
+        EXPECT_TRUE(control.LoadFromFile(Path.toStdString()));
+        Operations(control);
+        return ToQImage(*control.Picture()->Bitmap());
+    }
+};
+
+TPhonePhoto WritePhonePhoto(const QString& Path) {
+    TPhonePhoto photo{Path, PhoneScene(24, 40)};
+    QFile file(Path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(PhoneJpeg(StoredForSix(photo.Upright), 6));
+    return photo;
+}
+
+TEST_F(QuenlixImageScene, ASourceWithBrightnessFortyShowsThePhotoUprightAndAdjusted) {
+    const TPhonePhoto photo = WritePhonePhoto(Path("phone.jpg"));
+    QuenlixImage* image = Show(QStringLiteral("source: \"phone.jpg\"; brightness: 40; smooth: false"));
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return image->status() != QuenlixImage::Loading; }, WaitMs));
+    ASSERT_EQ(image->status(), QuenlixImage::Ready) << image->errorString().toStdString();
+    EXPECT_EQ(image->progress(), 1.0);
+    EXPECT_EQ(image->image(), photo.Reference([](TQuenlix& c) { c.Brightness(40); }));
+    EXPECT_EQ(QSizeF(image->implicitWidth(), image->implicitHeight()), QSizeF(photo.Upright.size()));
+    // On the window: the top-left corner of the upright photo is its red block.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return View.grabWindow().pixelColor(2, 2).red() > 200; }, WaitMs));
+}
+
+TEST_F(QuenlixImageScene, BoundPropertiesFollowTheirSourceAndSaveIsInvokable) {
+    const TPhonePhoto photo = WritePhonePhoto(Path("phone.jpg"));
+    QuenlixImage* image = Show(QStringLiteral("source: \"phone.jpg\"; property int level: 0; brightness: level; "
+                                              "saturation: 30; contrast: -20; pictureRotation: 90"));
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return image->status() == QuenlixImage::Ready; }, WaitMs));
+    for (int v = 0; v <= 40; ++v) image->setProperty("level", v);  // as a slider dragged would
+    EXPECT_EQ(image->brightness(), 40);
+    EXPECT_EQ(image->image(), photo.Reference([](TQuenlix& c) {
+        c.RotateClockwise();
+        c.AdjustImage(30, -20, 40);
+    }));
+    bool ok = false;
+    const QString saved = Path("x.jpg");
+    ASSERT_TRUE(QMetaObject::invokeMethod(image, "save", Q_RETURN_ARG(bool, ok), Q_ARG(QString, saved), Q_ARG(int, -1)));
+    ASSERT_TRUE(ok) << image->errorString().toStdString();
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();  // the EXIF block is checked entry by entry in the widget's tests
+    EXPECT_TRUE(bytes.contains(PhoneDate));
+    EXPECT_TRUE(bytes.contains(PhoneModel));
+    QSignalSpy done(image, &QuenlixImage::saved);
+    ASSERT_TRUE(QMetaObject::invokeMethod(image, "saveAsync", Q_ARG(QString, Path("y.png")), Q_ARG(int, -1)));
+    ASSERT_TRUE(done.wait(WaitMs));
+    EXPECT_TRUE(done.at(0).at(0).toBool());
+}
+
+TEST_F(QuenlixImageScene, AutoTransformOffShowsThePhotoAsStoredAndReloads) {
+    const TPhonePhoto photo = WritePhonePhoto(Path("phone.jpg"));
+    QuenlixImage* image = Show(QStringLiteral("source: \"phone.jpg\"; autoTransform: false"));
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return image->status() == QuenlixImage::Ready; }, WaitMs));
+    EXPECT_EQ(image->image().size(), photo.Upright.size().transposed());
+    image->setAutoTransform(true);  // loads the source again
+    ASSERT_TRUE(QTest::qWaitFor([&] { return image->image().size() == photo.Upright.size(); }, WaitMs));
+    EXPECT_EQ(image->status(), QuenlixImage::Ready);
+}
+
+TEST_F(QuenlixImageScene, SourcesAreFilesOrResourcesAndOtherSchemesAreRefused) {
+    QuenlixImage* image = Show(QStringLiteral("source: \"qrc:/quenlix_test/startup.bmp\""));
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return image->status() != QuenlixImage::Loading; }, WaitMs));
+    ASSERT_EQ(image->status(), QuenlixImage::Ready) << image->errorString().toStdString();
+    EXPECT_EQ(image->image(), QImage(QStringLiteral(":/quenlix_test/startup.bmp")).convertToFormat(image->image().format()));
+    for (const char* refused : {"http://example.com/a.jpg", "data:image/png;base64,AAAA"}) {
+        SCOPED_TRACE(refused);
+        QSignalSpy errors(image, &QuenlixImage::errorOccurred);
+        image->setSource(QUrl(QString::fromLatin1(refused)));
+        EXPECT_EQ(image->status(), QuenlixImage::Error);
+        EXPECT_TRUE(image->errorString().contains(QStringLiteral("qrc:"))) << image->errorString().toStdString();
+        EXPECT_EQ(errors.count(), 1);
+        EXPECT_FALSE(image->image().isNull()) << "the picture shown stays";
+    }
+    image->setSource(QUrl(QStringLiteral("qrc:/quenlix_test/missing.png")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return image->status() != QuenlixImage::Loading; }, WaitMs));
+    EXPECT_EQ(image->status(), QuenlixImage::Error);
+}
+
+TEST_F(QuenlixImageScene, SourceSizeBringsThePictureDownAreaAveragedKeepingItsProportions) {
+    QImage picture(200, 100, QImage::Format_RGB32);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) picture.setPixel(x, y, qRgb(x, 2 * y, (x * y) & 0xFF));
+    ASSERT_TRUE(picture.save(Path("big.png")));
+    struct TCase {
+        const char* Properties;
+        QSize Expected;
+    };
+    const TCase cases[] = {
+        {"sourceSize.width: 40", {40, 20}},
+        {"sourceSize.height: 25", {50, 25}},
+        {"sourceSize: Qt.size(60, 60)", {60, 30}},
+        {"sourceSize: Qt.size(400, 300)", {200, 100}},  // never enlarged
+        {"", {200, 100}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Properties);
+        QuenlixImage* image = Show(QStringLiteral("source: \"big.png\"; %1").arg(QString::fromLatin1(c.Properties)));
+        ASSERT_NE(image, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return image->status() != QuenlixImage::Loading; }, WaitMs));
+        ASSERT_EQ(image->status(), QuenlixImage::Ready);
+        EXPECT_EQ(image->image().size(), c.Expected);
+        if (c.Expected.width() == 40) {
+            TPicture full;
+            full.LoadFromFile(Path("big.png").toStdString());
+            const auto* bitmap = dynamic_cast<const TBitmap*>(full.Graphic());
+            ASSERT_NE(bitmap, nullptr);
+            const TRect all{0, 0, 40, 20};
+            TBitmap expected;
+            expected.SetImage(PrepareSmoothing(*bitmap->Image(), all, all).Pixels);
+            EXPECT_EQ(image->image(), ToQImage(expected));
+            EXPECT_EQ(image->sourceSize().width(), 40);
+        }
+    }
 }
 
 TEST_F(QuenlixImageScene, AnAnimatedSourcePlaysUntilAnOperation) {

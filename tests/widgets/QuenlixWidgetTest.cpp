@@ -143,10 +143,11 @@ struct TOperation {
 
 TEST(QuenlixWidget, OperationsChangeThePictureAsTheControlDoes) {
     const TOperation operations[] = {
-        {"adjust", [](QuenlixWidget& w) { w.adjust(30, -20, 15); }, [](TQuenlix& c) { c.AdjustImage(30, -20, 15); }},
-        {"setBrightness", [](QuenlixWidget& w) { w.setBrightness(25); }, [](TQuenlix& c) { c.Brightness(25); }},
-        {"setSaturation", [](QuenlixWidget& w) { w.setSaturation(-40); }, [](TQuenlix& c) { c.Saturation(-40); }},
-        {"setContrast", [](QuenlixWidget& w) { w.setContrast(35); }, [](TQuenlix& c) { c.AdjustImage(0, 35, 0); }},
+        {"applyAdjust", [](QuenlixWidget& w) { w.applyAdjust(30, -20, 15); },
+         [](TQuenlix& c) { c.AdjustImage(30, -20, 15); }},
+        {"applyBrightness", [](QuenlixWidget& w) { w.applyBrightness(25); }, [](TQuenlix& c) { c.Brightness(25); }},
+        {"applySaturation", [](QuenlixWidget& w) { w.applySaturation(-40); }, [](TQuenlix& c) { c.Saturation(-40); }},
+        {"applyContrast", [](QuenlixWidget& w) { w.applyContrast(35); }, [](TQuenlix& c) { c.AdjustImage(0, 35, 0); }},
         {"toGray", [](QuenlixWidget& w) { w.toGray(); }, [](TQuenlix& c) { c.ToGray(); }},
         {"invert", [](QuenlixWidget& w) { w.invert(); }, [](TQuenlix& c) { c.Invert(); }},
         {"flipHorizontal", [](QuenlixWidget& w) { w.flipHorizontal(); }, [](TQuenlix& c) { c.FlipHorizontal(); }},

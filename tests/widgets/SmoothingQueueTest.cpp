@@ -7,9 +7,12 @@
 #include <QTest>
 #include <QThread>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "quenlix/framework/graphics/Bitmap.h"
+#include "quenlix/control/PictureColours.h"
 #include "quenlix/control/SmoothStretch.h"
 #include "quenlix/widgets/SmoothingQueue.h"
 #include "widgets/WidgetTestSupport.h"
@@ -52,6 +55,29 @@ TEST(SmoothingQueue, QuickRequestsCostAtMostTwoDrawingsAndOnlyTheLastArrives) {
     EXPECT_EQ(last.Rect, (TRect{0, 0, 109, 80}));
     ASSERT_NE(last.Pixels, nullptr);
     EXPECT_TRUE(SamePixels(*last.Pixels, *SmoothStretch(*bitmap.Image(), 109, 80, {0, 0, 100, 80})));
+}
+
+TEST(SmoothingQueue, FinishesRunOnTheDrawingAndOfQuickOnesOnlyTheLastArrives) {
+    TQueueRun run;
+    TBitmap bitmap;
+    bitmap.SetImage(BlocksPicture(300, 200));
+    const TRect rect{0, 0, 120, 80};
+    run.Queue.Request(bitmap, rect, rect);
+    ASSERT_TRUE(run.Settle());
+    ASSERT_EQ(run.Done.size(), 1u);
+    const std::shared_ptr<TBitmapImage> plain = run.Done[0].Pixels;
+    for (int i = 1; i <= 20; ++i)
+        run.Queue.Request(bitmap, rect, rect,
+                          std::make_shared<const std::function<void(TBitmapImage&)>>(
+                              [i](TBitmapImage& Drawing) { ApplyPictureColours(Drawing, {0, 0, 5 * i, false, false}); }));
+    ASSERT_TRUE(run.Settle());
+    EXPECT_LE(run.Queue.Started(), 3) << "the plain drawing, then at most the finish running and the last";
+    ASSERT_EQ(run.Done.size(), 2u);
+    const std::unique_ptr<TBitmapImage> expected = plain->Clone();
+    ApplyPictureColours(*expected, {0, 0, 100, false, false});
+    EXPECT_TRUE(SamePixels(*run.Done[1].Pixels, *expected));
+    EXPECT_TRUE(SamePixels(*plain, *PrepareSmoothing(*bitmap.Image(), rect, rect).Pixels))
+        << "the plain drawing kept for the finishes stays as it was made";
 }
 
 TEST(SmoothingQueue, ARequestForWhatRunsOrWaitsStartsNothing) {

@@ -3,7 +3,9 @@
 # Xvfb display with a photo named on the command line, waits for the first
 # paint, saves a screenshot of its window and checks that it shows a picture
 # (thousands of colours, not a blank or a lone toolbar), then quits it by
-# File, Exit, which must end the program with exit code 0.
+# File, Exit, which must end the program with exit code 0. Then a phone photo
+# (EXIF orientation 6) saved by the widget with --save: upright, and its EXIF
+# kept with the orientation 1.
 #   widget_smoke_test.sh <widget example> <screenshot.png>
 set -uo pipefail
 usage="usage: widget_smoke_test.sh <widget example> <screenshot.png>"
@@ -61,4 +63,15 @@ wait "$app_pid"
 status=$?
 app_pid=""
 [[ $status -eq 0 ]] || fail "exit code $status: $(cat "$work/example.log")"
-echo "PASS: the widget example showed the photo in a real window and ended with exit code 0"
+
+step "a phone photo stored on its side is saved upright with its EXIF"
+# APP1 with an EXIF block of one entry, orientation 6, right after the start marker.
+app1='\xff\xe1\x00\x22Exif\x00\x00II*\x00\x08\x00\x00\x00\x01\x00\x12\x01\x03\x00\x01\x00\x00\x00\x06\x00\x00\x00\x00\x00\x00\x00'
+{ head -c 2 "$work/photo.jpg"; printf "$app1"; tail -c +3 "$work/photo.jpg"; } >"$work/phone.jpg"
+QT_QPA_PLATFORM=xcb timeout 60 "$example" "$work/phone.jpg" --save "$work/saved.jpg" >"$work/save.log" 2>&1 ||
+  fail "saving failed: $(cat "$work/save.log")"
+size=$(identify -format '%w x %h' "$work/saved.jpg")
+[[ "$size" == "800 x 1200" ]] || fail "the saved photo is $size, not upright (800 x 1200)"
+orientation=$(identify -format '%[EXIF:Orientation]' "$work/saved.jpg" 2>/dev/null)
+[[ "$orientation" == "1" ]] || fail "the saved photo's EXIF orientation is '$orientation', not 1"
+echo "PASS: the widget example showed the photo in a real window, ended with exit code 0, and saved a phone photo upright with its EXIF"

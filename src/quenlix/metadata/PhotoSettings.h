@@ -8,6 +8,8 @@ namespace quenlix {
 /// orientation, and convert them from its embedded ICC profile to sRGB. Both
 /// off by default; only while one is on does a load read the file's metadata.
 /// TQuenlix's own JPEG loading has the properties of the same names instead.
+/// The Qt views load under their own autoTransform and colorManaged switches,
+/// which take the place of these for their loads only.
 class QUENLIX_EXPORT TPhotoSettings {
 public:
     /// Whether loads bring the pixels upright by the EXIF orientation.

@@ -10,7 +10,11 @@
 #include "quenlix/control/PictureLayout.h"
 #include "quenlix/control/Quenlix.h"
 #include "quenlix/control/QuenlixClass.h"
+#include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/widgets/AdjustmentSignals.h"
+#include "quenlix/widgets/PictureAdjustments.h"
 #include "quenlix/widgets/PictureLoadQueue.h"
+#include "quenlix/widgets/PictureSaving.h"
 #include "quenlix/widgets/QImageConvert.h"
 #include "quenlix/widgets/QtControlHost.h"
 #include "quenlix/widgets/WorkerSmoothing.h"
@@ -28,14 +32,21 @@ QuenlixImage::QuenlixImage(QQuickItem* Parent) : QQuickPaintedItem(Parent) {
     connect(this, &QQuickItem::smoothChanged, this, [this](bool Value) { FControl->SetSmooth(Value); });
     FControl->SetAnimate(true);
     FControl->OnFrame = [this](TObject*) { emit frameChanged(FControl->CurrentFrame()); };
+    FSmoother = std::make_unique<TWorkerSmoothing>(*FControl);
+    FAdjustments = std::make_unique<TPictureAdjustments>(*FControl, FSmoother.get(), [this] {
+        const TPoint device = TQtControlHost::DeviceSize(size().toSize(), DevicePixelRatio());
+        return LayoutOf(*FControl, device.X, device.Y);
+    });
     TPicture* picture = FControl->Picture();
     picture->OnChange = [this, layout = picture->OnChange](TObject* Sender) {
         layout(Sender);
         // The next frame of an animation: the same picture, already repainted.
         if (FControl->ShowingFrame()) return;
-        ++FPictureEvents;
         PictureLaidOut();
-        emit pictureChanged();
+        if (FAdjustments->Composing()) return;
+        // Changed through control(): that picture is kept from the next adjustment on.
+        FAdjustments->PictureChangedOutside();
+        if (FQuiet == 0) emit pictureChanged();
     };
     FLoader = std::make_unique<TPictureLoadQueue>(
         [this](const QString&, TPictureLoadQueue::TLoadedPicture Loaded) {
@@ -45,14 +56,22 @@ QuenlixImage::QuenlixImage(QQuickItem* Parent) : QQuickPaintedItem(Parent) {
                 FControl->Picture()->Assign(Loaded.Picture.get());
                 const TPreparedSmoothing& s = Loaded.Smoothed;
                 if (s.Pixels) FControl->KeepSmoothed(s.Source, s.Rect, s.Visible, s.Pixels);
+                FAdjustments->TakeOriginal();
             });
             SetStatus(Ready, {});
         },
-        [this](const QString&, const QString& Message) { SetStatus(Error, Message); });
-    FSmoother = std::make_unique<TWorkerSmoothing>(*FControl);
+        [this](const QString&, const QString& Message) {
+            SetStatus(Error, Message);
+            emit errorOccurred(Message);
+        });
+    FSaver = std::make_unique<TPictureSaveQueue>([this](bool Ok, const QString& Error) {
+        if (!Ok) Fail(Error);
+        emit saved(Ok, Error);
+    });
 }
 
 QuenlixImage::~QuenlixImage() {
+    FSaver.reset();  // waits for running saves
     FLoader.reset();
     FSmoother.reset();  // waits for a running drawing
     FControl->Picture()->OnChange = nullptr;
@@ -61,9 +80,19 @@ QuenlixImage::~QuenlixImage() {
 
 void QuenlixImage::SetStatus(Status Value, const QString& Error) {
     if (FStatus == Value && FError == Error) return;
+    const bool progressed = (FStatus == Loading) != (Value == Loading);
     FStatus = Value;
     FError = Error;
     emit statusChanged();
+    if (progressed) emit progressChanged();
+}
+
+void QuenlixImage::Fail(const QString& Message) {
+    if (FError != Message) {
+        FError = Message;
+        emit statusChanged();
+    }
+    emit errorOccurred(Message);
 }
 
 void QuenlixImage::setSource(const QUrl& Value) {
@@ -87,14 +116,18 @@ void QuenlixImage::Load() {
     }
     const QQmlContext* context = qmlContext(this);
     const QUrl url = FSource.isRelative() && context != nullptr ? context->resolvedUrl(FSource) : FSource;
-    if (!url.isLocalFile() && !url.isRelative()) {
-        SetStatus(Error, QStringLiteral("Only local files can be loaded: %1").arg(url.toString()));
+    const bool resource = url.scheme() == QLatin1String("qrc");
+    if (!url.isLocalFile() && !url.isRelative() && !resource) {
+        SetStatus(Error, QStringLiteral("Only local files and qrc: resources can be loaded: %1").arg(url.toString()));
+        emit errorOccurred(FError);
         return;
     }
     SetStatus(Loading, {});
     // The worker prepares the smoothed drawing for the item's size now, in device pixels.
     const TPoint device = TQtControlHost::DeviceSize(size().toSize(), DevicePixelRatio());
-    FLoader->Request(url.isLocalFile() ? url.toLocalFile() : url.path(), LayoutOf(*FControl, device.X, device.Y));
+    const QString path = resource ? QLatin1Char(':') + url.path() : url.isLocalFile() ? url.toLocalFile() : url.path();
+    FLoader->Request(path, LayoutOf(*FControl, device.X, device.Y),
+                     TPictureLoadQueue::TPhotoChoice{FAutoTransform, FColorManaged}, FSourceSize);
 }
 
 // The picture's size as AutoSize would size the control, in device-independent pixels.
@@ -107,6 +140,66 @@ void QuenlixImage::PictureLaidOut() {
 }
 
 // ---------------------------------------------------------------- properties
+
+int QuenlixImage::brightness() const { return FAdjustments->Values().Brightness; }
+int QuenlixImage::contrast() const { return FAdjustments->Values().Contrast; }
+int QuenlixImage::saturation() const { return FAdjustments->Values().Saturation; }
+bool QuenlixImage::gray() const { return FAdjustments->Values().Gray; }
+bool QuenlixImage::inverted() const { return FAdjustments->Values().Inverted; }
+bool QuenlixImage::mirrored() const { return FAdjustments->Values().Mirrored; }
+bool QuenlixImage::flipped() const { return FAdjustments->Values().Flipped; }
+int QuenlixImage::pictureRotation() const { return FAdjustments->Values().Rotation; }
+
+// Changes the values with Apply, shows the kept picture under them and signals what changed.
+template <typename Change>
+void QuenlixImage::Adjust(Change&& Apply) {
+    const TAdjustmentValues before = FAdjustments->Values();
+    TAdjustmentValues values = before;
+    Apply(values);
+    if (TPictureAdjustments::Normalised(values, before) == before) return;
+    Run([&] { FAdjustments->SetValues(values); });
+    EmitAdjustmentSignals(*this, before, FAdjustments->Values());
+}
+
+void QuenlixImage::setBrightness(int Value) { Adjust([&](TAdjustmentValues& v) { v.Brightness = Value; }); }
+void QuenlixImage::setContrast(int Value) { Adjust([&](TAdjustmentValues& v) { v.Contrast = Value; }); }
+void QuenlixImage::setSaturation(int Value) { Adjust([&](TAdjustmentValues& v) { v.Saturation = Value; }); }
+void QuenlixImage::setGray(bool Value) { Adjust([&](TAdjustmentValues& v) { v.Gray = Value; }); }
+void QuenlixImage::setInverted(bool Value) { Adjust([&](TAdjustmentValues& v) { v.Inverted = Value; }); }
+void QuenlixImage::setMirrored(bool Value) { Adjust([&](TAdjustmentValues& v) { v.Mirrored = Value; }); }
+void QuenlixImage::setFlipped(bool Value) { Adjust([&](TAdjustmentValues& v) { v.Flipped = Value; }); }
+void QuenlixImage::setPictureRotation(int Degrees) { Adjust([&](TAdjustmentValues& v) { v.Rotation = Degrees; }); }
+void QuenlixImage::reset() { Adjust([](TAdjustmentValues& v) { v = {}; }); }
+
+void QuenlixImage::setAutoTransform(bool Value) {
+    if (Value == FAutoTransform) return;
+    FAutoTransform = Value;
+    emit autoTransformChanged(Value);
+    if (isComponentComplete() && !FSource.isEmpty()) Load();
+}
+
+QSize QuenlixImage::sourceSize() const {
+    // QML sets one side at a time: (40, -1) asks for a width of 40.
+    if (FSourceSize.width() > 0 || FSourceSize.height() > 0) return FSourceSize;
+    const TPicture* picture = FControl->Picture();
+    return {picture->Width(), picture->Height()};
+}
+
+void QuenlixImage::setSourceSize(const QSize& Value) {
+    if (Value == FSourceSize) return;
+    FSourceSize = Value;
+    emit sourceSizeChanged();
+    if (isComponentComplete() && !FSource.isEmpty()) Load();
+}
+
+void QuenlixImage::resetSourceSize() { setSourceSize({}); }
+
+void QuenlixImage::setColorManaged(bool Value) {
+    if (Value == FColorManaged) return;
+    FColorManaged = Value;
+    emit colorManagedChanged(Value);
+    if (isComponentComplete() && !FSource.isEmpty()) Load();
+}
 
 QuenlixImage::ScaleStyle QuenlixImage::scaleStyle() const { return static_cast<ScaleStyle>(FControl->ScaleStyle()); }
 
@@ -161,7 +254,7 @@ void QuenlixImage::setScaleRatio(int Value) {
 }
 
 QImage QuenlixImage::image() const {
-    TGraphic* graphic = FControl->Picture()->Graphic();
+    TGraphic* graphic = FAdjustments->Result().Graphic();
     if (graphic == nullptr || graphic->Empty()) return {};
     if (auto* bitmap = dynamic_cast<TBitmap*>(graphic)) return ToQImage(*bitmap);
     TBitmap drawn;
@@ -172,35 +265,81 @@ QImage QuenlixImage::image() const {
 
 void QuenlixImage::setImage(const QImage& Image) {
     const std::unique_ptr<TBitmap> bitmap = FromQImage(Image);
-    Run([&] { FControl->Picture()->SetGraphic(Image.isNull() ? nullptr : bitmap.get()); });
+    Run([&] {
+        FControl->Picture()->SetGraphic(Image.isNull() ? nullptr : bitmap.get());
+        FAdjustments->TakeOriginal();
+    });
+}
+
+bool QuenlixImage::save(const QString& Path, int Quality) {
+    QString error;
+    try {
+        error = SavePicture(FAdjustments->Result(), Path, Quality);
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());  // no memory for the full-size result
+    }
+    if (error.isEmpty()) return true;
+    Fail(error);
+    return false;
+}
+
+void QuenlixImage::saveAsync(const QString& Path, int Quality) {
+    try {
+        // A preview's colours are put on the full-size picture on the worker too.
+        if (const std::optional<TPictureColours> colours = FAdjustments->PendingColours())
+            FSaver->Save(*FControl->Picture(), Path, Quality, colours);
+        else
+            FSaver->Save(FAdjustments->Result(), Path, Quality);
+    } catch (const std::exception& e) {
+        Fail(QString::fromUtf8(e.what()));
+        emit saved(false, FError);
+    }
 }
 
 // ---------------------------------------------------------------- operations
 
+// Runs Op on the picture with one pictureChanged after it, whatever change
+// events it caused; a failure is reported (the control left the picture as it was).
 template <typename Operation>
-void QuenlixImage::Run(Operation&& Op) {
-    const int before = FPictureEvents;
+bool QuenlixImage::Run(Operation&& Op) {
+    ++FQuiet;
     try {
         Op();
+    } catch (const Exception& e) {
+        --FQuiet;
+        Fail(QString::fromStdString(e.Message()));
+        return false;
     } catch (const std::exception& e) {
-        qWarning("QuenlixImage: %s", e.what());
-        return;
+        --FQuiet;
+        Fail(QString::fromUtf8(e.what()));
+        return false;
     }
-    if (FPictureEvents == before) emit pictureChanged();
+    --FQuiet;
+    emit pictureChanged();
+    return true;
 }
 
-void QuenlixImage::adjust(int Saturation, int Contrast, int Brightness) {
-    Run([&] { FControl->AdjustImage(Saturation, Contrast, Brightness); });
+void QuenlixImage::applyAdjust(int Saturation, int Contrast, int Brightness) {
+    Run([&] { FAdjustments->ApplyToOriginal([&](TQuenlix& c) { c.AdjustImage(Saturation, Contrast, Brightness); }); });
 }
-void QuenlixImage::setBrightness(int Value) { Run([&] { FControl->Brightness(Value); }); }
-void QuenlixImage::setSaturation(int Value) { Run([&] { FControl->Saturation(Value); }); }
-void QuenlixImage::setContrast(int Value) { Run([&] { FControl->AdjustImage(0, Value, 0); }); }
-void QuenlixImage::toGray() { Run([&] { FControl->ToGray(); }); }
-void QuenlixImage::invert() { Run([&] { FControl->Invert(); }); }
-void QuenlixImage::flipHorizontal() { Run([&] { FControl->FlipHorizontal(); }); }
-void QuenlixImage::flipVertical() { Run([&] { FControl->FlipVertical(); }); }
-void QuenlixImage::rotateClockwise() { Run([&] { FControl->RotateClockwise(); }); }
-void QuenlixImage::rotateCounterClockwise() { Run([&] { FControl->RotateCounterClockwise(); }); }
+void QuenlixImage::applyBrightness(int Value) {
+    Run([&] { FAdjustments->ApplyToOriginal([&](TQuenlix& c) { c.Brightness(Value); }); });
+}
+void QuenlixImage::applySaturation(int Value) {
+    Run([&] { FAdjustments->ApplyToOriginal([&](TQuenlix& c) { c.Saturation(Value); }); });
+}
+void QuenlixImage::applyContrast(int Value) {
+    Run([&] { FAdjustments->ApplyToOriginal([&](TQuenlix& c) { c.AdjustImage(0, Value, 0); }); });
+}
+void QuenlixImage::ApplyToKept(void (TQuenlix::*Operation)()) {
+    Run([&] { FAdjustments->ApplyToOriginal([&](TQuenlix& c) { (c.*Operation)(); }); });
+}
+void QuenlixImage::toGray() { ApplyToKept(&TQuenlix::ToGray); }
+void QuenlixImage::invert() { ApplyToKept(&TQuenlix::Invert); }
+void QuenlixImage::flipHorizontal() { ApplyToKept(&TQuenlix::FlipHorizontal); }
+void QuenlixImage::flipVertical() { ApplyToKept(&TQuenlix::FlipVertical); }
+void QuenlixImage::rotateClockwise() { ApplyToKept(&TQuenlix::RotateClockwise); }
+void QuenlixImage::rotateCounterClockwise() { ApplyToKept(&TQuenlix::RotateCounterClockwise); }
 
 // ---------------------------------------------------------------- painting
 
@@ -216,9 +355,12 @@ void QuenlixImage::paint(QPainter* Painter) {
         FHost->SetColor(RGB(static_cast<uint8_t>(fill.red()), static_cast<uint8_t>(fill.green()),
                             static_cast<uint8_t>(fill.blue())));
     try {
+        FAdjustments->LayoutChanged();  // a preview the paint would not show becomes the exact picture
         FHost->Draw(*Painter, size().toSize(), ratio);
     } catch (const std::exception& e) {
-        qWarning("QuenlixImage: %s", e.what());
+        // Reported from the event loop: paint runs on the render thread with threaded rendering.
+        QMetaObject::invokeMethod(this, [this, message = QString::fromUtf8(e.what())] { Fail(message); },
+                                  Qt::QueuedConnection);
     }
 }
 

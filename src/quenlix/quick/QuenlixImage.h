@@ -2,15 +2,26 @@
 // QuenlixImage: the image control as a Qt Quick item (`import Quenlix`).
 //
 // The same control, properties and operations as QuenlixWidget, painted by
-// QQuickPaintedItem at the window's device pixels. `source` (a file path or a
-// file: URL) loads on a worker thread, with `status` and `errorString` as Qt
+// QQuickPaintedItem at the window's device pixels. `source` (a file path, a
+// file: or a qrc: URL) loads on a worker thread, with `status` and `errorString` as Qt
 // Quick's Image has them; a file that cannot be read leaves the picture shown.
 // QQuickItem's own `smooth` property (on by default) switches the control's
 // smoothing; `fillColor` is the background around the picture (the control's
 // clBtnFace while it is transparent). An animated GIF or WebP plays on Qt's
-// event loop while `animate` is on (the default).
+// event loop while `animate` is on (the default). Photos load upright by their
+// EXIF orientation and in sRGB by their colour profile (autoTransform,
+// colorManaged).
+//
+// The picture shown is a function of the loaded one, which the item keeps:
+// brightness, contrast, saturation, gray, inverted, mirrored, flipped and
+// pictureRotation, as QuenlixWidget has them and in the same fixed order
+// (pictureRotation, mirrored, flipped, the control's AdjustImage(saturation,
+// contrast, brightness), gray, inverted), so `brightness: slider.value` shows
+// the loaded picture at the slider's brightness. The apply* methods, toGray,
+// invert, the flips and the rotations change the kept picture itself.
 #include <QImage>
 #include <QQuickPaintedItem>
+#include <QSize>
 #include <QString>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -20,7 +31,9 @@
 namespace quenlix {
 
 class TPicture;
+class TPictureAdjustments;
 class TPictureLoadQueue;
+class TPictureSaveQueue;
 class TQtControlHost;
 class TQuenlix;
 class TWorkerSmoothing;
@@ -30,12 +43,41 @@ class TWorkerSmoothing;
 class QUENLIX_EXPORT QuenlixImage : public QQuickPaintedItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(QuenlixImage)
-    /// The file shown: a path or a file: URL, relative ones against the QML file; empty clears the picture.
+    /// The file shown: a path, a file: or a qrc: URL, relative ones against the
+    /// QML file; any other scheme is refused (status Error); empty clears the picture.
     Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)
     /// Where loading the source stands.
     Q_PROPERTY(Status status READ status NOTIFY statusChanged)
-    /// Why the source could not be loaded (status Error), else empty.
+    /// Why the source could not be loaded (status Error), or the last save or operation failed; else empty.
     Q_PROPERTY(QString errorString READ errorString NOTIFY statusChanged)
+    /// The size the source is brought down to when it loads, as Image.sourceSize:
+    /// within it, its proportions kept (a width or height of 0 is free), never
+    /// enlarged; unset, the picture's own size. Reads the size set, else the
+    /// picture's. A change loads the source again.
+    Q_PROPERTY(QSize sourceSize READ sourceSize WRITE setSourceSize RESET resetSourceSize NOTIFY sourceSizeChanged)
+    /// 0 while the source loads, 1 once it is loaded (or there is none).
+    Q_PROPERTY(qreal progress READ progress NOTIFY progressChanged)
+    /// Brightness of the picture shown, -100 to 100 (luma shifted by the value x 1.275). Default 0.
+    Q_PROPERTY(int brightness READ brightness WRITE setBrightness NOTIFY brightnessChanged)
+    /// Contrast of the picture shown, -100 to 100. Default 0.
+    Q_PROPERTY(int contrast READ contrast WRITE setContrast NOTIFY contrastChanged)
+    /// Saturation of the picture shown, -100 to 100. Default 0.
+    Q_PROPERTY(int saturation READ saturation WRITE setSaturation NOTIFY saturationChanged)
+    /// The picture is shown in grey. Default false.
+    Q_PROPERTY(bool gray READ gray WRITE setGray NOTIFY grayChanged)
+    /// The picture is shown with every colour level inverted. Default false.
+    Q_PROPERTY(bool inverted READ inverted WRITE setInverted NOTIFY invertedChanged)
+    /// The picture is shown mirrored left to right. Default false.
+    Q_PROPERTY(bool mirrored READ mirrored WRITE setMirrored NOTIFY mirroredChanged)
+    /// The picture is shown upside down (rows in reverse order). Default false.
+    Q_PROPERTY(bool flipped READ flipped WRITE setFlipped NOTIFY flippedChanged)
+    /// The picture is shown turned clockwise by 0, 90, 180 or 270 degrees (the
+    /// item's own rotation turns the item). Default 0.
+    Q_PROPERTY(int pictureRotation READ pictureRotation WRITE setPictureRotation NOTIFY pictureRotationChanged)
+    /// The source loads upright by its EXIF orientation; a change loads it again. Default true.
+    Q_PROPERTY(bool autoTransform READ autoTransform WRITE setAutoTransform NOTIFY autoTransformChanged)
+    /// The source loads converted to sRGB by its ICC profile; a change loads it again. Default true.
+    Q_PROPERTY(bool colorManaged READ colorManaged WRITE setColorManaged NOTIFY colorManagedChanged)
     /// The layout of the picture (the control's ScaleStyle). Default Normal.
     Q_PROPERTY(ScaleStyle scaleStyle READ scaleStyle WRITE setScaleStyle NOTIFY displayChanged)
     /// Centre the drawn picture. Default false.
@@ -76,8 +118,59 @@ public:
     void setSource(const QUrl& Value);
     /// Where loading the source stands.
     Status status() const { return FStatus; }
-    /// Why the source could not be loaded, else empty.
+    /// Why the source could not be loaded, or the last save or operation failed; else empty.
     QString errorString() const { return FError; }
+    /// The size set, or else the picture's.
+    QSize sourceSize() const;
+    /// Sets sourceSize and loads the source again; emits sourceSizeChanged.
+    void setSourceSize(const QSize& Value);
+    /// Unsets sourceSize: the source loads at its own size.
+    void resetSourceSize();
+    /// 0 while the source loads, else 1.
+    qreal progress() const { return FStatus == Loading ? 0.0 : 1.0; }
+
+    /// Brightness of the picture shown.
+    int brightness() const;
+    /// Sets brightness, clamped to -100..100; emits brightnessChanged.
+    void setBrightness(int Value);
+    /// Contrast of the picture shown.
+    int contrast() const;
+    /// Sets contrast, clamped to -100..100; emits contrastChanged.
+    void setContrast(int Value);
+    /// Saturation of the picture shown.
+    int saturation() const;
+    /// Sets saturation, clamped to -100..100; emits saturationChanged.
+    void setSaturation(int Value);
+    /// Whether the picture is shown in grey.
+    bool gray() const;
+    /// Sets gray; emits grayChanged.
+    void setGray(bool Value);
+    /// Whether the picture is shown inverted.
+    bool inverted() const;
+    /// Sets inverted; emits invertedChanged.
+    void setInverted(bool Value);
+    /// Whether the picture is shown mirrored left to right.
+    bool mirrored() const;
+    /// Sets mirrored; emits mirroredChanged.
+    void setMirrored(bool Value);
+    /// Whether the picture is shown upside down.
+    bool flipped() const;
+    /// Sets flipped; emits flippedChanged.
+    void setFlipped(bool Value);
+    /// The clockwise turn the picture is shown with: 0, 90, 180 or 270.
+    int pictureRotation() const;
+    /// Sets pictureRotation; any other value than 0, 90, 180 or 270 leaves it unchanged.
+    void setPictureRotation(int Degrees);
+    /// Sets every adjustment property back to its default: the kept picture as loaded.
+    Q_INVOKABLE void reset();
+    /// Whether the source loads upright by its EXIF orientation.
+    bool autoTransform() const { return FAutoTransform; }
+    /// Sets autoTransform and loads the source again; emits autoTransformChanged.
+    void setAutoTransform(bool Value);
+    /// Whether the source loads converted to sRGB by its colour profile.
+    bool colorManaged() const { return FColorManaged; }
+    /// Sets colorManaged and loads the source again; emits colorManagedChanged.
+    void setColorManaged(bool Value);
 
     /// The layout of the picture.
     ScaleStyle scaleStyle() const;
@@ -108,30 +201,40 @@ public:
     /// Sets scaleRatio, clamped to 0 to 100; emits displayChanged.
     void setScaleRatio(int Value);
 
-    /// A copy of the picture (a null image when there is none).
+    /// A copy of the picture shown, at full size (a null image when there is none).
     QImage image() const;
-    /// Shows a copy of Image (any format; a null image clears the picture).
+    /// Keeps a copy of Image (any format; a null image clears the picture) and
+    /// shows it under the adjustment properties.
     void setImage(const QImage& Image);
 
-    /// Saturation, contrast, then brightness in one pass (each in per cent, 0 leaves it).
-    Q_INVOKABLE void adjust(int Saturation, int Contrast, int Brightness);
-    /// Brightness by Value per cent (luma shifted by Value x 1.275); 0 leaves it.
-    Q_INVOKABLE void setBrightness(int Value);
-    /// Saturation by Value per cent; 0 leaves it.
-    Q_INVOKABLE void setSaturation(int Value);
-    /// Contrast by Value per cent; 0 leaves it.
-    Q_INVOKABLE void setContrast(int Value);
-    /// Turns the picture grey.
+    /// Writes the picture shown, at full size, in the format Path's extension
+    /// names (Quality 1 to 100 for lossy formats, -1 their default), through a
+    /// temporary file, with the loaded photo's EXIF and XMP (its orientation 1
+    /// when it was turned upright). On failure returns false with errorString set.
+    Q_INVOKABLE bool save(const QString& Path, int Quality = -1);
+    /// The same on a worker thread; saved reports how it went.
+    Q_INVOKABLE void saveAsync(const QString& Path, int Quality = -1);
+
+    /// Operation on the kept picture: saturation, contrast, then brightness in
+    /// one pass (each in per cent, 0 leaves it), added to what it had.
+    Q_INVOKABLE void applyAdjust(int Saturation, int Contrast, int Brightness);
+    /// Operation on the kept picture: brightness by Value per cent (luma shifted by Value x 1.275).
+    Q_INVOKABLE void applyBrightness(int Value);
+    /// Operation on the kept picture: saturation by Value per cent.
+    Q_INVOKABLE void applySaturation(int Value);
+    /// Operation on the kept picture: contrast by Value per cent.
+    Q_INVOKABLE void applyContrast(int Value);
+    /// Operation on the kept picture: turns it grey.
     Q_INVOKABLE void toGray();
-    /// Inverts every colour level.
+    /// Operation on the kept picture: inverts every colour level.
     Q_INVOKABLE void invert();
-    /// Mirrors the picture left to right.
+    /// Operation on the kept picture: mirrors it left to right.
     Q_INVOKABLE void flipHorizontal();
-    /// Turns the picture upside down (rows in reverse order).
+    /// Operation on the kept picture: turns it upside down (rows in reverse order).
     Q_INVOKABLE void flipVertical();
-    /// A quarter turn clockwise.
+    /// Operation on the kept picture: a quarter turn clockwise.
     Q_INVOKABLE void rotateClockwise();
-    /// A quarter turn counter-clockwise.
+    /// Operation on the kept picture: a quarter turn counter-clockwise.
     Q_INVOKABLE void rotateCounterClockwise();
 
     /// Draws what the control paints, over fillColor when one is set.
@@ -152,10 +255,42 @@ signals:
     void pictureChanged();
     /// An animation playing showed its frame Frame (0 is the first).
     void frameChanged(int Frame);
+    /// progress changed.
+    void progressChanged();
+    /// sourceSize changed.
+    void sourceSizeChanged();
+    /// A load, a save or an operation failed; Message says why (also errorString).
+    void errorOccurred(const QString& Message);
+    /// saveAsync ended: Ok, or Reason why it failed.
+    void saved(bool Ok, const QString& Reason);
+    /// brightness changed to Value.
+    void brightnessChanged(int Value);
+    /// contrast changed to Value.
+    void contrastChanged(int Value);
+    /// saturation changed to Value.
+    void saturationChanged(int Value);
+    /// gray changed to Value.
+    void grayChanged(bool Value);
+    /// inverted changed to Value.
+    void invertedChanged(bool Value);
+    /// mirrored changed to Value.
+    void mirroredChanged(bool Value);
+    /// flipped changed to Value.
+    void flippedChanged(bool Value);
+    /// pictureRotation changed to Degrees.
+    void pictureRotationChanged(int Degrees);
+    /// autoTransform changed.
+    void autoTransformChanged(bool Value);
+    /// colorManaged changed.
+    void colorManagedChanged(bool Value);
 
 private:
     template <typename Operation>
-    void Run(Operation&& Op);
+    bool Run(Operation&& Op);
+    template <typename Change>
+    void Adjust(Change&& Apply);
+    void ApplyToKept(void (TQuenlix::*Operation)());
+    void Fail(const QString& Message);
     void SetStatus(Status Value, const QString& Error);
     void Load();
     void PictureLaidOut();
@@ -167,8 +302,13 @@ private:
     std::unique_ptr<TWorkerSmoothing> FSmoother;  // large pictures' smoothed drawings, off the GUI thread
     QUrl FSource;
     Status FStatus = Null;
+    std::unique_ptr<TPictureAdjustments> FAdjustments;  // the kept picture and what is shown of it
+    std::unique_ptr<TPictureSaveQueue> FSaver;
     QString FError;
-    int FPictureEvents = 0;
+    int FQuiet = 0;  // inside Run: its own single pictureChanged follows
+    bool FAutoTransform = true;
+    bool FColorManaged = true;
+    QSize FSourceSize;  // invalid: unset
 };
 
 }  // namespace quenlix

@@ -1,13 +1,64 @@
 #include "quenlix/widgets/PictureLoadQueue.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <QThread>
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "quenlix/framework/classes/Exceptions.h"
 #include "quenlix/framework/classes/Stream.h"
+#include "quenlix/framework/graphics/Bitmap.h"
 #include "quenlix/framework/graphics/Picture.h"
+#include "quenlix/metadata/PhotoSettingsScope.h"
 
 namespace quenlix {
+
+namespace {
+
+// A Qt resource (":/..."), which the picture's loaders cannot open by name, is
+// copied to a temporary file of the same extension; a file is loaded as it is.
+void LoadPicture(TPicture& Picture, const QString& Path) {
+    if (!Path.startsWith(QLatin1Char(':'))) {
+        Picture.LoadFromFile(Path.toStdString());
+        return;
+    }
+    QFile resource(Path);
+    if (!resource.open(QIODevice::ReadOnly)) throw EFOpenError("Cannot open file \"" + Path.toStdString() + "\"");
+    QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/quenlix-XXXXXX.") + QFileInfo(Path).suffix());
+    if (!copy.open() || copy.write(resource.readAll()) != resource.size() || !copy.flush())
+        throw EFOpenError("Can't copy " + Path.toStdString() + " to a temporary file");
+    Picture.LoadFromFile(copy.fileName().toStdString());
+}
+
+// Picture's bitmap area-averaged to Size (its alpha weighted), with its metadata.
+void BringDown(TPicture& Picture, QSize Size) {
+    const auto* bitmap = dynamic_cast<const TBitmap*>(Picture.Graphic());
+    if (bitmap == nullptr || bitmap->Image() == nullptr) return;
+    const TRect all{0, 0, Size.width(), Size.height()};
+    TPreparedSmoothing drawn = PrepareSmoothing(*bitmap->Image(), all, all);
+    if (!drawn.Pixels) return;
+    TBitmap smaller;
+    smaller.SetImage(std::move(drawn.Pixels));
+    if (bitmap->AlphaFormat() == afDefined) smaller.SetAlphaFormat(afDefined);
+    smaller.SetMetadata(bitmap->Metadata());
+    Picture.SetGraphic(&smaller);
+}
+
+}  // namespace
+
+QSize TPictureLoadQueue::FittedDecodeSize(QSize Size, QSize Fit) {
+    const int w = Size.width(), h = Size.height();
+    if (w <= 0 || h <= 0) return Size;
+    double scale = 1;
+    if (Fit.width() > 0) scale = std::min(scale, static_cast<double>(Fit.width()) / w);
+    if (Fit.height() > 0) scale = std::min(scale, static_cast<double>(Fit.height()) / h);
+    if (scale >= 1) return Size;
+    return {std::max(1, static_cast<int>(std::lround(w * scale))), std::max(1, static_cast<int>(std::lround(h * scale)))};
+}
 
 struct TPictureLoadQueue::TResult {
     TRequest Request;
@@ -27,8 +78,9 @@ TPictureLoadQueue::~TPictureLoadQueue() {
     }
 }
 
-void TPictureLoadQueue::Request(const QString& Path, std::optional<TPictureLayout> Layout) {
-    TRequest request{Path, Layout};
+void TPictureLoadQueue::Request(const QString& Path, std::optional<TPictureLayout> Layout,
+                                std::optional<TPhotoChoice> Photo, QSize Fit) {
+    TRequest request{Path, Layout, Photo, Fit};
     if (FThread != nullptr) FWaiting = std::move(request);
     else Start(std::move(request));
 }
@@ -42,9 +94,14 @@ void TPictureLoadQueue::Start(TRequest Request) {
     FResult = result;
     FThread = QThread::create([result] {
         try {
-            CheckReadable(result->Request.Path);
+            if (!result->Request.Path.startsWith(QLatin1Char(':'))) CheckReadable(result->Request.Path);
+            std::optional<TPhotoSettingsScope> scope;
+            if (const auto& photo = result->Request.Photo) scope.emplace(photo->AutoTransform, photo->ColorManaged);
             auto picture = std::make_shared<TPicture>();
-            picture->LoadFromFile(result->Request.Path.toStdString());
+            LoadPicture(*picture, result->Request.Path);
+            const QSize size(picture->Width(), picture->Height());
+            const QSize fitted = FittedDecodeSize(size, result->Request.Fit);
+            if (fitted != size) BringDown(*picture, fitted);
             result->Loaded.Picture = std::move(picture);
         } catch (const Exception& e) {
             result->Error = QString::fromStdString(e.Message());

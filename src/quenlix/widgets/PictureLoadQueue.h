@@ -12,6 +12,7 @@
 // smoothed drawing the control's paint would make, so nothing in proportion to
 // the picture's size is left for the GUI thread.
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -33,6 +34,12 @@ public:
         std::shared_ptr<TPicture> Picture;
         TPreparedSmoothing Smoothed;
     };
+    /// What a request's decode does with the file's EXIF orientation and ICC
+    /// profile, in place of the class-wide TPhotoSettings.
+    struct TPhotoChoice {
+        bool AutoTransform = true;  ///< upright by the EXIF orientation
+        bool ColorManaged = true;   ///< from the embedded profile to sRGB
+    };
     /// Loaded gets the decoded picture; Failed the reason, as the library words it.
     using TLoaded = std::function<void(const QString& Path, TLoadedPicture Loaded)>;
     using TFailed = std::function<void(const QString& Path, const QString& Message)>;
@@ -41,8 +48,16 @@ public:
     /// Waits for a running decode to end; nothing is handed over.
     ~TPictureLoadQueue() override;
 
-    /// Decodes Path; with Layout, also prepares the smoothed drawing for it.
-    void Request(const QString& Path, std::optional<TPictureLayout> Layout = std::nullopt);
+    /// Decodes Path (under Photo when given, else the class-wide settings),
+    /// brought down to fit Fit (FittedDecodeSize) when given; with Layout,
+    /// also prepares the smoothed drawing for it.
+    void Request(const QString& Path, std::optional<TPictureLayout> Layout = std::nullopt,
+                 std::optional<TPhotoChoice> Photo = std::nullopt, QSize Fit = {});
+    /// The size a picture of Size is brought down to for Fit, as Qt Quick's
+    /// Image takes its sourceSize: within Fit, its proportions kept (a width
+    /// or height of 0 or less is free), never enlarged; Size when Fit asks
+    /// for nothing smaller.
+    static QSize FittedDecodeSize(QSize Size, QSize Fit);
     /// Whether a decode runs or waits.
     bool Busy() const { return FThread != nullptr || FWaiting.has_value(); }
     /// How many decodes this queue has started.
@@ -58,6 +73,8 @@ private:
     struct TRequest {
         QString Path;
         std::optional<TPictureLayout> Layout;
+        std::optional<TPhotoChoice> Photo;
+        QSize Fit;
     };
     void Start(TRequest Request);
     void Finished();

@@ -11,7 +11,11 @@
 #include "quenlix/control/PictureLayout.h"
 #include "quenlix/control/Quenlix.h"
 #include "quenlix/control/QuenlixClass.h"
+#include "quenlix/metadata/PhotoSettingsScope.h"
+#include "quenlix/widgets/AdjustmentSignals.h"
+#include "quenlix/widgets/PictureAdjustments.h"
 #include "quenlix/widgets/PictureLoadQueue.h"
+#include "quenlix/widgets/PictureSaving.h"
 #include "quenlix/widgets/QImageConvert.h"
 #include "quenlix/widgets/QtControlHost.h"
 #include "quenlix/widgets/WorkerSmoothing.h"
@@ -29,31 +33,48 @@ QuenlixWidget::QuenlixWidget(QWidget* Parent) : QWidget(Parent) {
     FControl->SetSmooth(true);
     FControl->SetAnimate(true);
     FControl->OnFrame = [this](TObject*) { emit frameChanged(FControl->CurrentFrame()); };
+    FSmoother = std::make_unique<TWorkerSmoothing>(*FControl);
+    FAdjustments = std::make_unique<TPictureAdjustments>(*FControl, FSmoother.get(), [this] {
+        const TPoint device = TQtControlHost::DeviceSize(size(), devicePixelRatioF());
+        return LayoutOf(*FControl, device.X, device.Y);
+    });
     TPicture* picture = FControl->Picture();
     picture->OnChange = [this, layout = picture->OnChange](TObject* Sender) {
         layout(Sender);
         // The next frame of an animation: the same picture, already repainted.
         if (FControl->ShowingFrame()) return;
-        ++FPictureEvents;
         updateGeometry();
-        emit pictureChanged();
+        if (FAdjustments->Composing()) return;
+        // Changed through control(): that picture is kept from the next adjustment on.
+        FAdjustments->PictureChangedOutside();
+        if (FQuiet == 0) emit pictureChanged();
     };
     FLoader = std::make_unique<TPictureLoadQueue>(
         [this](const QString&, TPictureLoadQueue::TLoadedPicture Loaded) {
             // The picture's image is shared, not copied, and its smoothed drawing
             // kept for the first paint: nothing here costs in proportion to its size.
-            Run([&] {
-                FControl->Picture()->Assign(Loaded.Picture.get());
-                const TPreparedSmoothing& s = Loaded.Smoothed;
-                if (s.Pixels) FControl->KeepSmoothed(s.Source, s.Rect, s.Visible, s.Pixels);
-            });
+            if (Run([&] {
+                    FControl->Picture()->Assign(Loaded.Picture.get());
+                    const TPreparedSmoothing& s = Loaded.Smoothed;
+                    if (s.Pixels) FControl->KeepSmoothed(s.Source, s.Rect, s.Visible, s.Pixels);
+                    FAdjustments->TakeOriginal();
+                }))
+                Succeed();
         },
-        [this](const QString&, const QString& Message) { emit loadFailed(Message); });
-    FSmoother = std::make_unique<TWorkerSmoothing>(*FControl);
+        [this](const QString&, const QString& Message) {
+            emit loadFailed(Message);
+            Fail(Message);
+        });
+    FSaver = std::make_unique<TPictureSaveQueue>([this](bool Ok, const QString& Error) {
+        if (Ok) Succeed();
+        else Fail(Error);
+        emit saved(Ok, Error);
+    });
     ApplyBackground();
 }
 
 QuenlixWidget::~QuenlixWidget() {
+    FSaver.reset();  // waits for running saves
     FLoader.reset();  // waits for a running decode
     FSmoother.reset();  // waits for a running drawing
     FControl->Picture()->OnChange = nullptr;
@@ -123,6 +144,48 @@ int QuenlixWidget::scaleRatio() const { return FControl->ScaleRatio(); }
 
 void QuenlixWidget::setScaleRatio(int Value) { FControl->SetScaleRatio(static_cast<Interval100>(std::clamp(Value, 0, 100))); }
 
+int QuenlixWidget::brightness() const { return FAdjustments->Values().Brightness; }
+int QuenlixWidget::contrast() const { return FAdjustments->Values().Contrast; }
+int QuenlixWidget::saturation() const { return FAdjustments->Values().Saturation; }
+bool QuenlixWidget::gray() const { return FAdjustments->Values().Gray; }
+bool QuenlixWidget::inverted() const { return FAdjustments->Values().Inverted; }
+bool QuenlixWidget::mirrored() const { return FAdjustments->Values().Mirrored; }
+bool QuenlixWidget::flipped() const { return FAdjustments->Values().Flipped; }
+int QuenlixWidget::pictureRotation() const { return FAdjustments->Values().Rotation; }
+
+// Changes the values with Apply, shows the kept picture under them and signals what changed.
+template <typename Change>
+void QuenlixWidget::Adjust(Change&& Apply) {
+    const TAdjustmentValues before = FAdjustments->Values();
+    TAdjustmentValues values = before;
+    Apply(values);
+    if (TPictureAdjustments::Normalised(values, before) == before) return;
+    Run([&] { FAdjustments->SetValues(values); });
+    EmitAdjustmentSignals(*this, before, FAdjustments->Values());
+}
+
+void QuenlixWidget::setBrightness(int Value) { Adjust([&](TAdjustmentValues& v) { v.Brightness = Value; }); }
+void QuenlixWidget::setContrast(int Value) { Adjust([&](TAdjustmentValues& v) { v.Contrast = Value; }); }
+void QuenlixWidget::setSaturation(int Value) { Adjust([&](TAdjustmentValues& v) { v.Saturation = Value; }); }
+void QuenlixWidget::setGray(bool Value) { Adjust([&](TAdjustmentValues& v) { v.Gray = Value; }); }
+void QuenlixWidget::setInverted(bool Value) { Adjust([&](TAdjustmentValues& v) { v.Inverted = Value; }); }
+void QuenlixWidget::setMirrored(bool Value) { Adjust([&](TAdjustmentValues& v) { v.Mirrored = Value; }); }
+void QuenlixWidget::setFlipped(bool Value) { Adjust([&](TAdjustmentValues& v) { v.Flipped = Value; }); }
+void QuenlixWidget::setPictureRotation(int Degrees) { Adjust([&](TAdjustmentValues& v) { v.Rotation = Degrees; }); }
+void QuenlixWidget::reset() { Adjust([](TAdjustmentValues& v) { v = {}; }); }
+
+void QuenlixWidget::setAutoTransform(bool Value) {
+    if (Value == FAutoTransform) return;
+    FAutoTransform = Value;
+    emit autoTransformChanged(Value);
+}
+
+void QuenlixWidget::setColorManaged(bool Value) {
+    if (Value == FColorManaged) return;
+    FColorManaged = Value;
+    emit colorManagedChanged(Value);
+}
+
 QSize QuenlixWidget::sizeHint() const {
     const TPicture* picture = FControl->Picture();
     if (picture->Width() <= 0 || picture->Height() <= 0) return QWidget::sizeHint();
@@ -135,7 +198,7 @@ QSize QuenlixWidget::sizeHint() const {
 // ---------------------------------------------------------------- pictures
 
 QImage QuenlixWidget::image() const {
-    TGraphic* graphic = FControl->Picture()->Graphic();
+    TGraphic* graphic = FAdjustments->Result().Graphic();
     if (graphic == nullptr || graphic->Empty()) return {};
     if (auto* bitmap = dynamic_cast<TBitmap*>(graphic)) return ToQImage(*bitmap);
     // An icon or a metafile: as it draws.
@@ -147,32 +210,93 @@ QImage QuenlixWidget::image() const {
 
 void QuenlixWidget::setImage(const QImage& Image) {
     const std::unique_ptr<TBitmap> bitmap = FromQImage(Image);
-    Run([&] { FControl->Picture()->SetGraphic(Image.isNull() ? nullptr : bitmap.get()); });
+    if (Run([&] {
+            FControl->Picture()->SetGraphic(Image.isNull() ? nullptr : bitmap.get());
+            FAdjustments->TakeOriginal();
+        }))
+        Succeed();
+}
+
+bool QuenlixWidget::save(const QString& Path, int Quality) {
+    QString error;
+    try {
+        error = SavePicture(FAdjustments->Result(), Path, Quality);
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());  // no memory for the full-size result
+    }
+    if (!error.isEmpty()) {
+        Fail(error);
+        return false;
+    }
+    Succeed();
+    return true;
+}
+
+void QuenlixWidget::saveAsync(const QString& Path, int Quality) {
+    try {
+        // A preview's colours are put on the full-size picture on the worker too.
+        if (const std::optional<TPictureColours> colours = FAdjustments->PendingColours())
+            FSaver->Save(*FControl->Picture(), Path, Quality, colours);
+        else
+            FSaver->Save(FAdjustments->Result(), Path, Quality);
+    } catch (const std::exception& e) {
+        Fail(QString::fromUtf8(e.what()));
+        emit saved(false, FError);
+    }
 }
 
 bool QuenlixWidget::loadFile(const QString& Path) {
-    const int before = FPictureEvents;
+    QString error;
+    const bool stale = FAdjustments->Stale();
+    ++FQuiet;
     try {
         // A file that cannot be opened is worded as loadFileAsync words it (the
         // framework's EFOpenError), and the control puts up no message box for it.
         TPictureLoadQueue::CheckReadable(Path);
-        if (!FControl->LoadFromFile(Path.toStdString())) {
+        bool opened = true;
+        // The control's JPEG decoder takes its own switches, the other formats the thread's.
+        const bool orientation = FControl->ApplyOrientation(), profile = FControl->ApplyColorProfile();
+        FControl->SetApplyOrientation(FAutoTransform);
+        FControl->SetApplyColorProfile(FColorManaged);
+        try {
+            const TPhotoSettingsScope scope(FAutoTransform, FColorManaged);
+            opened = FControl->LoadFromFile(Path.toStdString());
+        } catch (...) {
+            FControl->SetApplyOrientation(orientation);
+            FControl->SetApplyColorProfile(profile);
+            throw;
+        }
+        FControl->SetApplyOrientation(orientation);
+        FControl->SetApplyColorProfile(profile);
+        if (!opened) {
             // It could be opened a moment ago: the same words if it can no longer be.
             TPictureLoadQueue::CheckReadable(Path);
             throw EFOpenError("Cannot open file \"" + Path.toStdString() + "\"");
         }
+        FAdjustments->TakeOriginal();
+    } catch (const Exception& e) {
+        error = QString::fromStdString(e.Message());
     } catch (const std::exception& e) {
-        emit loadFailed(QString::fromUtf8(e.what()));
+        error = QString::fromUtf8(e.what());
+    }
+    --FQuiet;
+    if (!error.isEmpty()) {
+        // The control put the picture shown back: the kept one and the values still hold.
+        FAdjustments->PictureRestored(stale);
+        emit loadFailed(error);
+        Fail(error);
         return false;
     }
-    if (FPictureEvents == before) emit pictureChanged();
+    emit pictureChanged();
+    Succeed();
     return true;
 }
 
 void QuenlixWidget::loadFileAsync(const QString& Path) {
     // The worker prepares the smoothed drawing for the size the widget has now.
     const TPoint device = TQtControlHost::DeviceSize(size(), devicePixelRatioF());
-    FLoader->Request(Path, LayoutOf(*FControl, device.X, device.Y));
+    FLoader->Request(Path, LayoutOf(*FControl, device.X, device.Y),
+                     TPictureLoadQueue::TPhotoChoice{FAutoTransform, FColorManaged});
 }
 
 bool QuenlixWidget::loading() const { return FLoader->Busy(); }
@@ -180,31 +304,62 @@ bool QuenlixWidget::loading() const { return FLoader->Busy(); }
 
 // ---------------------------------------------------------------- operations
 
+// Runs Op on the picture with one pictureChanged after it, whatever change
+// events it caused; a failure is reported (a Qt slot lets nothing escape, and
+// the control left the picture as it was).
 template <typename Operation>
-void QuenlixWidget::Run(Operation&& Op) {
-    const int before = FPictureEvents;
+bool QuenlixWidget::Run(Operation&& Op) {
+    ++FQuiet;
     try {
         Op();
+    } catch (const Exception& e) {
+        --FQuiet;
+        Fail(QString::fromStdString(e.Message()));
+        return false;
     } catch (const std::exception& e) {
-        // A Qt slot lets nothing escape: the control left the picture as it was.
-        qWarning("QuenlixWidget: %s", e.what());
-        return;
+        --FQuiet;
+        Fail(QString::fromUtf8(e.what()));
+        return false;
     }
-    if (FPictureEvents == before) emit pictureChanged();
+    --FQuiet;
+    emit pictureChanged();
+    return true;
 }
 
-void QuenlixWidget::adjust(int Saturation, int Contrast, int Brightness) {
-    Run([&] { FControl->AdjustImage(Saturation, Contrast, Brightness); });
+void QuenlixWidget::Fail(const QString& Message) {
+    const bool changed = Message != FError;
+    FError = Message;
+    if (changed) emit errorStringChanged();
+    emit errorOccurred(Message);
 }
-void QuenlixWidget::setBrightness(int Value) { Run([&] { FControl->Brightness(Value); }); }
-void QuenlixWidget::setSaturation(int Value) { Run([&] { FControl->Saturation(Value); }); }
-void QuenlixWidget::setContrast(int Value) { Run([&] { FControl->AdjustImage(0, Value, 0); }); }
-void QuenlixWidget::toGray() { Run([&] { FControl->ToGray(); }); }
-void QuenlixWidget::invert() { Run([&] { FControl->Invert(); }); }
-void QuenlixWidget::flipHorizontal() { Run([&] { FControl->FlipHorizontal(); }); }
-void QuenlixWidget::flipVertical() { Run([&] { FControl->FlipVertical(); }); }
-void QuenlixWidget::rotateClockwise() { Run([&] { FControl->RotateClockwise(); }); }
-void QuenlixWidget::rotateCounterClockwise() { Run([&] { FControl->RotateCounterClockwise(); }); }
+
+void QuenlixWidget::Succeed() {
+    if (FError.isEmpty()) return;
+    FError.clear();
+    emit errorStringChanged();
+}
+
+void QuenlixWidget::applyAdjust(int Saturation, int Contrast, int Brightness) {
+    Run([&] { FAdjustments->ApplyToOriginal([&](TQuenlix& c) { c.AdjustImage(Saturation, Contrast, Brightness); }); });
+}
+void QuenlixWidget::applyBrightness(int Value) {
+    Run([&] { FAdjustments->ApplyToOriginal([&](TQuenlix& c) { c.Brightness(Value); }); });
+}
+void QuenlixWidget::applySaturation(int Value) {
+    Run([&] { FAdjustments->ApplyToOriginal([&](TQuenlix& c) { c.Saturation(Value); }); });
+}
+void QuenlixWidget::applyContrast(int Value) {
+    Run([&] { FAdjustments->ApplyToOriginal([&](TQuenlix& c) { c.AdjustImage(0, Value, 0); }); });
+}
+void QuenlixWidget::ApplyToKept(void (TQuenlix::*Operation)()) {
+    Run([&] { FAdjustments->ApplyToOriginal([&](TQuenlix& c) { (c.*Operation)(); }); });
+}
+void QuenlixWidget::toGray() { ApplyToKept(&TQuenlix::ToGray); }
+void QuenlixWidget::invert() { ApplyToKept(&TQuenlix::Invert); }
+void QuenlixWidget::flipHorizontal() { ApplyToKept(&TQuenlix::FlipHorizontal); }
+void QuenlixWidget::flipVertical() { ApplyToKept(&TQuenlix::FlipVertical); }
+void QuenlixWidget::rotateClockwise() { ApplyToKept(&TQuenlix::RotateClockwise); }
+void QuenlixWidget::rotateCounterClockwise() { ApplyToKept(&TQuenlix::RotateCounterClockwise); }
 
 // ---------------------------------------------------------------- painting
 
@@ -222,9 +377,12 @@ void QuenlixWidget::changeEvent(QEvent* Event) {
 void QuenlixWidget::paintEvent(QPaintEvent* /*Event*/) {
     QPainter painter(this);
     try {
+        FAdjustments->LayoutChanged();  // a preview the paint would not show becomes the exact picture
         FHost->Draw(painter, size(), devicePixelRatioF());
     } catch (const std::exception& e) {
-        qWarning("QuenlixWidget: %s", e.what());
+        // Not from inside the paint: a slot connected to the signal may repaint.
+        QMetaObject::invokeMethod(this, [this, message = QString::fromUtf8(e.what())] { Fail(message); },
+                                  Qt::QueuedConnection);
     }
 }
 

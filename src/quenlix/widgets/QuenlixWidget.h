@@ -10,8 +10,19 @@
 // Smoothing is on by default here (the control's Smooth property): a picture
 // drawn smaller is area-averaged, one drawn larger interpolated. Animation is
 // on too (the control's Animate): an animated GIF or WebP plays on Qt's event
-// loop. control() gives the TQuenlix for everything the properties and slots
-// below do not cover.
+// loop. Photos load upright by their EXIF orientation and in sRGB by their
+// colour profile (autoTransform, colorManaged). control() gives the TQuenlix
+// for everything the properties and slots below do not cover.
+//
+// The picture shown is a function of the picture loaded, which the widget
+// keeps: brightness, contrast, saturation, gray, inverted, mirrored, flipped
+// and pictureRotation describe what is shown, and setting one composes the
+// shown picture afresh from the kept one (setting brightness 40, then 41,
+// shows what 41 alone shows). The order is fixed: pictureRotation, mirrored,
+// flipped, then the control's AdjustImage(saturation, contrast, brightness),
+// then ToGray when gray, then Invert when inverted, each by the control's own
+// operation. The apply* slots, toGray, invert, the flips and the rotations are
+// operations instead: they change the kept picture itself.
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -21,7 +32,9 @@
 namespace quenlix {
 
 class TPicture;
+class TPictureAdjustments;
 class TPictureLoadQueue;
+class TPictureSaveQueue;
 class TQtControlHost;
 class TWorkerSmoothing;
 class TQuenlix;
@@ -46,6 +59,28 @@ class QUENLIX_EXPORT QuenlixWidget : public QWidget {
     Q_PROPERTY(bool animate READ animate WRITE setAnimate NOTIFY displayChanged)
     /// JPEG files loaded by loadFile decode at a fraction of their size (0 to 100). Default 100.
     Q_PROPERTY(int scaleRatio READ scaleRatio WRITE setScaleRatio)
+    /// Brightness of the picture shown, -100 to 100 (luma shifted by the value x 1.275). Default 0.
+    Q_PROPERTY(int brightness READ brightness WRITE setBrightness NOTIFY brightnessChanged)
+    /// Contrast of the picture shown, -100 to 100. Default 0.
+    Q_PROPERTY(int contrast READ contrast WRITE setContrast NOTIFY contrastChanged)
+    /// Saturation of the picture shown, -100 to 100. Default 0.
+    Q_PROPERTY(int saturation READ saturation WRITE setSaturation NOTIFY saturationChanged)
+    /// The picture is shown in grey. Default false.
+    Q_PROPERTY(bool gray READ gray WRITE setGray NOTIFY grayChanged)
+    /// The picture is shown with every colour level inverted. Default false.
+    Q_PROPERTY(bool inverted READ inverted WRITE setInverted NOTIFY invertedChanged)
+    /// The picture is shown mirrored left to right. Default false.
+    Q_PROPERTY(bool mirrored READ mirrored WRITE setMirrored NOTIFY mirroredChanged)
+    /// The picture is shown upside down (rows in reverse order). Default false.
+    Q_PROPERTY(bool flipped READ flipped WRITE setFlipped NOTIFY flippedChanged)
+    /// The picture is shown turned clockwise by 0, 90, 180 or 270 degrees. Default 0.
+    Q_PROPERTY(int pictureRotation READ pictureRotation WRITE setPictureRotation NOTIFY pictureRotationChanged)
+    /// Files load upright by their EXIF orientation. Default true.
+    Q_PROPERTY(bool autoTransform READ autoTransform WRITE setAutoTransform NOTIFY autoTransformChanged)
+    /// Files load converted to sRGB by their ICC profile. Default true.
+    Q_PROPERTY(bool colorManaged READ colorManaged WRITE setColorManaged NOTIFY colorManagedChanged)
+    /// Why the last load, save or operation failed; empty after a success.
+    Q_PROPERTY(QString errorString READ errorString NOTIFY errorStringChanged)
 
 public:
     /// The control's TScaleStyle, in its order.
@@ -92,44 +127,104 @@ public:
     /// Sets scaleRatio, clamped to 0 to 100.
     void setScaleRatio(int Value);
 
+    /// Brightness of the picture shown.
+    int brightness() const;
+    /// Contrast of the picture shown.
+    int contrast() const;
+    /// Saturation of the picture shown.
+    int saturation() const;
+    /// Whether the picture is shown in grey.
+    bool gray() const;
+    /// Whether the picture is shown inverted.
+    bool inverted() const;
+    /// Whether the picture is shown mirrored left to right.
+    bool mirrored() const;
+    /// Whether the picture is shown upside down.
+    bool flipped() const;
+    /// The clockwise turn the picture is shown with: 0, 90, 180 or 270.
+    int pictureRotation() const;
+    /// Whether files load upright by their EXIF orientation.
+    bool autoTransform() const { return FAutoTransform; }
+    /// Sets autoTransform, for the loads that follow; emits autoTransformChanged.
+    void setAutoTransform(bool Value);
+    /// Whether files load converted to sRGB by their colour profile.
+    bool colorManaged() const { return FColorManaged; }
+    /// Sets colorManaged, for the loads that follow; emits colorManagedChanged.
+    void setColorManaged(bool Value);
+    /// Why the last load, save or operation failed; empty after a success.
+    QString errorString() const { return FError; }
+
     /// The picture's size plus the border, as AutoSize sizes the control, in
     /// device-independent pixels (so at one picture pixel per device pixel).
     QSize sizeHint() const override;
 
-    /// A copy of the picture (a null image when there is none).
+    /// A copy of the picture shown, at full size (a null image when there is none).
     QImage image() const;
-    /// Shows a copy of Image (any format; see QImageConvert.h).
+    /// Keeps a copy of Image (any format; see QImageConvert.h) and shows it
+    /// under the adjustment properties.
     void setImage(const QImage& Image);
 
-    /// Loads the file now, as the control loads it. On failure emits loadFailed,
-    /// keeps the picture shown and returns false.
+    /// Writes the picture shown, at full size, in the format Path's extension
+    /// names (Quality 1 to 100 for lossy formats, -1 their default), through a
+    /// temporary file, with the loaded photo's EXIF and XMP (its orientation 1
+    /// when it was turned upright). On failure returns false with errorString
+    /// set and emits errorOccurred.
+    bool save(const QString& Path, int Quality = -1);
+    /// The same on a worker thread; saved reports how it went.
+    void saveAsync(const QString& Path, int Quality = -1);
+
+    /// Loads the file now, as the control loads it (under autoTransform and
+    /// colorManaged), and keeps it. On failure emits loadFailed and
+    /// errorOccurred, keeps the picture shown and returns false.
     bool loadFile(const QString& Path);
-    /// Decodes the file on a worker thread and shows it when done (pictureChanged),
-    /// or emits loadFailed. A newer call replaces one that has not started yet.
+    /// Decodes the file on a worker thread (under autoTransform and
+    /// colorManaged), keeps it and shows it when done (pictureChanged), or
+    /// emits loadFailed and errorOccurred. A newer call replaces one that has
+    /// not started yet.
     void loadFileAsync(const QString& Path);
     /// Whether an asynchronous load runs or waits.
     bool loading() const;
 
 public slots:
-    /// Saturation, contrast, then brightness in one pass (each in per cent, 0 leaves it).
-    void adjust(int Saturation, int Contrast, int Brightness);
-    /// Brightness by Value per cent (luma shifted by Value x 1.275); 0 leaves it.
+    /// Sets brightness, clamped to -100..100; emits brightnessChanged.
     void setBrightness(int Value);
-    /// Saturation by Value per cent; 0 leaves it.
-    void setSaturation(int Value);
-    /// Contrast by Value per cent; 0 leaves it.
+    /// Sets contrast, clamped to -100..100; emits contrastChanged.
     void setContrast(int Value);
-    /// Turns the picture grey.
+    /// Sets saturation, clamped to -100..100; emits saturationChanged.
+    void setSaturation(int Value);
+    /// Sets gray; emits grayChanged.
+    void setGray(bool Value);
+    /// Sets inverted; emits invertedChanged.
+    void setInverted(bool Value);
+    /// Sets mirrored; emits mirroredChanged.
+    void setMirrored(bool Value);
+    /// Sets flipped; emits flippedChanged.
+    void setFlipped(bool Value);
+    /// Sets pictureRotation; any other value than 0, 90, 180 or 270 leaves it unchanged.
+    void setPictureRotation(int Degrees);
+    /// Sets every adjustment property back to its default: the kept picture as loaded.
+    void reset();
+
+    /// Operation on the kept picture: saturation, contrast, then brightness in
+    /// one pass (each in per cent, 0 leaves it), added to what it had.
+    void applyAdjust(int Saturation, int Contrast, int Brightness);
+    /// Operation on the kept picture: brightness by Value per cent (luma shifted by Value x 1.275).
+    void applyBrightness(int Value);
+    /// Operation on the kept picture: saturation by Value per cent.
+    void applySaturation(int Value);
+    /// Operation on the kept picture: contrast by Value per cent.
+    void applyContrast(int Value);
+    /// Operation on the kept picture: turns it grey.
     void toGray();
-    /// Inverts every colour level.
+    /// Operation on the kept picture: inverts every colour level.
     void invert();
-    /// Mirrors the picture left to right.
+    /// Operation on the kept picture: mirrors it left to right.
     void flipHorizontal();
-    /// Turns the picture upside down (rows in reverse order).
+    /// Operation on the kept picture: turns it upside down (rows in reverse order).
     void flipVertical();
-    /// A quarter turn clockwise.
+    /// Operation on the kept picture: a quarter turn clockwise.
     void rotateClockwise();
-    /// A quarter turn counter-clockwise.
+    /// Operation on the kept picture: a quarter turn counter-clockwise.
     void rotateCounterClockwise();
 
 signals:
@@ -141,6 +236,32 @@ signals:
     void loadFailed(const QString& Message);
     /// A display property changed.
     void displayChanged();
+    /// A load, a save or an operation failed; Message says why (also errorString).
+    void errorOccurred(const QString& Message);
+    /// errorString changed.
+    void errorStringChanged();
+    /// saveAsync ended: Ok, or Reason why it failed.
+    void saved(bool Ok, const QString& Reason);
+    /// brightness changed to Value.
+    void brightnessChanged(int Value);
+    /// contrast changed to Value.
+    void contrastChanged(int Value);
+    /// saturation changed to Value.
+    void saturationChanged(int Value);
+    /// gray changed to Value.
+    void grayChanged(bool Value);
+    /// inverted changed to Value.
+    void invertedChanged(bool Value);
+    /// mirrored changed to Value.
+    void mirroredChanged(bool Value);
+    /// flipped changed to Value.
+    void flippedChanged(bool Value);
+    /// pictureRotation changed to Degrees.
+    void pictureRotationChanged(int Degrees);
+    /// autoTransform changed.
+    void autoTransformChanged(bool Value);
+    /// colorManaged changed.
+    void colorManagedChanged(bool Value);
 
 protected:
     /// Draws what the control paints, at the widget's size in device pixels.
@@ -150,14 +271,24 @@ protected:
 
 private:
     template <typename Operation>
-    void Run(Operation&& Op);
+    bool Run(Operation&& Op);
+    template <typename Change>
+    void Adjust(Change&& Apply);
+    void ApplyToKept(void (TQuenlix::*Operation)());
+    void Fail(const QString& Message);
+    void Succeed();
     void ApplyBackground();
 
     std::unique_ptr<TQtControlHost> FHost;
     TQuenlix* FControl;  // owned by the host (its parent)
     std::unique_ptr<TPictureLoadQueue> FLoader;
     std::unique_ptr<TWorkerSmoothing> FSmoother;  // large pictures' smoothed drawings, off the GUI thread
-    int FPictureEvents = 0;  // picture change events seen; an operation that runs none still signals
+    std::unique_ptr<TPictureAdjustments> FAdjustments;  // the kept picture and what is shown of it
+    std::unique_ptr<TPictureSaveQueue> FSaver;
+    int FQuiet = 0;  // inside Run: its own single pictureChanged follows
+    bool FAutoTransform = true;
+    bool FColorManaged = true;
+    QString FError;
 };
 
 }  // namespace quenlix

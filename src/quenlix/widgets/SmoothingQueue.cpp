@@ -1,6 +1,7 @@
 #include "quenlix/widgets/SmoothingQueue.h"
 
 #include <QThread>
+#include <cstring>
 #include <exception>
 
 namespace quenlix {
@@ -10,7 +11,21 @@ struct TSmoothingQueue::TJob {
     const TBitmapImage* Source = nullptr;
     uint64_t Stamp = 0;
     TRect Rect, Visible;
+    TFinish Finish;
+    std::shared_ptr<const TBitmapImage> Plain;  // the drawing before the finish (given, or made by the job)
     TPreparedSmoothing Result;
+};
+
+// A plain drawing kept for the place it was made for (not the picture's pixels).
+struct TSmoothingQueue::TPlain {
+    const TBitmapImage* Source = nullptr;
+    uint64_t Stamp = 0;
+    TRect Rect, Visible;
+    std::shared_ptr<const TBitmapImage> Pixels;
+
+    bool For(const TJob& Job) const {
+        return Source == Job.Source && Stamp == Job.Stamp && Rect == Job.Rect && Visible == Job.Visible;
+    }
 };
 
 TSmoothingQueue::TSmoothingQueue(TDone Done, QObject* Parent) : QObject(Parent), FDone(std::move(Done)) {}
@@ -24,15 +39,16 @@ TSmoothingQueue::~TSmoothingQueue() {
     }
 }
 
-bool TSmoothingQueue::Same(const TJob* Job, const TBitmap& Bitmap, const TRect& Rect, const TRect& Visible) {
+bool TSmoothingQueue::Same(const TJob* Job, const TBitmap& Bitmap, const TRect& Rect, const TRect& Visible,
+                           const TFinish& Finish) {
     return Job != nullptr && Job->Source == Bitmap.Image() && Job->Stamp == Bitmap.PixelsStamp() &&
-           Job->Rect == Rect && Job->Visible == Visible;
+           Job->Rect == Rect && Job->Visible == Visible && Job->Finish == Finish;
 }
 
-void TSmoothingQueue::Request(const TBitmap& Bitmap, const TRect& Rect, const TRect& Visible) {
+void TSmoothingQueue::Request(const TBitmap& Bitmap, const TRect& Rect, const TRect& Visible, TFinish Finish) {
     if (Bitmap.Image() == nullptr) return;
-    if (Same(FWaiting.get(), Bitmap, Rect, Visible)) return;
-    if (FThread != nullptr && Same(FRunning.get(), Bitmap, Rect, Visible)) {
+    if (Same(FWaiting.get(), Bitmap, Rect, Visible, Finish)) return;
+    if (FThread != nullptr && Same(FRunning.get(), Bitmap, Rect, Visible, Finish)) {
         FWaiting.reset();  // what runs is wanted again, not what waited
         return;
     }
@@ -42,6 +58,7 @@ void TSmoothingQueue::Request(const TBitmap& Bitmap, const TRect& Rect, const TR
     job->Stamp = Bitmap.PixelsStamp();
     job->Rect = Rect;
     job->Visible = Visible;
+    job->Finish = std::move(Finish);
     FWaiting = std::move(job);
     // Started from the event loop, not here: a request comes from a paint,
     // which then finishes before the worker takes the processor's cores.
@@ -60,9 +77,23 @@ void TSmoothingQueue::Request(const TBitmap& Bitmap, const TRect& Rect, const TR
 void TSmoothingQueue::Start(std::shared_ptr<TJob> Job) {
     ++FStarted;
     FRunning = Job;
+    // The plain drawing of the same place is made once: only the finish runs again.
+    if (FPlain && FPlain->For(*Job)) Job->Plain = FPlain->Pixels;
     FThread = QThread::create([Job] {
         try {
-            Job->Result = PrepareSmoothing(*Job->Pixels.Image(), Job->Rect, Job->Visible);
+            if (Job->Plain) {
+                Job->Result = {Job->Source, Job->Rect, Job->Visible, Job->Plain->Clone()};
+            } else {
+                Job->Result = PrepareSmoothing(*Job->Pixels.Image(), Job->Rect, Job->Visible);
+                // Kept for the next finish; the result is a copy when one runs.
+                if (Job->Finish && Job->Result.Pixels) {
+                    Job->Plain = Job->Result.Pixels;
+                    Job->Result.Pixels = Job->Plain->Clone();
+                } else {
+                    Job->Plain = Job->Result.Pixels;
+                }
+            }
+            if (Job->Finish && Job->Result.Pixels) (*Job->Finish)(*Job->Result.Pixels);
         } catch (const std::exception&) {
             // No memory for it now: nothing is handed over.
             Job->Result = {};
@@ -80,6 +111,8 @@ void TSmoothingQueue::Finished() {
     delete FThread;
     FThread = nullptr;
     const std::shared_ptr<TJob> job = std::move(FRunning);
+    if (job->Plain)
+        FPlain = std::make_unique<TPlain>(TPlain{job->Source, job->Stamp, job->Rect, job->Visible, job->Plain});
     if (FWaiting) {
         // A newer request overtook this one: it alone is handed over.
         Start(std::move(FWaiting));

@@ -1,6 +1,7 @@
 #include "quenlix/widgets/WorkerSmoothing.h"
 
 #include "quenlix/framework/graphics/Bitmap.h"
+#include "quenlix/framework/graphics/Picture.h"
 #include "quenlix/control/Quenlix.h"
 #include "quenlix/widgets/SmoothingQueue.h"
 
@@ -16,10 +17,24 @@ TWorkerSmoothing::TWorkerSmoothing(TQuenlix& Control) : FControl(Control) {
     FControl.SetSmoothingDeferral([this](const TBitmap& Bitmap, const TRect& Rect, const TRect& Visible) {
         const TBitmapImage* image = Bitmap.Image();
         if (static_cast<int64_t>(image->Width()) * image->Height() < SmoothOnWorkerFrom) return false;
-        FQueue->Request(Bitmap, Rect, Visible);
+        FPlaced = true;
+        FRect = Rect;
+        FVisible = Visible;
+        FQueue->Request(Bitmap, Rect, Visible, image == FFinishFor ? FFinish : nullptr);
         return true;
     });
 }
+
+void TWorkerSmoothing::SetFinish(TFinish Finish, const TBitmapImage* For) {
+    FFinish = std::move(Finish);
+    FFinishFor = FFinish ? For : nullptr;
+    if (!FPlaced) return;  // the first paint asks
+    const auto* bitmap = dynamic_cast<const TBitmap*>(FControl.Picture()->Graphic());
+    if (bitmap != nullptr && bitmap->Image() != nullptr)
+        FQueue->Request(*bitmap, FRect, FVisible, bitmap->Image() == FFinishFor ? FFinish : nullptr);
+}
+
+bool TWorkerSmoothing::Busy() const { return FQueue->Busy(); }
 
 TWorkerSmoothing::~TWorkerSmoothing() {
     FControl.SetSmoothingDeferral(nullptr);

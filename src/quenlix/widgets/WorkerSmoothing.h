@@ -6,13 +6,22 @@
 // for it; the drawing is kept and the control invalidated when it arrives.
 // Smaller pictures resample in the paint (a millisecond or two), as before.
 // Used by QuenlixWidget and the QML item, whose controls are destroyed after it.
+//
+// A finish (SetFinish) is run on every drawing after it is made: the Qt views
+// preview colour adjustments of a large picture so, on the display-sized
+// drawing rather than on the whole picture. Setting one asks at once for the
+// drawing of the place last painted, which replaces the one kept when it comes.
 #include <cstdint>
+#include <functional>
 #include <memory>
+
+#include "quenlix/framework/graphics/Types.h"
 
 #include <quenlix/QuenlixExport.h>
 
 namespace quenlix {
 
+class TBitmapImage;
 class TQuenlix;
 class TSmoothingQueue;
 
@@ -27,9 +36,21 @@ public:
     TWorkerSmoothing(const TWorkerSmoothing&) = delete;
     TWorkerSmoothing& operator=(const TWorkerSmoothing&) = delete;
 
+    using TFinish = std::shared_ptr<const std::function<void(TBitmapImage& Drawing)>>;
+    /// Runs Finish (nullptr: nothing) on the drawings of the image For from
+    /// now on, and asks for the drawing of the place last painted with it.
+    /// Drawings of other pixels are made plain.
+    void SetFinish(TFinish Finish, const TBitmapImage* For);
+    /// Whether a drawing is being made or waits.
+    bool Busy() const;
+
 private:
     TQuenlix& FControl;
     std::unique_ptr<TSmoothingQueue> FQueue;
+    TFinish FFinish;
+    const TBitmapImage* FFinishFor = nullptr;  // compared, never read
+    bool FPlaced = false;  // a paint deferred a drawing to the worker
+    TRect FRect, FVisible;  // where, last
 };
 
 }  // namespace quenlix
