@@ -9,6 +9,7 @@
 #include "quenlix/animation/AnimatedGraphic.h"
 #include "tools/AnimatedWebPWriter.h"
 #include "tools/OutputFormat.h"
+#include "tools/ToolFailure.h"
 
 using namespace quenlix;
 
@@ -66,5 +67,9 @@ void WriteAnimatedWebP(const TToolRequest& Request, TQuenlix& Control, const std
         Apply(Control);
         writer.Add(*Control.Picture()->Bitmap(), frames->FrameDelay(i));
     }
-    WriteFileAtomically(Output, [&](TStream& Stream) { writer.Finish(Stream); });
+    try {
+        WriteFileAtomically(Output, [&](TStream& Stream) { writer.Finish(Stream); });
+    } catch (const Exception& e) {
+        throw TToolFailure(Output + ": " + e.Message());
+    }
 }

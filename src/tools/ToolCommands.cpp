@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <typeinfo>
 
@@ -26,18 +27,13 @@
 #include "tools/AnimationCommands.h"
 #include "tools/HugePageHeap.h"
 #include "tools/OutputFormat.h"
+#include "tools/ToolFailure.h"
 
 using namespace quenlix;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A failure of one file: shown as "quenlix: MESSAGE", exit code 1.
-class TToolFailure : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // A control with the request's loading settings.
 std::unique_ptr<TQuenlix> ConfiguredControl(const TToolRequest& Request) {
@@ -328,6 +324,14 @@ int RunToolRequest(const TToolRequest& Request, std::ostream& Out, std::ostream&
             status = 1;
         } catch (const Exception& e) {
             Err << "quenlix: " << input << ": " << e.Message() << '\n';
+            status = 1;
+        } catch (const std::bad_alloc&) {
+            // What one file asked for is given back as its objects unwind: the
+            // next file starts afresh.
+            Err << "quenlix: " << input << ": Out of memory\n";
+            status = 1;
+        } catch (const std::exception& e) {
+            Err << "quenlix: " << input << ": " << e.what() << '\n';
             status = 1;
         }
     }

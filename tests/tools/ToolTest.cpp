@@ -326,6 +326,32 @@ TEST_F(ToolTest, AnAllocationAFileCannotHaveIsOneLineAndExitCodeOne) {
     EXPECT_FALSE(fs::exists(Path("x.bmp")));
 }
 
+// The same failure in a batch names its file and the batch goes on: the files
+// after it are written too.
+TEST_F(ToolTest, ABatchGoesOnPastAFileThatRunsOutOfMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer ends the process on a failed operator new";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer ends the process on a failed operator new";
+#endif
+#endif
+    std::ofstream(Path("huge.tif"), std::ios::binary) << "II*";
+    std::error_code error;
+    fs::resize_file(Path("huge.tif"), uintmax_t{1} << 43, error);
+    if (error) GTEST_SKIP() << "no sparse file of 8 TiB here: " << error.message();
+    MakePhoto(Path("after.bmp"), 10, 10);
+    const RunResult r = Run("convert --format png --out-dir " + Path("out") + " " + Path("in.bmp") + " " +
+                            Path("huge.tif") + " " + Path("after.bmp"));
+    fs::remove(Path("huge.tif"));
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.err.rfind("quenlix: " + Path("huge.tif") + ": Out of memory", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_TRUE(fs::exists(dir / "out" / "in.png"));
+    EXPECT_TRUE(fs::exists(dir / "out" / "after.png"));
+    EXPECT_FALSE(fs::exists(dir / "out" / "huge.png"));
+}
+
 TEST_F(ToolTest, FitUsesTheDemosFitting) {
     MakePhoto(Path("big.bmp"), 200, 200);
     ASSERT_EQ(Run("fit " + Path("big.bmp") + " " + Path("f.bmp")).exitCode, 0);
