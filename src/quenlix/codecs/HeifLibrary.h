@@ -19,8 +19,8 @@ namespace quenlix {
     F(heif_image_handle_get_luma_bits_per_pixel) F(heif_image_handle_get_nclx_color_profile)                      \
     F(heif_image_handle_get_raw_color_profile) F(heif_image_handle_get_raw_color_profile_size)                    \
     F(heif_image_handle_get_width) F(heif_image_handle_has_alpha_channel)                                         \
-    F(heif_image_handle_is_premultiplied_alpha) F(heif_image_handle_release) F(heif_image_release)                \
-    F(heif_nclx_color_profile_free)
+    F(heif_image_handle_is_premultiplied_alpha) F(heif_image_handle_release) F(heif_image_release) F(heif_image_set_nclx_color_profile)                \
+    F(heif_nclx_color_profile_alloc) F(heif_nclx_color_profile_free)
 
 // One pointer per function, named as the function.
 struct THeifLibrary {

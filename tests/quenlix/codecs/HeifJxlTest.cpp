@@ -205,7 +205,7 @@ TEST(HeifBitmap, ReadsTheFileFromTheStreamPosition) {
 struct TRoundTrip {
     const char* Extension;
     bool Lossless;
-    int Tolerance;  // largest difference in any sample, alpha included (HEIF lossless: the YCbCr step)
+    int Tolerance;  // largest difference in any sample, alpha included
 };
 
 class ModernRoundTrips : public testing::TestWithParam<TRoundTrip> {};
@@ -260,7 +260,7 @@ TEST_P(ModernRoundTrips, KeepSizeAndAlpha) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, ModernRoundTrips,
                          testing::Values(TRoundTrip{"heic", false, 12}, TRoundTrip{"avif", false, 12},
-                                         TRoundTrip{"heic", true, 1}, TRoundTrip{"avif", true, 1},
+                                         TRoundTrip{"heic", true, 0}, TRoundTrip{"avif", true, 0},
                                          TRoundTrip{"jxl", false, 12}, TRoundTrip{"jxl", true, 0}),
                          [](const testing::TestParamInfo<TRoundTrip>& Info) {
                              return std::string(Info.param.Extension) + (Info.param.Lossless ? "Lossless" : "Lossy");
