@@ -11,6 +11,9 @@
 #include "../jpeg/JpegTestSupport.h"
 #include "quenlix/framework/graphics/Bitmap.h"
 #include "quenlix/framework/graphics/Picture.h"
+#include "quenlix/framework/classes/Stream.h"
+#include "quenlix/jpeg/JPEGBitmap.h"
+#include "quenlix/jpeg/JpegFileMetadata.h"
 #include "quenlix/metadata/ExifBlock.h"
 
 using namespace quenlix;
@@ -148,6 +151,34 @@ TEST(HostileExif, EveryOutputFormatKeepsThePictureAndWritesNoMoreMetadataThanItR
                     EXPECT_LE(bitmap->Metadata().Exif.size(), 64u) << c.Name << " as " << format.Extension;
             }
         }
+    }
+}
+
+// A JPEG segment holds 64 KB: a larger block is left out of a JPEG output with
+// a line saying so, and the orientation the stored rows need is kept.
+TEST(HostileExif, AJpegOutputKeepsTheOrientationOfABlockTooLargeForItsSegment) {
+    for (const uint32_t valueBytes : {1000u, 70000u}) {
+        TBlock b;
+        b.U16(2);
+        b.Entry(0x0112, 3, 1, 6);  // orientation 6
+        b.Entry(0x927C, UndefinedType, valueBytes, 8 + 2 + 24 + 4);
+        b.U32(0);
+        b.Fill(valueBytes, 0x33);
+        TJPEGBitmap jpeg;
+        jpeg.SetSize(24, 16);
+        TPictureMetadata metadata;
+        metadata.Exif = b.B;
+        jpeg.SetMetadata(metadata);
+        jpeg.ApplySaveOptions(TSaveOptions{});
+        TTempDir dir;
+        const std::string said = CaptureStdout([&] { jpeg.SaveToFile(dir.Path("out.jpg")); });
+        EXPECT_EQ(ReadJpegFileMetadata(dir.Path("out.jpg")).Orientation, 6) << valueBytes;
+        const bool fits = valueBytes < 65000;
+        EXPECT_EQ(said.find("EXIF block of") != std::string::npos, !fits) << said;
+        if (!fits) EXPECT_NE(said.find("only its orientation is kept"), std::string::npos) << said;
+        TPicture back;
+        back.LoadFromFile(dir.Path("out.jpg"));
+        EXPECT_EQ(back.Bitmap()->Metadata().Exif.size() > valueBytes, fits) << valueBytes;
     }
 }
 
