@@ -27,6 +27,7 @@
 #include "quenlix/framework/graphics/Picture.h"
 #include "quenlix/framework/graphics/PictureLimits.h"
 #include "quenlix/codecs/HEIFBitmap.h"
+#include "quenlix/codecs/HeifReader.h"
 #include "quenlix/codecs/JXLBitmap.h"
 #include "quenlix/codecs/JxlWriter.h"
 #include "quenlix/codecs/PNGBitmap.h"
@@ -180,6 +181,15 @@ private:
 // HEIF files are read through the stream where they are (not copied first):
 // from the stream's position, not its start; a stream error comes out as the
 // stream raised it, not as libheif's, with the old picture kept.
+// The read gives the system back the pages of libheif's decoded plane as it
+// copies them, relying on libheif to free that plane without reading it
+// again: true of the releases that were read for it. On a later libheif this
+// fails until its image release is read and the range widened (the reader
+// then keeps the pages, safe but holding the picture twice at the end).
+TEST(HeifBitmap, CopiedPagesAreGivenBackOnlyWithALibheifReadForIt) {
+    EXPECT_TRUE(HeifReleasesCopiedPages()) << "a libheif after 1.15: read its heif_image_release";
+}
+
 TEST(HeifBitmap, ReadsTheFileFromTheStreamPosition) {
     const TFixture fixture = MakeHeif({.Alpha = true});
     const std::string prefix = "other data before the picture";
