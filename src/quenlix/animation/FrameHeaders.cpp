@@ -50,6 +50,7 @@ TFrameHeaders WebPHeaders(std::shared_ptr<const std::vector<uint8_t>> Data) {
         throw EInvalidGraphic("Invalid WebP file: its header cannot be read");
     TFrameHeaders headers;
     if (!features.has_animation) {
+        TBitmapImage::CheckSize(features.width, features.height);
         headers.Width = features.width;
         headers.Height = features.height;
         return headers;
