@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <sstream>
 
 #include "quenlix/framework/graphics/Bitmap.h"
@@ -24,6 +25,9 @@
 #include "quenlix/jpeg/JpegFileMetadata.h"
 #include "quenlix/Version.h"
 #include "quenlix/framework/graphics/AlphaBlend.h"
+#include "quenlix/framework/classes/ScopeExit.h"
+#include "tools/ToolCommandLine.h"
+#include "tools/ToolCommands.h"
 
 #include <lcms2.h>
 
@@ -350,6 +354,26 @@ TEST_F(ToolTest, ABatchGoesOnPastAFileThatRunsOutOfMemory) {
     EXPECT_TRUE(fs::exists(dir / "out" / "in.png"));
     EXPECT_TRUE(fs::exists(dir / "out" / "after.png"));
     EXPECT_FALSE(fs::exists(dir / "out" / "huge.png"));
+}
+
+// A load that throws std::bad_alloc itself (a class a program registered
+// for its own format) is that file's failure too: named, and the batch goes on.
+TEST_F(ToolTest, AStdBadAllocIsOneFilesFailure) {
+    class TGreedyBitmap : public TBitmap {
+    public:
+        void LoadFromStream(TStream&) override { throw std::bad_alloc(); }
+    };
+    TPicture::RegisterFileFormat("greedy", "Asks for too much", [] { return std::make_unique<TGreedyBitmap>(); });
+    const TScopeExit unregister([] { TPicture::UnregisterFileFormat("greedy"); });
+    std::ofstream(Path("x.greedy")) << "anything";
+    MakePhoto(Path("after.bmp"), 10, 10);
+    const TToolRequest request = ParseToolCommandLine(
+        {"convert", "--format", "png", "--out-dir", Path("out"), Path("in.bmp"), Path("x.greedy"), Path("after.bmp")});
+    std::ostringstream out, err;
+    EXPECT_EQ(RunToolRequest(request, out, err, false), 1);
+    EXPECT_EQ(err.str(), "quenlix: " + Path("x.greedy") + ": Out of memory\n");
+    EXPECT_TRUE(fs::exists(dir / "out" / "in.png"));
+    EXPECT_TRUE(fs::exists(dir / "out" / "after.png"));
 }
 
 TEST_F(ToolTest, FitUsesTheDemosFitting) {
