@@ -120,6 +120,14 @@ TEST_F(AnimationToolTest, FirstFrameAndOtherFormatsWriteOneFrame) {
     ExpectSameFrame(*png.Bitmap()->Image(), CoalesceWithImageMagick(FGif, 8, 6)[0], "first frame");
 }
 
+// An animation that cannot be written names the output it could not write, once.
+TEST_F(AnimationToolTest, AFailedAnimatedWriteNamesTheOutput) {
+    const std::string output = Path("missing/anim.webp");
+    const auto [code, out, err] = Run("convert " + Path("anim.gif") + " " + output);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(err, "quenlix: " + output + ": Cannot create file \"" + output + "\". No such file or directory\n");
+}
+
 // Two 1 x 1 frames on a 16384 x 16384 canvas (about 140 bytes): refused at
 // once by frames and convert alike, as a GIF's empty screen is.
 TEST_F(AnimationToolTest, AWebPCanvasNoFrameDrawsOnIsRefused) {
