@@ -4,6 +4,7 @@
 // the bitmap as it was, or decode without reading past the stream's end. What
 // decodes must then save and load again: at the same size from a lossy writer,
 // with the same pixels and alpha mark from a lossless one.
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,8 +29,11 @@ inline bool IsOpaque(const TBitmapImage& Image) {
     return true;
 }
 
+// MaxSavedSide: the largest side the format's writer takes. A picture read
+// larger (an animated WebP's canvas may be, its still pictures may not) is not
+// saved again.
 template <class TBitmapClass>
-int FuzzBitmapClass(const uint8_t* Data, size_t Size, TFuzzRoundTrip RoundTrip) {
+int FuzzBitmapClass(const uint8_t* Data, size_t Size, TFuzzRoundTrip RoundTrip, int32_t MaxSavedSide = INT32_MAX) {
     TMemoryStream input;
     if (Size != 0) input.WriteBuffer(Data, static_cast<int64_t>(Size));
     input.SetPosition(0);
@@ -43,6 +47,7 @@ int FuzzBitmapClass(const uint8_t* Data, size_t Size, TFuzzRoundTrip RoundTrip) 
     }
     if (input.Position() > static_cast<int64_t>(Size)) std::abort();
     if (RoundTrip == TFuzzRoundTrip::None || bitmap.Empty()) return 0;
+    if (bitmap.Width() > MaxSavedSide || bitmap.Height() > MaxSavedSide) return 0;
     TMemoryStream saved;
     TBitmapClass again;
     try {

@@ -2,7 +2,8 @@
 // (an APP1 segment's contents, a bare TIFF header as in PNG, either as in
 // WebP): it gives 0 to 8 and never reads outside the block. The same bytes
 // taken apart for a save: what is written again reads back to the same
-// entries, in the block's byte order and in the other.
+// entries, in the block's byte order and in the other, and is no larger than
+// the block but for a byte to align each value written out of its entry.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -23,7 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     }
     const std::optional<TExifBlock> parsed = TExifBlock::Parse(block);
     if (!parsed) return 0;
-    const std::optional<TExifBlock> again = TExifBlock::Parse(parsed->Tiff());
+    const std::vector<uint8_t> written = parsed->Tiff();
+    if (written.size() > Size + Size / 4) std::abort();
+    const std::optional<TExifBlock> again = TExifBlock::Parse(written);
     if (!again) std::abort();
     for (TExifDirectory directory : {TExifDirectory::Main, TExifDirectory::Exif, TExifDirectory::Gps}) {
         // The writer sorts the entries by tag: compare them in one order.

@@ -1,26 +1,44 @@
 #include "tools/AnimationCommands.h"
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "quenlix/framework/classes/AtomicFile.h"
 #include "quenlix/framework/classes/Exceptions.h"
 #include "quenlix/framework/graphics/Bitmap.h"
 #include "quenlix/framework/graphics/Picture.h"
+#include "quenlix/framework/graphics/PictureLimits.h"
 #include "quenlix/animation/AnimatedGraphic.h"
+#include "quenlix/animation/FrameHeaders.h"
+#include "quenlix/codecs/StreamBytes.h"
+#include "quenlix/framework/classes/Stream.h"
 #include "tools/AnimatedWebPWriter.h"
 #include "tools/OutputFormat.h"
+#include "tools/ToolFailure.h"
 
 using namespace quenlix;
 
 void PrintFrames(const std::string& Input, std::ostream& Out, std::ostream& Err) {
-    TPicture picture;
-    picture.LoadFromFile(Input);
-    const auto frames = FramesOf(picture.Graphic());
+    // GIF and WebP from their headers, no frame decoded; other formats loaded.
+    std::optional<TFrameHeaders> headers;
+    {
+        TFileStream file(Input, fmOpenRead);
+        headers = ReadFrameHeaders(std::make_shared<const std::vector<uint8_t>>(ReadRemainingBytes(file)));
+    }
+    if (!headers) {
+        TPicture picture;
+        picture.LoadFromFile(Input);
+        headers = TFrameHeaders{picture.Width(), picture.Height(), FramesOf(picture.Graphic())};
+    }
+    const TFrameSequence* frames = headers->Frames.get();
     const int32_t count = frames ? frames->FrameCount() : 1;
     Out << "frames: " << count << '\n';
-    Out << "size: " << picture.Width() << " x " << picture.Height() << '\n';
+    Out << "size: " << headers->Width << " x " << headers->Height << '\n';
     Out << "loops: " << (frames ? frames->LoopCount() : 1) << '\n';
-    for (int32_t i = 0; i < count; ++i) Out << "frame " << i << ": " << TFrameSequence::DelayOf(frames.get(), i) << " ms\n";
+    // Past the frames an animation may have, their delays were not read.
+    if (count <= TFrameSequence::MaxFrames)
+        for (int32_t i = 0; i < count; ++i) Out << "frame " << i << ": " << TFrameSequence::DelayOf(frames, i) << " ms\n";
     if (frames && !frames->CanPlay()) Err << "quenlix: " << Input << ": " << frames->Refusal() << '\n';
 }
 
@@ -41,12 +59,27 @@ void ChooseFrame(const TToolRequest& Request, TQuenlix& Control) {
     DropFrames(graphic);
 }
 
+namespace {
+// An animation kept as WebP is composed and encoded frame by frame, each the
+// whole canvas: the canvas times the frames is the work. Past this many times
+// the largest picture (2^30 pixels by default) only the first frame is written.
+constexpr int64_t ReencodingFactor = 4;
+}  // namespace
+
 bool KeepsAnimation(const TToolRequest& Request, const TQuenlix& Control, const std::string& Output, std::ostream& Err) {
     const auto frames = FramesOf(Control.Picture()->Graphic());
     if (!frames || Request.Frame >= 0 || Request.FirstFrame || LowerExtension(Output) != ".webp")
         return false;
     if (!frames->CanPlay()) {
         Err << "quenlix: " << frames->Refusal() << ": the first frame is written\n";
+        return false;
+    }
+    const int64_t pixels = int64_t{frames->Width()} * frames->Height() * frames->FrameCount();
+    const int64_t budget = ReencodingFactor * TPictureLimits::MaxPixels();
+    if (pixels > budget) {
+        Err << "quenlix: " << frames->FrameCount() << " frames of " << frames->Width() << " x " << frames->Height()
+            << " are more than the " << budget
+            << " pixels an animation may have to encode: the first frame is written\n";
         return false;
     }
     return true;
@@ -66,5 +99,9 @@ void WriteAnimatedWebP(const TToolRequest& Request, TQuenlix& Control, const std
         Apply(Control);
         writer.Add(*Control.Picture()->Bitmap(), frames->FrameDelay(i));
     }
-    WriteFileAtomically(Output, [&](TStream& Stream) { writer.Finish(Stream); });
+    try {
+        WriteFileAtomically(Output, [&](TStream& Stream) { writer.Finish(Stream); });
+    } catch (const Exception& e) {
+        throw TToolFailure(Output + ": " + e.Message());
+    }
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <typeinfo>
 
@@ -28,6 +29,7 @@
 #include "tools/JobRunner.h"
 #include "tools/OutputFormat.h"
 #include "tools/SizeCommands.h"
+#include "tools/ToolFailure.h"
 
 using namespace quenlix;
 
@@ -37,12 +39,6 @@ namespace fs = std::filesystem;
 
 // A batch of more files than this shows a progress line on a terminal.
 constexpr size_t ProgressAbove = 4;
-
-// A failure of one file: shown as "quenlix: MESSAGE", exit code 1.
-class TToolFailure : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // A control with the request's loading settings.
 std::unique_ptr<TQuenlix> ConfiguredControl(const TToolRequest& Request) {
@@ -344,7 +340,18 @@ int RunToolRequest(const TToolRequest& Request, std::ostream& Out, std::ostream&
             FileErr << "quenlix: " << e.what() << '\n';
             return false;
         } catch (const Exception& e) {
-            FileErr << "quenlix: " << input << ": " << e.Message() << '\n';
+            FileErr << "quenlix: " << input << ": " << e.Message() << '
+';
+            return false;
+        } catch (const std::bad_alloc&) {
+            // What one file asked for is given back as its objects unwind: the
+            // next file starts afresh.
+            FileErr << "quenlix: " << input << ": Out of memory
+";
+            return false;
+        } catch (const std::exception& e) {
+            FileErr << "quenlix: " << input << ": " << e.what() << '
+';
             return false;
         }
         return true;

@@ -120,4 +120,55 @@ TEST_F(AnimationToolTest, FirstFrameAndOtherFormatsWriteOneFrame) {
     ExpectSameFrame(*png.Bitmap()->Image(), CoalesceWithImageMagick(FGif, 8, 6)[0], "first frame");
 }
 
+// An animation that cannot be written names the output it could not write, once.
+TEST_F(AnimationToolTest, AFailedAnimatedWriteNamesTheOutput) {
+    const std::string output = Path("missing/anim.webp");
+    const auto [code, out, err] = Run("convert " + Path("anim.gif") + " " + output);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(err, "quenlix: " + output + ": Cannot create file \"" + output + "\". No such file or directory\n");
+}
+
+// Two 1 x 1 frames on a 16384 x 16384 canvas (about 140 bytes): refused at
+// once by frames and convert alike, as a GIF's empty screen is.
+TEST_F(AnimationToolTest, AWebPCanvasNoFrameDrawsOnIsRefused) {
+    Write("empty.webp", MakeTinyFramesWebP(16384, 16384, 2));
+    for (const std::string& args : {"frames " + Path("empty.webp"), "convert " + Path("empty.webp") + " " + Path("x.png"),
+                                    "convert " + Path("empty.webp") + " " + Path("x.webp")}) {
+        const auto [code, out, err] = Run(args);
+        EXPECT_EQ(code, 1) << args;
+        EXPECT_NE(err.find("Invalid WebP file: its canvas of 16384 x 16384 pixels"), std::string::npos) << args << err;
+    }
+    EXPECT_FALSE(fs::exists(Path("x.png")));
+    EXPECT_FALSE(fs::exists(Path("x.webp")));
+}
+
+// Every frame kept as WebP is encoded whole: past four times the largest
+// picture in all, the first frame is written, with a line saying why.
+TEST_F(AnimationToolTest, AnAnimationTooCostlyToEncodeWritesItsFirstFrame) {
+    for (const int count : {39, 41}) {
+        std::vector<TGifFrameSpec> frames;
+        for (int i = 0; i < count; ++i) frames.push_back({0, 0, 100, 100, 0, -1, 5, false, i});
+        Write("long.gif", MakeAnimatedGif(100, 100, frames));
+        // 100 x 100 pixels a frame: 40 frames are the budget.
+        const auto [code, out, err] = Run("convert --max-pixels 100000 " + Path("long.gif") + " " + Path("long.webp"));
+        ASSERT_EQ(code, 0) << err;
+        TWebPBitmap webp;
+        LoadFromBytes(webp, Read(Path("long.webp")));
+        EXPECT_EQ(webp.FrameCount(), count <= 40 ? count : 1) << count;
+        EXPECT_EQ(err.find("pixels an animation may have to encode: the first frame is written") != std::string::npos,
+                  count > 40)
+            << err;
+    }
+}
+
+// The frames' count, size, loops and delays come from the headers: a file of
+// many frames is listed without composing any.
+TEST_F(AnimationToolTest, FramesListsAWebPOfManyFramesFromItsHeaders) {
+    Write("many.webp", MakeTinyFramesWebP(4, 4, 5000));
+    const auto [code, out, err] = Run("frames " + Path("many.webp"));
+    EXPECT_EQ(code, 0) << err;
+    EXPECT_EQ(out.rfind("frames: 5000\nsize: 4 x 4\nloops: 0\nframe 0: 20 ms\nframe 1: 30 ms\n", 0), 0u) << out.substr(0, 200);
+    EXPECT_NE(out.find("frame 4999: 60 ms\n"), std::string::npos);
+}
+
 }  // namespace

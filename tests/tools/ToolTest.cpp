@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <sstream>
 
 #include "quenlix/framework/graphics/Bitmap.h"
@@ -24,6 +25,9 @@
 #include "quenlix/jpeg/JpegFileMetadata.h"
 #include "quenlix/Version.h"
 #include "quenlix/framework/graphics/AlphaBlend.h"
+#include "quenlix/framework/classes/ScopeExit.h"
+#include "tools/ToolCommandLine.h"
+#include "tools/ToolCommands.h"
 
 #include <lcms2.h>
 
@@ -324,6 +328,52 @@ TEST_F(ToolTest, AnAllocationAFileCannotHaveIsOneLineAndExitCodeOne) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_NE(r.err.find("Out of memory"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(Path("x.bmp")));
+}
+
+// The same failure in a batch names its file and the batch goes on: the files
+// after it are written too.
+TEST_F(ToolTest, ABatchGoesOnPastAFileThatRunsOutOfMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer ends the process on a failed operator new";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer ends the process on a failed operator new";
+#endif
+#endif
+    std::ofstream(Path("huge.tif"), std::ios::binary) << "II*";
+    std::error_code error;
+    fs::resize_file(Path("huge.tif"), uintmax_t{1} << 43, error);
+    if (error) GTEST_SKIP() << "no sparse file of 8 TiB here: " << error.message();
+    MakePhoto(Path("after.bmp"), 10, 10);
+    const RunResult r = Run("convert --format png --out-dir " + Path("out") + " " + Path("in.bmp") + " " +
+                            Path("huge.tif") + " " + Path("after.bmp"));
+    fs::remove(Path("huge.tif"));
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.err.rfind("quenlix: " + Path("huge.tif") + ": Out of memory", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_TRUE(fs::exists(dir / "out" / "in.png"));
+    EXPECT_TRUE(fs::exists(dir / "out" / "after.png"));
+    EXPECT_FALSE(fs::exists(dir / "out" / "huge.png"));
+}
+
+// A load that throws std::bad_alloc itself (a class a program registered
+// for its own format) is that file's failure too: named, and the batch goes on.
+TEST_F(ToolTest, AStdBadAllocIsOneFilesFailure) {
+    class TGreedyBitmap : public TBitmap {
+    public:
+        void LoadFromStream(TStream&) override { throw std::bad_alloc(); }
+    };
+    TPicture::RegisterFileFormat("greedy", "Asks for too much", [] { return std::make_unique<TGreedyBitmap>(); });
+    const TScopeExit unregister([] { TPicture::UnregisterFileFormat("greedy"); });
+    std::ofstream(Path("x.greedy")) << "anything";
+    MakePhoto(Path("after.bmp"), 10, 10);
+    const TToolRequest request = ParseToolCommandLine(
+        {"convert", "--format", "png", "--out-dir", Path("out"), Path("in.bmp"), Path("x.greedy"), Path("after.bmp")});
+    std::ostringstream out, err;
+    EXPECT_EQ(RunToolRequest(request, out, err, false), 1);
+    EXPECT_EQ(err.str(), "quenlix: " + Path("x.greedy") + ": Out of memory\n");
+    EXPECT_TRUE(fs::exists(dir / "out" / "in.png"));
+    EXPECT_TRUE(fs::exists(dir / "out" / "after.png"));
 }
 
 TEST_F(ToolTest, FitUsesTheDemosFitting) {

@@ -36,6 +36,9 @@ std::string TFrameSequence::CostRefusal(int32_t Width, int32_t Height, int64_t C
     const int64_t frame = int64_t{Width} * Height;
     const int64_t limit = TPictureLimits::MaxPixels();
     const std::string size = std::to_string(Width) + " x " + std::to_string(Height);
+    if (Count > MaxFrames)
+        return "Animation not played: " + std::to_string(Count) + " frames, more than the " +
+               std::to_string(MaxFrames) + " an animation may have";
     if (frame * 3 > limit)
         return "Animation not played: three frames of " + size + " exceed the largest picture (" +
                std::to_string(limit) + " pixels)";

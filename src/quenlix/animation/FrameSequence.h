@@ -35,6 +35,8 @@ public:
     static constexpr int32_t DefaultDelay = 100;
     /// All frames together may cost this many times the largest picture.
     static constexpr int64_t CostFactor = 64;
+    /// An animation of more frames does not play (its first frame is shown).
+    static constexpr int64_t MaxFrames = 200000;
 
     virtual ~TFrameSequence() = default;
 
@@ -63,8 +65,8 @@ public:
     /// The delay shown for a file's delay in milliseconds.
     static int32_t EffectiveDelay(int64_t Milliseconds);
     /// Why frames of Width x Height, Count of them, may not play (empty: they
-    /// may): three frames must fit in the largest picture, all of them in
-    /// CostFactor times that. Decoded, when more, counts the pixels decoding
+    /// may): at most MaxFrames of them, three must fit in the largest picture,
+    /// all of them in CostFactor times that. Decoded, when more, counts the pixels decoding
     /// them all takes (a GIF's frame may be larger than its screen).
     static std::string CostRefusal(int32_t Width, int32_t Height, int64_t Count, int64_t Decoded = 0);
 

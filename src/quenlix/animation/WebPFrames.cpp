@@ -1,11 +1,13 @@
 #include "quenlix/animation/WebPFrames.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include <webp/demux.h>
 
 #include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/codecs/GifScreenRule.h"
 
 namespace quenlix {
 
@@ -105,17 +107,48 @@ std::shared_ptr<const TWebPFrames> TWebPFrames::Read(std::shared_ptr<const std::
     const uint32_t count = WebPDemuxGetI(demux, WEBP_FF_FRAME_COUNT);
     const uint32_t loops = WebPDemuxGetI(demux, WEBP_FF_LOOP_COUNT);
     const bool alpha = (WebPDemuxGetI(demux, WEBP_FF_FORMAT_FLAGS) & ALPHA_FLAG) != 0;
-    std::vector<int32_t> delays;
-    delays.reserve(count);
-    WebPIterator frame;
-    if (WebPDemuxGetFrame(demux, 1, &frame)) {
-        do delays.push_back(frame.duration);
-        while (WebPDemuxNextFrame(&frame));
-        WebPDemuxReleaseIterator(&frame);
+    int64_t firstArea = 0;
+    WebPIterator first;
+    if (WebPDemuxGetFrame(demux, 1, &first)) {
+        firstArea = int64_t{first.width} * first.height;
+        WebPDemuxReleaseIterator(&first);
     }
     WebPDemuxDelete(demux);
+    // The frames' durations and sizes from their ANMF chunk headers, in one
+    // pass over the chunks the demuxer has just checked: its own iterator
+    // finds frame N by walking its list from the start, which costs the count
+    // squared over a file of many frames.
+    std::vector<int32_t> delays;
+    int64_t area = 0;  // every frame's rectangle
+    if (count <= TFrameSequence::MaxFrames) {
+        delays.reserve(count);
+        const uint8_t* bytes = Data->data();
+        const auto u24 = [bytes](size_t At) {
+            return uint32_t{bytes[At]} | uint32_t{bytes[At + 1]} << 8 | uint32_t{bytes[At + 2]} << 16;
+        };
+        // The chunks inside the RIFF size, which the demuxer read too.
+        const size_t end = std::min<size_t>(Data->size(), size_t{8} + (u24(4) | uint32_t{bytes[7]} << 24));
+        size_t at = 12;  // past "RIFF", the size and "WEBP"
+        while (at + 8 <= end) {
+            const uint32_t size = u24(at + 4) | uint32_t{bytes[at + 7]} << 24;
+            if (size > end - at - 8) break;
+            // Its payload: x, y, width - 1, height - 1, duration (24 bits each), flags.
+            if (std::memcmp(bytes + at, "ANMF", 4) == 0 && size >= 16) {
+                area += int64_t{u24(at + 8 + 6) + 1} * (u24(at + 8 + 9) + 1);
+                delays.push_back(static_cast<int32_t>(u24(at + 8 + 12)));
+            }
+            at += 8 + size + (size & 1);
+        }
+        if (delays.size() != count) throw EInvalidGraphic("Invalid WebP file: its frames cannot be read");
+    } else {
+        // Not played: the delays are not read (0), the canvas is checked against the first frame.
+        delays.assign(count, 0);
+        area = firstArea;
+    }
     if (delays.empty()) throw EInvalidGraphic("Invalid WebP file: its animation holds no frame");
     TBitmapImage::CheckSize(width, height);
+    // A canvas almost all of which no frame draws is refused as a GIF's screen is.
+    TGifScreenRule::Check(width, height, area, "Invalid WebP file: its canvas");
     return std::make_shared<TWebPFrames>(std::move(Data), width, height, std::move(delays),
                                          static_cast<int32_t>(loops), alpha, Fixes, std::move(Metadata));
 }

@@ -4,7 +4,8 @@
 // which one pixel is drawn. A screen larger than FreeScreenPixels that is more
 // than MaxEmptyRatio times the frames' total area is refused: such a picture
 // would be almost all empty screen. Areas, not bounding boxes, are compared, so
-// small frames in opposite corners do not get around the rule.
+// small frames in opposite corners do not get around the rule. An animated
+// WebP's canvas against its frames follows the same rule.
 #include <cstdint>
 
 namespace quenlix {
@@ -16,8 +17,9 @@ public:
 
     // Raises EInvalidGraphic when a ScreenWidth x ScreenHeight screen breaks the
     // rule for frames covering FramesArea pixels in all (each frame's width
-    // times height, overlaps counted twice).
-    static void Check(int64_t ScreenWidth, int64_t ScreenHeight, int64_t FramesArea);
+    // times height, overlaps counted twice). Screen names it in the message.
+    static void Check(int64_t ScreenWidth, int64_t ScreenHeight, int64_t FramesArea,
+                      const char* Screen = "Invalid GIF file: its screen");
 };
 
 }  // namespace quenlix

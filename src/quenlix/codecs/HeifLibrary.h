@@ -14,7 +14,7 @@ namespace quenlix {
     F(heif_context_set_max_decoding_threads) F(heif_context_set_maximum_image_size_limit) F(heif_context_write)   \
     F(heif_decode_image) F(heif_decoding_options_free) F(heif_encoder_release) F(heif_encoder_set_logging_level)  \
     F(heif_encoder_set_lossless) F(heif_encoder_set_lossy_quality) F(heif_encoder_set_parameter_string)           \
-    F(heif_encoding_options_alloc) F(heif_encoding_options_free) F(heif_image_add_plane) F(heif_image_create)     \
+    F(heif_encoding_options_alloc) F(heif_get_version_number) F(heif_encoding_options_free) F(heif_image_add_plane) F(heif_image_create)     \
     F(heif_image_get_height) F(heif_image_get_plane) F(heif_image_get_plane_readonly) F(heif_image_get_width)     \
     F(heif_image_handle_get_height) F(heif_image_handle_get_ispe_height) F(heif_image_handle_get_ispe_width)       \
     F(heif_image_handle_get_luma_bits_per_pixel) F(heif_image_handle_get_nclx_color_profile)                      \
@@ -23,8 +23,8 @@ namespace quenlix {
     F(heif_image_handle_get_metadata_type) F(heif_image_handle_get_number_of_metadata_blocks)                     \
     F(heif_image_handle_get_raw_color_profile) F(heif_image_handle_get_raw_color_profile_size)                    \
     F(heif_image_handle_get_width) F(heif_image_handle_has_alpha_channel)                                         \
-    F(heif_image_handle_is_premultiplied_alpha) F(heif_image_handle_release) F(heif_image_release)                \
-    F(heif_nclx_color_profile_free)
+    F(heif_image_handle_is_premultiplied_alpha) F(heif_image_handle_release) F(heif_image_release) F(heif_image_set_nclx_color_profile)                \
+    F(heif_nclx_color_profile_alloc) F(heif_nclx_color_profile_free)
 
 // One pointer per function, named as the function.
 struct THeifLibrary {

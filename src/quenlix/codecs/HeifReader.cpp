@@ -193,9 +193,13 @@ void ConvertRows(const uint8_t* Plane, size_t Stride, TBitmapImage& Image, int32
 }
 
 // Gives the system back the whole pages of [Begin, End): decoded samples
-// already copied, whose image is released right after the copy. Their
-// contents are then gone, which nothing reads any more; the memory itself
-// stays the decoder's, to be freed by it as usual.
+// already copied, whose image is released right after the copy. The memory
+// is libheif's, not ours: MADV_DONTNEED leaves it mapped and its own, and a
+// later read of those pages finds zeros, never a fault. That is safe only
+// because nothing reads the samples again: the image is released right after
+// (heif_image_release frees the plane, reading none of it), and libheif keeps
+// no other reference to it. HeifReleasesCopiedPages() says for which libheif
+// releases that was read; a test fails on a later one until it is read again.
 void ReleaseCopiedPages(const uint8_t* Begin, const uint8_t* End) {
 #if defined(__linux__) && defined(MADV_DONTNEED)
     static const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
@@ -218,17 +222,24 @@ void CopyPixels(const heif_image* Decoded, TBitmapImage& Image, const TSampleRul
     const bool plain = !Rule.Deep && Rule.Table.empty() && !Rule.Premultiplied;
     const auto rowBytes = static_cast<size_t>(stride);
     const int32_t band = std::max<int32_t>(1, static_cast<int32_t>((size_t{1} << 20) / rowBytes));
+    const bool release = HeifReleasesCopiedPages();
     ParallelFor(Image.Height(), (1 << 18) / Image.Width() + 1, [&](int64_t First, int64_t End) {
         for (auto first = static_cast<int32_t>(First); first < End; first += band) {
             const int32_t end = static_cast<int32_t>(std::min<int64_t>(End, first + band));
             if (plain) SwapRows(plane, rowBytes, Image, first, end, Rule.Alpha);
             else ConvertRows(plane, rowBytes, Image, first, end, Rule);
-            ReleaseCopiedPages(plane + first * rowBytes, plane + end * rowBytes);
+            if (release) ReleaseCopiedPages(plane + first * rowBytes, plane + end * rowBytes);
         }
     });
 }
 
 }  // namespace
+
+bool HeifReleasesCopiedPages() {
+    // Numbered 0xHHMMLL00 in binary-coded decimal: 1.15.x is 0x0115xx00.
+    static const bool vetted = Heif().heif_get_version_number() < 0x01160000;
+    return vetted;
+}
 
 THeifPicture ReadHeifPicture(TStream& Stream, bool WantProfile) {
     if (const uint32_t items = HeifItemCount(Stream); items > MaxHeifItems)

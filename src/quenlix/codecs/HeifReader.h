@@ -32,4 +32,11 @@ struct THeifPicture {
 // errors come out as the stream raised them.
 THeifPicture ReadHeifPicture(TStream& Stream, bool WantProfile);
 
+// Whether the read gives the system back the pages of libheif's decoded
+// plane as they are copied (so the picture is not held twice over at the
+// end): only with the libheif releases whose image release was read to free
+// that plane without reading it (up to 1.15, Debian 12's). With a later one
+// the pages stay until libheif frees them.
+bool HeifReleasesCopiedPages();
+
 }  // namespace quenlix

@@ -43,6 +43,31 @@ THeifImage RgbImage(const TBitmapImage& Image, const char* Format) {
     return image;
 }
 
+// The image's samples as libheif's 4:4:4 planes coded with the identity
+// matrix: green in the luma plane, blue and red in the two chroma planes, so
+// that no colour conversion rounds them; alpha in its own plane.
+THeifImage IdentityImage(const TBitmapImage& Image, const heif_color_profile_nclx& Identity, const char* Format) {
+    const bool alpha = Image.HasAlpha();
+    heif_image* raw = nullptr;
+    CheckHeifWrite(Heif().heif_image_create(Image.Width(), Image.Height(), heif_colorspace_YCbCr, heif_chroma_444, &raw),
+                   Format);
+    THeifImage image(raw);
+    CheckHeifWrite(Heif().heif_image_set_nclx_color_profile(raw, &Identity), Format);
+    // Planes in the order of a pixel's bytes: blue, green, red, alpha.
+    const heif_channel channels[4] = {heif_channel_Cb, heif_channel_Y, heif_channel_Cr, heif_channel_Alpha};
+    for (int c = 0; c < (alpha ? 4 : 3); ++c) {
+        CheckHeifWrite(Heif().heif_image_add_plane(raw, channels[c], Image.Width(), Image.Height(), 8), Format);
+        int stride = 0;
+        uint8_t* plane = Heif().heif_image_get_plane(raw, channels[c], &stride);
+        for (int32_t y = 0; y < Image.Height(); ++y) {
+            const uint8_t* in = Image.ScanLine(y) + c;
+            uint8_t* out = plane + static_cast<size_t>(y) * static_cast<size_t>(stride);
+            for (int32_t x = 0; x < Image.Width(); ++x, in += 4) out[x] = *in;
+        }
+    }
+    return image;
+}
+
 }  // namespace
 
 const char* HeifFormatName(THeifCodec Codec) { return Codec == THeifCodec::Av1 ? "AVIF" : "HEIC"; }
@@ -66,9 +91,24 @@ std::vector<uint8_t> EncodeHeif(const TBitmapImage& Image, const THeifSaveSettin
         Heif().heif_encoder_set_parameter_string(encoder.get(), "chroma", "444");
     }
 
-    const THeifImage image = RgbImage(Image, format);
     const THeifEncodingOptions options(Heif().heif_encoding_options_alloc());
     options->save_alpha_channel = Image.HasAlpha() ? 1 : 0;
+    // Lossless: the red, green and blue samples coded as they are (the
+    // identity matrix, full range, no subsampling), so no YCbCr rounding
+    // changes them. The options carry the colour description from version 4.
+    THeifNclx identity;
+    if (Settings.Lossless) {
+        identity = THeifNclx(Heif().heif_nclx_color_profile_alloc());
+        if (!identity || options->version < 4)
+            throw EInvalidGraphicOperation(std::string("Cannot save as lossless ") + format +
+                                           ": this libheif cannot be told to code the colours unconverted");
+        identity->matrix_coefficients = heif_matrix_coefficients_RGB_GBR;
+        identity->color_primaries = heif_color_primaries_ITU_R_BT_709_5;
+        identity->transfer_characteristics = heif_transfer_characteristic_IEC_61966_2_1;
+        identity->full_range_flag = 1;
+        options->output_nclx_profile = identity.get();
+    }
+    const THeifImage image = Settings.Lossless ? IdentityImage(Image, *identity, format) : RgbImage(Image, format);
     heif_image_handle* handle = nullptr;
     CheckHeifWrite(Heif().heif_context_encode_image(context.get(), image.get(), encoder.get(), options.get(), &handle), format);
     const THeifImageHandle encoded(handle);

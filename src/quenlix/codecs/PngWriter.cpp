@@ -22,16 +22,32 @@ TPngWriter::TPngWriter(TStream& Stream, int32_t Width, int32_t Height, TPngChann
         throw EOutOfMemory("Out of memory for a PNG encoder");
     }
     png_set_write_fn(FPng, this, WriteData, Flush);
+    FBuffer.reserve(BufferBytes);
 }
 
 TPngWriter::~TPngWriter() { png_destroy_write_struct(&FPng, &FInfo); }
 
 void TPngWriter::WriteData(png_structp Png, png_bytep Data, size_t Length) {
     auto* writer = static_cast<TPngWriter*>(png_get_io_ptr(Png));
-    TPngErrorTrap::CallStream(Png, [&] { writer->FStream.WriteBuffer(Data, static_cast<int64_t>(Length)); });
+    TPngErrorTrap::CallStream(Png, [&] {
+        std::vector<uint8_t>& buffer = writer->FBuffer;
+        if (buffer.size() + Length > BufferBytes) writer->Send();
+        // A piece as large as the buffer (an image data chunk) goes as it is.
+        if (Length >= BufferBytes) writer->FStream.WriteBuffer(Data, static_cast<int64_t>(Length));
+        else buffer.insert(buffer.end(), Data, Data + Length);
+    });
 }
 
-void TPngWriter::Flush(png_structp) {}
+void TPngWriter::Flush(png_structp Png) {
+    auto* writer = static_cast<TPngWriter*>(png_get_io_ptr(Png));
+    TPngErrorTrap::CallStream(Png, [&] { writer->Send(); });
+}
+
+void TPngWriter::Send() {
+    if (FBuffer.empty()) return;
+    FStream.WriteBuffer(FBuffer.data(), static_cast<int64_t>(FBuffer.size()));
+    FBuffer.clear();
+}
 
 void TPngWriter::SetMetadata(const std::vector<uint8_t>* Exif, const std::vector<uint8_t>* Xmp) {
     FExif = Exif;
@@ -73,6 +89,7 @@ void TPngWriter::Write(uint8_t* const* Rows) {
     // libpng's png_write_end refuses image data it did not compress itself;
     // after the image there is nothing but the end chunk to write.
     FTrap.Call(FPng, [&] { png_write_chunk(FPng, ChunkName("IEND"), nullptr, 0); });
+    Send();
 }
 
 }  // namespace quenlix

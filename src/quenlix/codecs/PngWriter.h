@@ -4,6 +4,9 @@
 // skipped). libpng writes the signature and every chunk; the image data it is
 // handed is made on all cores by TPngImageData, with libpng's default filters
 // and zlib level, so that it inflates to what libpng would have compressed.
+// libpng hands some chunks over a few bytes at a time (eXIf a byte at a
+// time): what it writes is gathered into pieces of 64 KB before it goes to the
+// stream, and the last piece when the file is complete.
 #include <cstdint>
 #include <vector>
 
@@ -31,8 +34,11 @@ public:
 private:
     static void WriteData(png_structp Png, png_bytep Data, size_t Length);
     static void Flush(png_structp Png);
+    void Send();
 
+    static constexpr size_t BufferBytes = 64 * 1024;
     TStream& FStream;
+    std::vector<uint8_t> FBuffer;  // written, not yet sent to the stream
     TPngErrorTrap FTrap;
     png_structp FPng = nullptr;
     png_infop FInfo = nullptr;

@@ -17,7 +17,9 @@ class TSrgbTransform {
 public:
     // The transform for samples of kind Input into pixels of PixelBytes (3 or
     // 4); nullptr, with the reason in Why, when the profile cannot be used
-    // for them (not a profile, another colour space, no usable tables).
+    // for them (not a profile, another colour space, no usable tables, a
+    // colourant matrix without an inverse or curves that give every level one
+    // value: a profile that would turn every picture one colour).
     static std::unique_ptr<TSrgbTransform> Create(const std::vector<uint8_t>& Profile, TColorInput Input,
                                                   int PixelBytes, std::string& Why);
     ~TSrgbTransform();

@@ -25,10 +25,9 @@ stream_destination_mgr* DestinationOf(j_compress_ptr cinfo) {
 
 void WriteOrFail(j_compress_ptr cinfo, int32_t Count) {
     stream_destination_mgr* dest = DestinationOf(cinfo);
-    int32_t written = 0;
-    RunStreamOperation(reinterpret_cast<j_common_ptr>(cinfo),
-                     [&] { written = dest->stream->Write(dest->buffer, Count); });
-    if (written != Count) ERREXIT(cinfo, JERR_FILE_WRITE);
+    // The stream's own error (a full disk says so) ends the call, rethrown as
+    // it was: libjpeg's "Output file write error" would be printed as well.
+    RunStreamOperation(reinterpret_cast<j_common_ptr>(cinfo), [&] { dest->stream->WriteBuffer(dest->buffer, Count); });
 }
 
 void stream_init_destination(j_compress_ptr cinfo) {

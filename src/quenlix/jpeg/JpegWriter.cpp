@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include <jpeglib.h>
 
@@ -64,16 +65,25 @@ void TJpegWriter::WriteMarker(int Marker, const std::vector<uint8_t>& Contents) 
 }
 
 void TJpegWriter::WriteMetadata(const TJpegMetadata& Metadata) {
+    int orientation = Metadata.Orientation;
     if (!Metadata.Exif.empty()) {
         if (Metadata.Exif.size() <= MaxSegment - TExifOrientation::SignatureSize) {
             std::vector<uint8_t> segment(TExifOrientation::SignatureSize + Metadata.Exif.size());
             std::memcpy(segment.data(), "Exif\0", TExifOrientation::SignatureSize);
             std::copy(Metadata.Exif.begin(), Metadata.Exif.end(), segment.begin() + TExifOrientation::SignatureSize);
             WriteMarker(JPEG_APP0 + 1, segment);
+            orientation = 0;
+        } else {
+            // One segment holds 64 KB: the rest is dropped, but the picture
+            // keeps the orientation its stored rows need.
+            if (const int own = TExifOrientation::ReadTiff(Metadata.Exif.data(), Metadata.Exif.size())) orientation = own;
+            WriteJpegMessageLine(("EXIF block of " + std::to_string(Metadata.Exif.size()) +
+                                  " bytes left out: a JPEG segment holds " + std::to_string(MaxSegment) +
+                                  (orientation >= 1 && orientation <= 8 ? "; only its orientation is kept" : ""))
+                                     .c_str());
         }
-    } else if (Metadata.Orientation >= 1 && Metadata.Orientation <= 8) {
-        WriteMarker(JPEG_APP0 + 1, TExifOrientation::Block(Metadata.Orientation));
     }
+    if (orientation >= 1 && orientation <= 8) WriteMarker(JPEG_APP0 + 1, TExifOrientation::Block(orientation));
     if (!Metadata.Xmp.empty()) {
         const std::vector<uint8_t> segment = TXmpPacket::App1(Metadata.Xmp);
         if (segment.size() <= MaxSegment) WriteMarker(JPEG_APP0 + 1, segment);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <set>
+#include <tuple>
 #include <utility>
 
 #include "quenlix/metadata/ExifOrientation.h"
@@ -80,11 +83,23 @@ bool ReadDirectory(const TReader& Bytes, size_t Offset, std::vector<TExifEntry>&
         const size_t size = unit * e.Count;
         const size_t at = size <= 4 ? entry + 8 : Bytes.U32(entry + 8);
         if (!Bytes.Has(at, size)) return false;
-        e.Value.assign(Bytes.At(at), Bytes.At(at) + size);
-        Entries.push_back(std::move(e));
+        e.Value = TExifBytes(Bytes.At(at), size);
+        Entries.push_back(e);
     }
     return true;
 }
+
+// A value written out of its entry, once however many entries share it: the
+// same bytes swapped in the same unit.
+using TValueKey = std::tuple<const uint8_t*, size_t, size_t>;
+TValueKey KeyOf(const TExifEntry& Entry) { return {Entry.Value.data(), Entry.Value.size(), SwapUnit(Entry.Type)}; }
+
+size_t DirectoryBytes(size_t Entries) { return 2 + Entries * EntryBytes + 4; }
+
+// The orientation values 1 to 8 as SHORTs, little-endian then big-endian.
+constexpr uint8_t OrientationValues[2][9][2] = {
+    {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}},
+    {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 6}, {0, 7}, {0, 8}}};
 
 // Lays directories out one after another, each followed by its values.
 class TWriter {
@@ -137,7 +152,12 @@ public:
             const TExifEntry& e = *slots[i].Entry;
             Put16(entry + 2, e.Type);
             Put32(entry + 4, e.Count);
-            std::vector<uint8_t> value = e.Value;
+            const auto written = e.Value.size() > 4 ? FWritten.find(KeyOf(e)) : FWritten.end();
+            if (written != FWritten.end()) {
+                Put32(entry + 8, written->second);
+                continue;
+            }
+            std::vector<uint8_t> value(e.Value.begin(), e.Value.end());
             const size_t unit = SwapUnit(e.Type);
             if (FSwap && unit > 1)
                 for (size_t v = 0; v + unit <= value.size(); v += unit) std::reverse(value.begin() + v, value.begin() + v + unit);
@@ -146,6 +166,7 @@ public:
             } else {
                 if (FBytes.size() % 2) Grow(1);
                 Put32(entry + 8, Here());
+                FWritten.emplace(KeyOf(e), Here());
                 FBytes.insert(FBytes.end(), value.begin(), value.end());
             }
         }
@@ -158,6 +179,7 @@ public:
 
 private:
     std::vector<uint8_t> FBytes;
+    std::map<TValueKey, uint32_t> FWritten;  // where each shared value went
     uint32_t FBase;
     bool FBig;
     bool FSwap;
@@ -170,28 +192,61 @@ std::optional<TExifBlock> TExifBlock::Parse(const uint8_t* Data, size_t Size) {
     TExifBlock block;
     if (Data[0] == 'M' && Data[1] == 'M') block.FBigEndian = true;
     else if (!(Data[0] == 'I' && Data[1] == 'I')) return std::nullopt;
-    const TReader bytes(Data, Size, block.FBigEndian);
-    if (bytes.U16(2) != 42) return std::nullopt;
+    if (TReader(Data, Size, block.FBigEndian).U16(2) != 42) return std::nullopt;
+    // The one copy every entry's value views.
+    block.FBytes = std::make_shared<const std::vector<uint8_t>>(Data, Data + Size);
+    const TReader bytes(block.FBytes->data(), Size, block.FBigEndian);
 
+    // Each directory is read once: a pointer back to one already read (a loop,
+    // or the same entries read again under another name) spoils the block.
+    std::set<uint32_t> visited;
+    const auto read = [&](uint32_t Offset, std::vector<TExifEntry>& Entries,
+                          std::vector<std::pair<uint16_t, uint32_t>>& Pointers) {
+        return visited.insert(Offset).second && ReadDirectory(bytes, Offset, Entries, Pointers);
+    };
     std::vector<std::pair<uint16_t, uint32_t>> mainPointers;
-    if (!ReadDirectory(bytes, bytes.U32(4), block.FMain, mainPointers)) return std::nullopt;
-    // A directory pointed at twice is read once.
+    if (!read(bytes.U32(4), block.FMain, mainPointers)) return std::nullopt;
+    // Only the first pointer of each kind is followed.
     bool exifRead = false, gpsRead = false, interopRead = false;
     for (const auto& [tag, offset] : mainPointers) {
         std::vector<std::pair<uint16_t, uint32_t>> pointers;
         if (tag == ExifPointer && !std::exchange(exifRead, true)) {
-            if (!ReadDirectory(bytes, offset, block.FExif, pointers)) return std::nullopt;
+            if (!read(offset, block.FExif, pointers)) return std::nullopt;
             for (const auto& [inner, at] : pointers) {
                 std::vector<std::pair<uint16_t, uint32_t>> none;
-                if (inner == InteropPointer && !std::exchange(interopRead, true) &&
-                    !ReadDirectory(bytes, at, block.FInterop, none))
+                if (inner == InteropPointer && !std::exchange(interopRead, true) && !read(at, block.FInterop, none))
                     return std::nullopt;
             }
         } else if (tag == GpsPointer && !std::exchange(gpsRead, true)) {
-            if (!ReadDirectory(bytes, offset, block.FGps, pointers)) return std::nullopt;
+            if (!read(offset, block.FGps, pointers)) return std::nullopt;
         }
     }
+    // Laid out again, the block may grow only by the bytes that align its
+    // values: entries whose values overlap without being the same would be
+    // written out many times over.
+    if (block.LaidOutSize() > Size + block.DistinctValues()) return std::nullopt;
     return block;
+}
+
+size_t TExifBlock::DistinctValues() const {
+    std::set<TValueKey> values;
+    for (const auto* directory : {&FMain, &FExif, &FGps, &FInterop})
+        for (const TExifEntry& e : *directory)
+            if (e.Value.size() > 4) values.insert(KeyOf(e));
+    return values.size();
+}
+
+size_t TExifBlock::LaidOutSize() const {
+    const bool exif = !FExif.empty() || !FInterop.empty();
+    size_t size = 8 + DirectoryBytes(FMain.size() + (exif ? 1 : 0) + (FGps.empty() ? 0 : 1));
+    if (exif) size += DirectoryBytes(FExif.size() + (FInterop.empty() ? 0 : 1));
+    if (!FGps.empty()) size += DirectoryBytes(FGps.size());
+    if (!FInterop.empty()) size += DirectoryBytes(FInterop.size());
+    std::set<TValueKey> values;
+    for (const auto* directory : {&FMain, &FExif, &FGps, &FInterop})
+        for (const TExifEntry& e : *directory)
+            if (e.Value.size() > 4 && values.insert(KeyOf(e)).second) size += (e.Value.size() + 1) / 2 * 2;
+    return size;
 }
 
 std::optional<TExifBlock> TExifBlock::ForSaving(const TPictureMetadata& Metadata, int Orientation) {
@@ -262,10 +317,8 @@ std::optional<double> TExifBlock::Rational(TExifDirectory Directory, uint16_t Ta
 }
 
 void TExifBlock::SetOrientation(int Value) {
-    const auto v = static_cast<uint16_t>(Value);
-    std::vector<uint8_t> bytes(2);
-    bytes[FBigEndian ? 0 : 1] = static_cast<uint8_t>(v >> 8);
-    bytes[FBigEndian ? 1 : 0] = static_cast<uint8_t>(v);
+    if (Value < 1 || Value > 8) return;
+    const TExifBytes bytes(OrientationValues[FBigEndian ? 1 : 0][Value], 2);
     for (TExifEntry& e : FMain) {
         if (e.Tag != OrientationTag) continue;
         e = {OrientationTag, ShortType, 1, bytes};

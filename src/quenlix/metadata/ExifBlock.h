@@ -4,16 +4,23 @@
 //
 // An EXIF block (TIFF form) taken apart into the directories a saved copy
 // keeps: the first image directory and the EXIF, GPS and interoperability
-// directories it points to, each entry's value kept as its bytes. The second
-// image directory (the thumbnail) is left behind. Written again, the block is
-// laid out afresh, so nothing of the thumbnail stays in it.
+// directories it points to. The block is copied once; each entry's value is a
+// view of its bytes in that copy. The second image directory (the thumbnail)
+// is left behind. Written again, the block is laid out afresh, so nothing of
+// the thumbnail stays in it.
 //
 // Every count and offset is checked against the block; one that cannot be
-// read whole gives no block at all. Entries of unknown types are dropped.
-// A maker note is kept as its bytes: offsets inside it that point outside it
-// may no longer hold.
+// read whole gives no block at all. So does a pointer to a directory already
+// read (the first one included), and a block whose entries' values, laid out
+// again, would not fit in the bytes read: values that many entries share are
+// written once, so what is written is never larger than what was read, but for
+// the orientation entry and a byte to align each value. Entries of unknown
+// types are dropped. A maker note is kept as its bytes: offsets inside it that
+// point outside it may no longer hold.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,12 +38,45 @@ enum class TExifDirectory {
     Interop  ///< the interoperability directory
 };
 
+/// A run of value bytes, viewed in the block that holds them (or in a constant).
+class TExifBytes {
+public:
+    /// No bytes.
+    TExifBytes() = default;
+    /// Size bytes at Data, which must outlive the view.
+    TExifBytes(const uint8_t* Data, size_t Size) : FData(Data), FSize(Size) {}
+    /// The first byte.
+    const uint8_t* data() const { return FData; }
+    /// How many bytes.
+    size_t size() const { return FSize; }
+    /// Whether there is no byte.
+    bool empty() const { return FSize == 0; }
+    /// The first byte, for range loops.
+    const uint8_t* begin() const { return FData; }
+    /// Past the last byte, for range loops.
+    const uint8_t* end() const { return FData + FSize; }
+    /// Byte Index.
+    uint8_t operator[](size_t Index) const { return FData[Index]; }
+    /// The same bytes, wherever they are.
+    friend bool operator==(const TExifBytes& a, const TExifBytes& b) {
+        return a.FSize == b.FSize && (a.FSize == 0 || std::memcmp(a.FData, b.FData, a.FSize) == 0);
+    }
+    /// Different bytes.
+    friend bool operator!=(const TExifBytes& a, const TExifBytes& b) { return !(a == b); }
+
+private:
+    const uint8_t* FData = nullptr;
+    size_t FSize = 0;
+};
+
 /// One entry of a directory: its tag, TIFF field type, count and value bytes.
+/// Its value is a view into the block it came from: valid while that block
+/// (or a copy of it) is.
 struct TExifEntry {
     uint16_t Tag = 0;     ///< the tag
     uint16_t Type = 0;    ///< the TIFF field type (1 BYTE, 2 ASCII, 3 SHORT, ...)
     uint32_t Count = 0;   ///< how many values
-    std::vector<uint8_t> Value;  ///< Count values, in the block's byte order
+    TExifBytes Value;     ///< Count values, in the block's byte order
 };
 
 /// An EXIF block's kept directories, read from and written as TIFF-form bytes.
@@ -101,7 +141,12 @@ public:
 
 private:
     std::vector<TExifEntry>& Directory(TExifDirectory Directory);
+    /// The bytes Tiff() writes: the header, the directories and each value
+    /// written out of its entry once, rounded up to an even size.
+    size_t LaidOutSize() const;
+    size_t DistinctValues() const;
     bool FBigEndian = false;
+    std::shared_ptr<const std::vector<uint8_t>> FBytes;  // the block the entries' values view
     std::vector<TExifEntry> FMain, FExif, FGps, FInterop;
 };
 

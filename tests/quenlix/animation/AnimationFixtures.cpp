@@ -166,6 +166,44 @@ std::string MakeAnimatedWebP(int32_t Width, int32_t Height, int Count, int Loops
     return bytes;
 }
 
+std::string MakeTinyFramesWebP(int32_t CanvasWidth, int32_t CanvasHeight, int32_t Count) {
+    const uint8_t pixel[4] = {40, 80, 160, 255};
+    uint8_t* encoded = nullptr;
+    const size_t encodedSize = WebPEncodeLosslessBGRA(pixel, 1, 1, 4, &encoded);
+    if (encodedSize < 20) throw std::runtime_error("WebPEncodeLosslessBGRA failed");
+    // The VP8L chunk, past "RIFF", its size and "WEBP".
+    const std::string bitstream(reinterpret_cast<const char*>(encoded) + 12, encodedSize - 12);
+    WebPFree(encoded);
+    std::string out;
+    const auto put = [&out](uint32_t Value, int Bytes) {
+        for (int i = 0; i < Bytes; ++i) out.push_back(static_cast<char>(Value >> (8 * i)));
+    };
+    out = "RIFF";
+    put(0, 4);  // the size, filled in at the end
+    out += "WEBPVP8X";
+    put(10, 4);
+    put(0x02 | 0x10, 4);  // animation, alpha
+    put(static_cast<uint32_t>(CanvasWidth - 1), 3);
+    put(static_cast<uint32_t>(CanvasHeight - 1), 3);
+    out += "ANIM";
+    put(6, 4);
+    put(0, 4);  // background
+    put(0, 2);  // loop for ever
+    for (int32_t i = 0; i < Count; ++i) {
+        out += "ANMF";
+        put(static_cast<uint32_t>(16 + bitstream.size() + (bitstream.size() & 1)), 4);
+        put(0, 3), put(0, 3);  // at the corner
+        put(0, 3), put(0, 3);  // 1 x 1
+        put(static_cast<uint32_t>(20 + 10 * (i % 5)), 3);
+        put(0, 1);
+        out += bitstream;
+        if (bitstream.size() & 1) out.push_back('\0');
+    }
+    const auto riff = static_cast<uint32_t>(out.size() - 8);
+    for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<char>(riff >> (8 * i));
+    return out;
+}
+
 std::vector<TRgbaFrame> DecodeWithWebPAnimDecoder(const std::string& WebP) {
     WebPAnimDecoderOptions options;
     WebPAnimDecoderOptionsInit(&options);

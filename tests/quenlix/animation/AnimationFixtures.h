@@ -37,5 +37,10 @@ std::vector<TRgbaFrame> CoalesceWithImageMagick(const std::string& Gif, int32_t 
 // the encoder uses sub-rectangles, blending and disposal.
 std::string MakeAnimatedWebP(int32_t Width, int32_t Height, int Count, int Loops = 0, int DelayMs = 70);
 
+// An animated WebP written chunk by chunk: a CanvasWidth x CanvasHeight
+// canvas and Count frames, each the same 1 x 1 lossless picture at the
+// canvas's corner (about 50 bytes a frame); frame i lasts 20 + 10 * (i % 5) ms.
+std::string MakeTinyFramesWebP(int32_t CanvasWidth, int32_t CanvasHeight, int32_t Count);
+
 // Every frame as WebPAnimDecoder composes it, as B, G, R, A.
 std::vector<TRgbaFrame> DecodeWithWebPAnimDecoder(const std::string& WebP);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <lcms2.h>
+
 #include "../jpeg/ColorProfileFixtures.h"
 #include "CodecFixtures.h"
 #include "PhotoFileFixtures.h"
@@ -23,6 +25,30 @@ using namespace quenlix;
 void PrintTo(const TPhotoPixels& Pixels, std::ostream* Out) { *Out << Pixels.Width << " x " << Pixels.Height << " pixels"; }
 
 namespace {
+
+// An sRGB-like matrix profile made degenerate: its colourants all zero (a
+// matrix without an inverse), or its curves flat (every level one value).
+// Little CMS builds a transform from either, which turns a picture one colour.
+std::vector<uint8_t> DegenerateProfile(bool ZeroColorants) {
+    const cmsCIExyY white{0.3127, 0.3290, 1.0};
+    const cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}};
+    const cmsUInt16Number flat[2] = {0x4000, 0x4000};
+    cmsToneCurve* curve = ZeroColorants ? cmsBuildGamma(nullptr, 2.2) : cmsBuildTabulatedToneCurve16(nullptr, 2, flat);
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsFreeToneCurve(curve);
+    if (ZeroColorants) {
+        const cmsCIEXYZ zero{0, 0, 0};
+        for (cmsTagSignature tag : {cmsSigRedColorantTag, cmsSigGreenColorantTag, cmsSigBlueColorantTag})
+            cmsWriteTag(profile, tag, &zero);
+    }
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(profile, nullptr, &size);
+    std::vector<uint8_t> bytes(size);
+    cmsSaveProfileToMem(profile, bytes.data(), &size);
+    cmsCloseProfile(profile);
+    return bytes;
+}
 
 struct TFormat {
     const char* Name;
@@ -171,6 +197,8 @@ TEST_P(PhotoFormats, DamagedMetadataLoadsAsStored) {
         {"an EXIF block cut short", cut, {}},
         {"an EXIF directory out of the block", {'M', 'M', 0, 42, 0x7F, 0xFF, 0xFF, 0xFF}, {}},
         {"a profile without its red colorant", {}, WithoutRedColorant(AdobeRgbLikeProfile())},
+        {"a profile whose colorants are all zero", {}, DegenerateProfile(true)},
+        {"a profile whose curves are flat", {}, DegenerateProfile(false)},
     };
     for (const TDamage& d : damages) {
         TPhotoChunks chunks;

@@ -307,6 +307,36 @@ TEST(PngWriter, StreamFailureAmidTheStripsIsTheStreamsError) {
     }
 }
 
+// libpng hands the eXIf chunk over a byte at a time: what reaches the stream
+// is gathered into large pieces, and the file is the same as written whole.
+TEST(PngWriter, SmallPiecesReachTheStreamGathered) {
+    // A 60 KB EXIF block: one directory whose one entry holds the bytes.
+    const uint32_t valueBytes = 60000;
+    std::vector<uint8_t> exif{'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0,  // one entry
+                              0x7C, 0x92, 7, 0,                    // a maker note, UNDEFINED
+                              uint8_t(valueBytes), uint8_t(valueBytes >> 8), uint8_t(valueBytes >> 16), 0,
+                              26, 0, 0, 0,  // its bytes at 26
+                              0, 0, 0, 0};
+    for (uint32_t i = 0; i < valueBytes; ++i) exif.push_back(uint8_t(i * 7));
+    TPNGBitmap png;
+    FillForFilters(png, 300, 200, false);
+    TPictureMetadata metadata;
+    metadata.Exif = exif;
+    png.SetMetadata(metadata);
+    png.ApplySaveOptions(TSaveOptions{});  // metadata kept
+    TProbeStream stream;
+    png.SaveToStream(stream);
+    EXPECT_LT(stream.Writes.size(), 100u);
+    const std::string bytes = Save(png);
+    ASSERT_EQ(size_t(stream.Size()), bytes.size());
+    EXPECT_EQ(std::memcmp(stream.Memory(), bytes.data(), bytes.size()), 0);
+    const std::string block(exif.begin(), exif.end());
+    EXPECT_NE(bytes.find(block), std::string::npos) << "the eXIf chunk";
+    TPNGBitmap back;
+    Load(back, bytes);
+    EXPECT_EQ(PixelsOf(back), PixelsOf(png));
+}
+
 TEST(PngWriter, PngcheckAcceptsAFileOfSeveralStrips) {
     if (std::system("command -v pngcheck >/dev/null 2>&1") != 0) GTEST_SKIP() << "pngcheck is not installed";
     TPNGBitmap png;

@@ -28,6 +28,7 @@
 #include "quenlix/framework/graphics/Picture.h"
 #include "quenlix/framework/graphics/PictureLimits.h"
 #include "quenlix/codecs/HEIFBitmap.h"
+#include "quenlix/codecs/HeifReader.h"
 #include "quenlix/codecs/JXLBitmap.h"
 #include "quenlix/codecs/JxlWriter.h"
 #include "quenlix/codecs/PNGBitmap.h"
@@ -228,6 +229,15 @@ TEST(HeifBitmap, KeepsTheExifItemMarkedUpright) {
     EXPECT_TRUE(bitmap.Metadata().Upright);
 }
 
+// The read gives the system back the pages of libheif's decoded plane as it
+// copies them, relying on libheif to free that plane without reading it
+// again: true of the releases that were read for it. On a later libheif this
+// fails until its image release is read and the range widened (the reader
+// then keeps the pages, safe but holding the picture twice at the end).
+TEST(HeifBitmap, CopiedPagesAreGivenBackOnlyWithALibheifReadForIt) {
+    EXPECT_TRUE(HeifReleasesCopiedPages()) << "a libheif after 1.15: read its heif_image_release";
+}
+
 TEST(HeifBitmap, ReadsTheFileFromTheStreamPosition) {
     const TFixture fixture = MakeHeif({.Alpha = true});
     const std::string prefix = "other data before the picture";
@@ -253,7 +263,7 @@ TEST(HeifBitmap, ReadsTheFileFromTheStreamPosition) {
 struct TRoundTrip {
     const char* Extension;
     bool Lossless;
-    int Tolerance;  // largest difference in any sample, alpha included (HEIF lossless: the YCbCr step)
+    int Tolerance;  // largest difference in any sample, alpha included
 };
 
 class ModernRoundTrips : public testing::TestWithParam<TRoundTrip> {};
@@ -308,7 +318,7 @@ TEST_P(ModernRoundTrips, KeepSizeAndAlpha) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, ModernRoundTrips,
                          testing::Values(TRoundTrip{"heic", false, 12}, TRoundTrip{"avif", false, 12},
-                                         TRoundTrip{"heic", true, 1}, TRoundTrip{"avif", true, 1},
+                                         TRoundTrip{"heic", true, 0}, TRoundTrip{"avif", true, 0},
                                          TRoundTrip{"jxl", false, 12}, TRoundTrip{"jxl", true, 0}),
                          [](const testing::TestParamInfo<TRoundTrip>& Info) {
                              return std::string(Info.param.Extension) + (Info.param.Lossless ? "Lossless" : "Lossy");

@@ -185,11 +185,11 @@ TEST(JPEGBitmap, SavingToAStreamRefusingBytesFails) {
         try {
             bitmap.SaveToStream(stream);
             ADD_FAILURE() << "no exception";
-        } catch (const EJPEGError& e) {
-            EXPECT_EQ(e.Message(), "Output file write error --- out of disk space?");
+        } catch (const EWriteError& e) {
+            EXPECT_EQ(e.Message(), "Stream write error");
         }
     });
-    EXPECT_EQ(out, "Output file write error --- out of disk space?\n");
+    EXPECT_EQ(out, "");
 }
 
 TEST(JPEGBitmap, FailedLoadLeavesTheImageAndRestoresTheCursor) {

@@ -365,6 +365,8 @@ TEST(JpegDestination, OutputOfWholeBlocksEndsWithoutAPartialWrite) {
     EXPECT_EQ(DecodeBytes(stream.Bytes()).Rgb, DecodePlain(stream.Bytes()).Rgb);
 }
 
+// The stream's own error ends the encoding, once: nothing of libjpeg's is
+// printed beside it.
 TEST(JpegDestination, AStreamRefusingBytesIsFatal) {
     const TRgbImage large = TexturedImage(400, 300);  // more than two blocks
     const TRgbImage small = GradientImage(20, 20);    // only the final part
@@ -382,11 +384,11 @@ TEST(JpegDestination, AStreamRefusingBytesIsFatal) {
             try {
                 EncodeThroughWriter(c.image, stream);
                 ADD_FAILURE() << c.name;
-            } catch (const EJPEGError& e) {
-                EXPECT_EQ(e.Message(), "Output file write error --- out of disk space?") << c.name;
+            } catch (const EWriteError& e) {
+                EXPECT_EQ(e.Message(), "Stream write error") << c.name;
             }
         });
-        EXPECT_EQ(out, "Output file write error --- out of disk space?\n") << c.name;
+        EXPECT_EQ(out, "") << c.name;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "quenlix/framework/classes/Exceptions.h"
 
@@ -35,8 +36,14 @@ void TStream::WriteBuffer(const void* Buffer, int64_t Count) {
     const auto* p = static_cast<const uint8_t*>(Buffer);
     while (Count > 0) {
         const int32_t chunk = static_cast<int32_t>(std::min<int64_t>(Count, 1 << 30));
+        errno = 0;
         const int32_t put = Write(p, chunk);
-        if (put <= 0) throw EWriteError("Stream write error");
+        if (put <= 0) {
+            // A file's write says why it failed ("No space left on device").
+            const int error = errno;
+            throw EWriteError(put < 0 && error != 0 ? std::string("Stream write error: ") + std::strerror(error)
+                                                    : std::string("Stream write error"));
+        }
         p += put;
         Count -= put;
     }
