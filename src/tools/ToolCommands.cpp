@@ -340,18 +340,15 @@ int RunToolRequest(const TToolRequest& Request, std::ostream& Out, std::ostream&
             FileErr << "quenlix: " << e.what() << '\n';
             return false;
         } catch (const Exception& e) {
-            FileErr << "quenlix: " << input << ": " << e.Message() << '
-';
+            FileErr << "quenlix: " << input << ": " << e.Message() << '\n';
             return false;
         } catch (const std::bad_alloc&) {
             // What one file asked for is given back as its objects unwind: the
             // next file starts afresh.
-            FileErr << "quenlix: " << input << ": Out of memory
-";
+            FileErr << "quenlix: " << input << ": Out of memory\n";
             return false;
         } catch (const std::exception& e) {
-            FileErr << "quenlix: " << input << ": " << e.what() << '
-';
+            FileErr << "quenlix: " << input << ": " << e.what() << '\n';
             return false;
         }
         return true;

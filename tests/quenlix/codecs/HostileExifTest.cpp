@@ -2,6 +2,7 @@
 // value, directories that point back at one already read, values that overlap.
 // A save writes no more than the block it read; a block that breaks the rules
 // is dropped and the picture kept.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -130,8 +131,10 @@ TEST(HostileExif, EveryOutputFormatKeepsThePictureAndWritesNoMoreMetadataThanItR
     // Room for the pixels in any output: 4 bytes each and headers.
     const size_t pixels = 64 * 64 * 4 + 4096;
     for (const TExifCase& c : Cases()) {
-        std::vector<uint8_t> app1{'E', 'x', 'i', 'f', 0, 0};
-        app1.insert(app1.end(), c.Block.begin(), c.Block.end());
+        // Made in one block: GCC 12 takes an insert after six bytes for an overflow.
+        std::vector<uint8_t> app1(6 + c.Block.size());
+        std::copy_n("Exif\0", 6, app1.begin());
+        std::copy(c.Block.begin(), c.Block.end(), app1.begin() + 6);
         const std::vector<uint8_t> photo = WithSegment(plain, 0xE1, app1);
         WriteFile(dir.Path("photo.jpg"), photo);
         TPicture picture;
@@ -147,8 +150,9 @@ TEST(HostileExif, EveryOutputFormatKeepsThePictureAndWritesNoMoreMetadataThanItR
             if (const TBitmap* bitmap = back.Bitmap()) {
                 EXPECT_LE(bitmap->Metadata().Exif.size(), c.Block.size()) << c.Name << " as " << format.Extension;
                 // Dropped: at most the orientation is left.
-                if (!c.Kept && format.Extension != "tif" && format.Extension != "tiff")
+                if (!c.Kept && format.Extension != "tif" && format.Extension != "tiff") {
                     EXPECT_LE(bitmap->Metadata().Exif.size(), 64u) << c.Name << " as " << format.Extension;
+                }
             }
         }
     }
@@ -175,7 +179,9 @@ TEST(HostileExif, AJpegOutputKeepsTheOrientationOfABlockTooLargeForItsSegment) {
         EXPECT_EQ(ReadJpegFileMetadata(dir.Path("out.jpg")).Orientation, 6) << valueBytes;
         const bool fits = valueBytes < 65000;
         EXPECT_EQ(said.find("EXIF block of") != std::string::npos, !fits) << said;
-        if (!fits) EXPECT_NE(said.find("only its orientation is kept"), std::string::npos) << said;
+        if (!fits) {
+            EXPECT_NE(said.find("only its orientation is kept"), std::string::npos) << said;
+        }
         TPicture back;
         back.LoadFromFile(dir.Path("out.jpg"));
         EXPECT_EQ(back.Bitmap()->Metadata().Exif.size() > valueBytes, fits) << valueBytes;
