@@ -367,8 +367,10 @@ TEST_F(ToolTest, AStdBadAllocIsOneFilesFailure) {
     const TScopeExit unregister([] { TPicture::UnregisterFileFormat("greedy"); });
     std::ofstream(Path("x.greedy")) << "anything";
     MakePhoto(Path("after.bmp"), 10, 10);
+    // One job: in this process, where the format is registered and the messages reach err.
     const TToolRequest request = ParseToolCommandLine(
-        {"convert", "--format", "png", "--out-dir", Path("out"), Path("in.bmp"), Path("x.greedy"), Path("after.bmp")});
+        {"convert", "--jobs", "1", "--format", "png", "--out-dir", Path("out"), Path("in.bmp"), Path("x.greedy"),
+         Path("after.bmp")});
     std::ostringstream out, err;
     EXPECT_EQ(RunToolRequest(request, out, err, false), 1);
     EXPECT_EQ(err.str(), "quenlix: " + Path("x.greedy") + ": Out of memory\n");
