@@ -21,6 +21,7 @@
 #include "quenlix/control/SmoothedDrawing.h"
 #include "quenlix/framework/classes/Exceptions.h"
 #include "quenlix/framework/classes/Stream.h"
+#include "quenlix/framework/graphics/PictureLimits.h"
 #include "quenlix/quick/QuenlixImage.h"
 #include "quenlix/widgets/QImageConvert.h"
 #include "widgets/PhoneJpeg.h"
@@ -302,6 +303,28 @@ TEST_F(QuenlixImageScene, SourceSizeBringsThePictureDownAreaAveragedKeepingItsPr
             EXPECT_EQ(image->sourceSize().width(), 40);
         }
     }
+}
+
+// A JPEG source with a sourceSize is decoded reduced by libjpeg's DCT scaling
+// and then area-averaged: the library's load at that size, byte for byte.
+TEST_F(QuenlixImageScene, AJpegSourceSizeIsTheLibrarysLoadAtThatSize) {
+    QImage picture(400, 300, QImage::Format_RGB32);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) picture.setPixel(x, y, qRgb(x & 0xFF, (2 * y) & 0xFF, (x * y) & 0xFF));
+    ASSERT_TRUE(picture.save(Path("big.jpg"), "JPEG", 90));
+    QuenlixImage* image = Show(QStringLiteral("source: \"big.jpg\"; sourceSize.width: 90"));
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return image->status() != QuenlixImage::Loading; }, WaitMs));
+    ASSERT_EQ(image->status(), QuenlixImage::Ready);
+    TPicture expected;
+    TLoadOptions options;
+    options.FitWidth = 90;
+    options.FitHeight = TPictureLimits::SideCeiling;
+    expected.LoadFromFile(Path("big.jpg").toStdString(), options);
+    const auto* bitmap = dynamic_cast<const TBitmap*>(expected.Graphic());
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(image->image().size(), QSize(90, 68));
+    EXPECT_EQ(image->image(), ToQImage(*bitmap));
 }
 
 TEST_F(QuenlixImageScene, AnAnimatedSourcePlaysUntilAnOperation) {

@@ -5,14 +5,12 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QThread>
-#include <algorithm>
-#include <cmath>
 #include <exception>
 
 #include "quenlix/framework/classes/Exceptions.h"
 #include "quenlix/framework/classes/Stream.h"
-#include "quenlix/framework/graphics/Bitmap.h"
 #include "quenlix/framework/graphics/Picture.h"
+#include "quenlix/framework/graphics/PictureLimits.h"
 #include "quenlix/metadata/PhotoSettingsScope.h"
 
 namespace quenlix {
@@ -21,9 +19,9 @@ namespace {
 
 // A Qt resource (":/..."), which the picture's loaders cannot open by name, is
 // copied to a temporary file of the same extension; a file is loaded as it is.
-void LoadPicture(TPicture& Picture, const QString& Path) {
+void LoadPicture(TPicture& Picture, const QString& Path, const TLoadOptions& Options) {
     if (!Path.startsWith(QLatin1Char(':'))) {
-        Picture.LoadFromFile(Path.toStdString());
+        Picture.LoadFromFile(Path.toStdString(), Options);
         return;
     }
     QFile resource(Path);
@@ -31,34 +29,20 @@ void LoadPicture(TPicture& Picture, const QString& Path) {
     QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/quenlix-XXXXXX.") + QFileInfo(Path).suffix());
     if (!copy.open() || copy.write(resource.readAll()) != resource.size() || !copy.flush())
         throw EFOpenError("Can't copy " + Path.toStdString() + " to a temporary file");
-    Picture.LoadFromFile(copy.fileName().toStdString());
+    Picture.LoadFromFile(copy.fileName().toStdString(), Options);
 }
 
-// Picture's bitmap area-averaged to Size (its alpha weighted), with its metadata.
-void BringDown(TPicture& Picture, QSize Size) {
-    const auto* bitmap = dynamic_cast<const TBitmap*>(Picture.Graphic());
-    if (bitmap == nullptr || bitmap->Image() == nullptr) return;
-    const TRect all{0, 0, Size.width(), Size.height()};
-    TPreparedSmoothing drawn = PrepareSmoothing(*bitmap->Image(), all, all);
-    if (!drawn.Pixels) return;
-    TBitmap smaller;
-    smaller.SetImage(std::move(drawn.Pixels));
-    if (bitmap->AlphaFormat() == afDefined) smaller.SetAlphaFormat(afDefined);
-    smaller.SetMetadata(bitmap->Metadata());
-    Picture.SetGraphic(&smaller);
+// Qt Quick's sourceSize as the picture's loading options: a side of 0 or less
+// is free, so it bounds nothing.
+TLoadOptions FitOptions(QSize Fit) {
+    TLoadOptions options;
+    if (Fit.width() <= 0 && Fit.height() <= 0) return options;
+    options.FitWidth = Fit.width() > 0 ? Fit.width() : TPictureLimits::SideCeiling;
+    options.FitHeight = Fit.height() > 0 ? Fit.height() : TPictureLimits::SideCeiling;
+    return options;
 }
 
 }  // namespace
-
-QSize TPictureLoadQueue::FittedDecodeSize(QSize Size, QSize Fit) {
-    const int w = Size.width(), h = Size.height();
-    if (w <= 0 || h <= 0) return Size;
-    double scale = 1;
-    if (Fit.width() > 0) scale = std::min(scale, static_cast<double>(Fit.width()) / w);
-    if (Fit.height() > 0) scale = std::min(scale, static_cast<double>(Fit.height()) / h);
-    if (scale >= 1) return Size;
-    return {std::max(1, static_cast<int>(std::lround(w * scale))), std::max(1, static_cast<int>(std::lround(h * scale)))};
-}
 
 struct TPictureLoadQueue::TResult {
     TRequest Request;
@@ -98,10 +82,8 @@ void TPictureLoadQueue::Start(TRequest Request) {
             std::optional<TPhotoSettingsScope> scope;
             if (const auto& photo = result->Request.Photo) scope.emplace(photo->AutoTransform, photo->ColorManaged);
             auto picture = std::make_shared<TPicture>();
-            LoadPicture(*picture, result->Request.Path);
-            const QSize size(picture->Width(), picture->Height());
-            const QSize fitted = FittedDecodeSize(size, result->Request.Fit);
-            if (fitted != size) BringDown(*picture, fitted);
+            // Decoded reduced where the format can (JPEG's DCT scaling), then area-averaged to the fit.
+            LoadPicture(*picture, result->Request.Path, FitOptions(result->Request.Fit));
             result->Loaded.Picture = std::move(picture);
         } catch (const Exception& e) {
             result->Error = QString::fromStdString(e.Message());

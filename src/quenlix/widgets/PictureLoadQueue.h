@@ -49,15 +49,12 @@ public:
     ~TPictureLoadQueue() override;
 
     /// Decodes Path (under Photo when given, else the class-wide settings),
-    /// brought down to fit Fit (FittedDecodeSize) when given; with Layout,
+    /// brought down to fit Fit when given, as Qt Quick's Image takes its
+    /// sourceSize (within Fit, its proportions kept, a width or height of 0
+    /// or less free, never enlarged; TPicture's load at a size); with Layout,
     /// also prepares the smoothed drawing for it.
     void Request(const QString& Path, std::optional<TPictureLayout> Layout = std::nullopt,
                  std::optional<TPhotoChoice> Photo = std::nullopt, QSize Fit = {});
-    /// The size a picture of Size is brought down to for Fit, as Qt Quick's
-    /// Image takes its sourceSize: within Fit, its proportions kept (a width
-    /// or height of 0 or less is free), never enlarged; Size when Fit asks
-    /// for nothing smaller.
-    static QSize FittedDecodeSize(QSize Size, QSize Fit);
     /// Whether a decode runs or waits.
     bool Busy() const { return FThread != nullptr || FWaiting.has_value(); }
     /// How many decodes this queue has started.
