@@ -12,6 +12,7 @@
 #include <string>
 
 #include "JpegFuzzLimits.h"
+#include "quenlix/framework/classes/Exceptions.h"
 #include "quenlix/framework/graphics/Bitmap.h"
 #include "quenlix/control/Quenlix.h"
 
