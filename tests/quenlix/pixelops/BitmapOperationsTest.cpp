@@ -64,8 +64,10 @@ std::string Difference(const TBitmap& A, const TBitmap& B) {
     const size_t rowBytes = (static_cast<size_t>(a.Width()) * a.BitsPerPixel() + 7) / 8;
     for (int32_t y = 0; y < a.Height(); ++y)
         if (std::memcmp(a.ScanLine(y), b.ScanLine(y), rowBytes) != 0) return "pixels of row " + std::to_string(y);
+    // (An empty table's data may be null, which memcmp must not be given.)
     if (a.ColorTable().size() != b.ColorTable().size() ||
-        std::memcmp(a.ColorTable().data(), b.ColorTable().data(), a.ColorTable().size() * sizeof(TRGBQuad)) != 0)
+        (!a.ColorTable().empty() &&
+         std::memcmp(a.ColorTable().data(), b.ColorTable().data(), a.ColorTable().size() * sizeof(TRGBQuad)) != 0))
         return "colour table";
     return {};
 }
