@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "quenlix/framework/classes/Exceptions.h"
+#include "quenlix/framework/classes/ScopeExit.h"
 #include "quenlix/framework/graphics/Bitmap.h"
 #include "quenlix/control/PictureLayout.h"
 #include "quenlix/control/Quenlix.h"
@@ -254,20 +255,18 @@ bool QuenlixWidget::loadFile(const QString& Path) {
         // framework's EFOpenError), and the control puts up no message box for it.
         TPictureLoadQueue::CheckReadable(Path);
         bool opened = true;
-        // The control's JPEG decoder takes its own switches, the other formats the thread's.
-        const bool orientation = FControl->ApplyOrientation(), profile = FControl->ApplyColorProfile();
-        FControl->SetApplyOrientation(FAutoTransform);
-        FControl->SetApplyColorProfile(FColorManaged);
-        try {
+        {
+            // The control's JPEG decoder takes its own switches, the other formats the thread's.
+            const bool orientation = FControl->ApplyOrientation(), profile = FControl->ApplyColorProfile();
+            const TScopeExit restore([&] {
+                FControl->SetApplyOrientation(orientation);
+                FControl->SetApplyColorProfile(profile);
+            });
+            FControl->SetApplyOrientation(FAutoTransform);
+            FControl->SetApplyColorProfile(FColorManaged);
             const TPhotoSettingsScope scope(FAutoTransform, FColorManaged);
             opened = FControl->LoadFromFile(Path.toStdString());
-        } catch (...) {
-            FControl->SetApplyOrientation(orientation);
-            FControl->SetApplyColorProfile(profile);
-            throw;
         }
-        FControl->SetApplyOrientation(orientation);
-        FControl->SetApplyColorProfile(profile);
         if (!opened) {
             // It could be opened a moment ago: the same words if it can no longer be.
             TPictureLoadQueue::CheckReadable(Path);
