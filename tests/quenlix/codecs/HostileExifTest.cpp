@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../jpeg/JpegTestSupport.h"
+#include "TiffBlockWriter.h"
 #include "quenlix/framework/graphics/Bitmap.h"
 #include "quenlix/framework/graphics/Picture.h"
 #include "quenlix/framework/classes/Stream.h"
@@ -27,28 +28,7 @@ constexpr uint16_t InteropPointer = 0xA005;
 constexpr uint16_t LongType = 4;
 constexpr uint16_t UndefinedType = 7;
 
-// A little-endian block in TIFF form, written front to back.
-class TBlock {
-public:
-    TBlock() : B{'I', 'I', 42, 0, 8, 0, 0, 0} {}
-    uint32_t Here() const { return static_cast<uint32_t>(B.size()); }
-    void U16(uint32_t V) {
-        B.push_back(static_cast<uint8_t>(V));
-        B.push_back(static_cast<uint8_t>(V >> 8));
-    }
-    void U32(uint32_t V) {
-        U16(V & 0xFFFF);
-        U16(V >> 16);
-    }
-    void Entry(uint16_t Tag, uint16_t Type, uint32_t Count, uint32_t Value) {
-        U16(Tag);
-        U16(Type);
-        U32(Count);
-        U32(Value);
-    }
-    void Fill(size_t Count, uint8_t Byte) { B.insert(B.end(), Count, Byte); }
-    std::vector<uint8_t> B;
-};
+using TBlock = TTiffBlockWriter;
 
 constexpr uint32_t Entries = 2000;
 constexpr uint32_t ValueBytes = 32000;

@@ -15,6 +15,7 @@
 
 #include "../jpeg/JpegTestSupport.h"
 #include "CodecFixtures.h"
+#include "TiffBlockWriter.h"
 #include "quenlix/framework/classes/Exceptions.h"
 #include "quenlix/framework/classes/ScopeExit.h"
 #include "quenlix/framework/graphics/Bitmap.h"
@@ -40,10 +41,9 @@ constexpr uint16_t GpsLongitude = 4;
 // camera's make and orientation 6 in the first directory, the date in the EXIF
 // directory, the place (48 51' 29.4" N, 2 17' 40.2" E) in the GPS directory,
 // and a second directory with a 16-byte thumbnail.
-class TPhoneExif {
+class TPhoneExif : TTiffBlockWriter {
 public:
     std::vector<uint8_t> Bytes() {
-        B = {'I', 'I', 42, 0, 8, 0, 0, 0};
         // First directory at 8: 4 entries, then the make's text at 62.
         U16(4);
         Entry(0x010F, 2, 6, 62);  // Make
@@ -73,24 +73,6 @@ public:
         B.insert(B.end(), Thumbnail, Thumbnail + 16);
         return B;
     }
-
-private:
-    void U16(uint32_t V) {
-        B.push_back(static_cast<uint8_t>(V));
-        B.push_back(static_cast<uint8_t>(V >> 8));
-    }
-    void U32(uint32_t V) {
-        U16(V & 0xFFFF);
-        U16(V >> 16);
-    }
-    void Entry(uint16_t Tag, uint16_t Type, uint32_t Count, uint32_t Value) {
-        U16(Tag);
-        U16(Type);
-        U32(Count);
-        U32(Value);
-    }
-    void Text(const char* S) { B.insert(B.end(), S, S + std::char_traits<char>::length(S) + 1); }
-    std::vector<uint8_t> B;
 };
 
 std::vector<uint8_t> App1Exif(const std::vector<uint8_t>& Tiff) {
