@@ -15,7 +15,7 @@ struct TLoadTarget {
     int32_t FullWidth = 0;
     int32_t FullHeight = 0;
     // The load's progress callback (TLoadOptions::Progress), or empty.
-    std::function<void(double)> OnProgress;
+    std::function<void(double)> OnProgress{};
     // The fraction OnProgress was last given.
     double Reported = 0;
 
