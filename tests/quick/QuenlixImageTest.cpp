@@ -347,10 +347,10 @@ TEST_F(QuenlixImageScene, ProgressRisesWhileALargeSourceDecodesAndIsOneWhenReady
         EXPECT_EQ(image->progress(), 0.0);
         std::vector<qreal> progress;
         std::vector<QuenlixImage::Status> statuses;
-        const QMetaObject::Connection a =
-            QObject::connect(image, &QuenlixImage::progressChanged, image, [&] { progress.push_back(image->progress()); });
-        const QMetaObject::Connection b =
-            QObject::connect(image, &QuenlixImage::statusChanged, image, [&] { statuses.push_back(image->status()); });
+        const QMetaObject::Connection a = QObject::connect(image, &QuenlixImage::progressChanged, image,
+                                                           [&] { progress.push_back(image->progress()); });
+        const QMetaObject::Connection b = QObject::connect(image, &QuenlixImage::statusChanged, image,
+                                                           [&] { statuses.push_back(image->status()); });
         image->setSource(QUrl::fromLocalFile(Path(c.Name)));
         ASSERT_TRUE(RunEventsUntil([&] { return image->status() != QuenlixImage::Loading; }, 2 * WaitMs));
         ASSERT_EQ(image->status(), QuenlixImage::Ready) << image->errorString().toStdString();

@@ -142,7 +142,8 @@ TEST_F(QuenlixWidgetStatus, SourceSizeGivesTheLibrarysLoadAtThatSize) {
                            {{-1, 25}, {33, 25}}, {{800, 800}, {400, 300}}};  // never enlarged
     for (const char* name : {"big.jpg", "big.png"}) {
         for (const TCase& c : cases) {
-            SCOPED_TRACE(std::string(name) + " " + std::to_string(c.Set.width()) + "x" + std::to_string(c.Set.height()));
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(c.Set.width()) + "x" +
+                         std::to_string(c.Set.height()));
             TPicture expected;
             expected.LoadFromFile(Path(name).toStdString(), FitOptions(c.Set));
             const auto* bitmap = dynamic_cast<const TBitmap*>(expected.Graphic());
