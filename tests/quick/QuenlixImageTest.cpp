@@ -327,6 +327,52 @@ TEST_F(QuenlixImageScene, AJpegSourceSizeIsTheLibrarysLoadAtThatSize) {
     EXPECT_EQ(image->image(), ToQImage(*bitmap));
 }
 
+// progress as Qt Quick's Image has it: rising while a large JPEG (baseline or
+// progressive) or PNG decodes, 1 once Ready, 0 when the source is cleared.
+TEST_F(QuenlixImageScene, ProgressRisesWhileALargeSourceDecodesAndIsOneWhenReady) {
+    struct TCase {
+        const char* Name;
+        const char* Format;
+        bool Progressive;
+        int W, H;
+    };
+    for (const TCase& c : {TCase{"baseline.jpg", "JPEG", false, 3000, 2000},
+                           TCase{"progressive.jpg", "JPEG", true, 3000, 2000},
+                           TCase{"large.png", "PNG", false, 2000, 1500}}) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(WriteLargePicture(Path(c.Name), c.Format, c.Progressive, c.W, c.H));
+        QuenlixImage* image = Show(QString());
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->status(), QuenlixImage::Null);
+        EXPECT_EQ(image->progress(), 0.0);
+        std::vector<qreal> progress;
+        std::vector<QuenlixImage::Status> statuses;
+        const QMetaObject::Connection a = QObject::connect(image, &QuenlixImage::progressChanged, image,
+                                                           [&] { progress.push_back(image->progress()); });
+        const QMetaObject::Connection b = QObject::connect(image, &QuenlixImage::statusChanged, image,
+                                                           [&] { statuses.push_back(image->status()); });
+        image->setSource(QUrl::fromLocalFile(Path(c.Name)));
+        ASSERT_TRUE(RunEventsUntil([&] { return image->status() != QuenlixImage::Loading; }, 2 * WaitMs));
+        ASSERT_EQ(image->status(), QuenlixImage::Ready) << image->errorString().toStdString();
+        EXPECT_EQ(statuses, (std::vector<QuenlixImage::Status>{QuenlixImage::Loading, QuenlixImage::Ready}));
+        ASSERT_FALSE(progress.empty());
+        EXPECT_EQ(progress.back(), 1.0);
+        int between = 0;
+        for (size_t i = 0; i < progress.size(); ++i) {
+            if (progress[i] > 0 && progress[i] < 1) ++between;
+            if (i > 0) {
+                EXPECT_GT(progress[i], progress[i - 1]) << i;
+            }
+        }
+        EXPECT_GE(between, 2) << "values while the file decodes";
+        image->setSource(QUrl());
+        EXPECT_EQ(image->status(), QuenlixImage::Null);
+        EXPECT_EQ(image->progress(), 0.0);
+        QObject::disconnect(a);
+        QObject::disconnect(b);
+    }
+}
+
 TEST_F(QuenlixImageScene, AnAnimatedSourcePlaysUntilAnOperation) {
     // Four full-screen frames of 20 ms, looping for ever.
     std::vector<TGifFrameSpec> frames;

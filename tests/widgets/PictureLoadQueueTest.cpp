@@ -9,6 +9,7 @@
 #include <QThread>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "quenlix/framework/graphics/Bitmap.h"
 #include "quenlix/framework/graphics/Picture.h"
@@ -64,6 +65,36 @@ TEST(PictureLoadQueue, GoingAwayWhileDecodingHandsNothingOver) {
     }
     QCoreApplication::processEvents();
     EXPECT_EQ(calls, 0);
+}
+
+// Progress reaches the queue's thread, rising, its last value 1 before the
+// result; a decode a newer request overtook reports nothing more.
+TEST(PictureLoadQueue, ProgressOfTheRequestShownArrivesOnTheQueuesThreadRisingToOne) {
+    QTemporaryDir dir;
+    QImage image(1600, 1200, QImage::Format_RGB32);
+    for (int y = 0; y < 1200; ++y)
+        for (int x = 0; x < 1600; ++x) image.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF));
+    const QString first = dir.filePath("first.png"), last = dir.filePath("last.jpg");
+    ASSERT_TRUE(image.save(first, "PNG"));
+    ASSERT_TRUE(image.save(last, "JPEG"));
+    QStringList events;
+    std::vector<double> fractions;
+    bool onOwnThread = true;
+    TPictureLoadQueue queue([&](const QString& path, TPictureLoadQueue::TLoadedPicture) { events << "loaded " + path; },
+                            [&](const QString& path, const QString&) { events << "failed " + path; });
+    queue.SetProgress([&](const QString& path, double fraction) {
+        onOwnThread = onOwnThread && QThread::currentThread() == queue.thread();
+        if (events.isEmpty() || events.back() != "progress " + path) events << "progress " + path;
+        fractions.push_back(fraction);
+    });
+    queue.Request(first);
+    queue.Request(last);  // waits; from now on the first decode reports nothing
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !queue.Busy(); }, WaitMs));
+    EXPECT_EQ(events, (QStringList{"progress " + last, "loaded " + last}));
+    ASSERT_FALSE(fractions.empty());
+    EXPECT_EQ(fractions.back(), 1.0);
+    for (size_t i = 1; i < fractions.size(); ++i) EXPECT_GT(fractions[i], fractions[i - 1]);
+    EXPECT_TRUE(onOwnThread);
 }
 
 struct TPrepareCase {

@@ -1,7 +1,13 @@
 #pragma once
 // Shared by the widget tests: small pictures made in the test, and the control
 // painted by the framework itself (a headless windowed parent) to compare with.
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QImage>
+#include <QImageWriter>
+#include <QString>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -87,6 +93,32 @@ inline QImage Opaque(const QImage& Image) {
         for (int x = 0; x < rgb.width(); ++x) row[x] |= 0xFF000000u;
     }
     return rgb;
+}
+
+// A photo-sized W x H picture (ramps with fine detail) written to Path as
+// "JPEG" (progressive when Progressive; baseline else) or "PNG", by Qt's own writers.
+inline bool WriteLargePicture(const QString& Path, const char* Format, bool Progressive, int W, int H) {
+    QImage picture(W, H, QImage::Format_RGB32);
+    for (int y = 0; y < H; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < W; ++x) row[x] = qRgb(x * 255 / W, y * 255 / H, (x ^ y) & 0xFF);
+    }
+    QImageWriter writer(Path, Format);
+    writer.setProgressiveScanWrite(Progressive);
+    return writer.write(picture);
+}
+
+// Runs the event loop until Done, or false after TimeoutMs. Unlike QTest::qWaitFor,
+// which sleeps between its rounds, every queued call is taken as it arrives.
+inline bool RunEventsUntil(const std::function<bool()>& Done, int TimeoutMs) {
+    const QDeadlineTimer deadline(TimeoutMs);
+    QTimer wake;  // ends the wait below when nothing else comes
+    wake.start(20);
+    while (!Done()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
 }
 
 }  // namespace quenlix_test

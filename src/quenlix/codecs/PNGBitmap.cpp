@@ -5,6 +5,7 @@
 #include "quenlix/framework/classes/Exceptions.h"
 #include "quenlix/framework/controls/Screen.h"
 #include "quenlix/codecs/PngReader.h"
+#include "quenlix/control/LoadTarget.h"
 #include "quenlix/codecs/PngWriter.h"
 #include "quenlix/codecs/SavedImage.h"
 #include "quenlix/metadata/ExifBlock.h"
@@ -17,6 +18,8 @@ void TPNGBitmap::LoadFromStream(TStream& Stream) {
     const TPhotoFixes fixes = TPhotoFixes::FromSettings();
     TPngReader reader(Stream);
     if (fixes.Active()) reader.KeepMetadata();
+    if (TLoadTarget* target = CurrentLoadTarget(); target != nullptr && target->WantsProgress())
+        reader.SetProgress([target](double Done) { target->Progress(Done); });
     reader.ReadHeader();
     // Decoded aside, so that a failure leaves this bitmap's image untouched; every
     // byte of it is decoded into.

@@ -43,6 +43,23 @@ void TPngReader::ReadData(png_structp Png, png_bytep Data, size_t Length) {
 
 void TPngReader::KeepMetadata() { FKeepMetadata = true; }
 
+void TPngReader::SetProgress(std::function<void(double)> Report) { FProgress = std::move(Report); }
+
+// After each row libpng read: Row is the number of rows of the pass read so far
+// (with libpng's interlace handling, every pass counts the image's rows).
+void TPngReader::RowRead(png_structp Png, png_uint_32 Row, int Pass) {
+    auto* reader = static_cast<TPngReader*>(png_get_io_ptr(Png));
+    // Adam7's passes hold 1, 1, 2, 4, 8, 16 and 32 64ths of the pixels.
+    static constexpr double Before[] = {0, 1, 2, 4, 8, 16, 32, 64};
+    const double inPass = reader->FHeight > 0 ? std::min(1.0, static_cast<double>(Row) / reader->FHeight) : 1.0;
+    double done = inPass;
+    if (png_get_interlace_type(Png, reader->FInfo) == PNG_INTERLACE_ADAM7) {
+        const int pass = std::clamp(Pass, 0, 7);
+        done = pass == 7 ? 1.0 : (Before[pass] + (Before[pass + 1] - Before[pass]) * inPass) / 64;
+    }
+    TPngErrorTrap::CallStream(Png, [&] { reader->FProgress(done); });
+}
+
 void TPngReader::ReadHeader() {
     png_uint_32 width = 0, height = 0;
     bool alpha = false, color = true;
@@ -85,6 +102,7 @@ void TPngReader::ReadHeader() {
         png_set_bgr(FPng);
         if (!alpha) png_set_filler(FPng, 0, PNG_FILLER_AFTER);
         png_set_interlace_handling(FPng);
+        if (FProgress) png_set_read_status_fn(FPng, RowRead);
         png_read_update_info(FPng, FInfo);
     });
     TBitmapImage::CheckSize(static_cast<int32_t>(width), static_cast<int32_t>(height));

@@ -6,6 +6,7 @@
 // rounded). Sizes above the framework's largest bitmap are refused after the
 // header, before anything large is allocated.
 #include <cstdint>
+#include <functional>
 
 #include <png.h>
 
@@ -32,6 +33,11 @@ public:
     // otherwise left alone (the profile is not even read). The eXIf chunk and
     // the XMP packet of an iTXt chunk are always kept, for a save.
     void KeepMetadata();
+    // Before ReadHeader: Report gets the fraction of the image read (0 to 1,
+    // rising), after every row libpng reads (each pass of an interlaced file
+    // weighed by its share of the pixels). An exception it throws ends the read
+    // and is raised again.
+    void SetProgress(std::function<void(double)> Report);
     // Reads the signature and the chunks before the image data; sets the transforms.
     void ReadHeader();
     int32_t Width() const { return FWidth; }
@@ -51,6 +57,7 @@ public:
 
 private:
     static void ReadData(png_structp Png, png_bytep Data, size_t Length);
+    static void RowRead(png_structp Png, png_uint_32 Row, int Pass);
 
     TStream& FStream;
     TPngErrorTrap FTrap;
@@ -61,6 +68,7 @@ private:
     bool FHasAlpha = false;
     bool FKeepMetadata = false;
     TColorInput FColorInput = TColorInput::Rgb;
+    std::function<void(double)> FProgress;
 };
 
 }  // namespace quenlix

@@ -17,6 +17,21 @@ thread_local TLoadTarget* Current = nullptr;
 
 namespace {
 bool TurnsAQuarter(int Orientation) { return Orientation >= 5 && Orientation <= 8; }
+
+// Brings the bitmap Picture loaded (reduced by the decoder or not) to the size
+// the full picture fits the box with.
+void FitLoaded(TPicture& Picture, const TLoadTarget& Target, const TLoadOptions& Options) {
+    auto* bitmap = dynamic_cast<TBitmap*>(Picture.Graphic());
+    if (bitmap == nullptr || bitmap->Empty()) return;
+    // The exact size is the full picture's fitted size, whatever the decoder reduced to.
+    const bool reduced = Target.FullWidth > 0 && Target.FullHeight > 0;
+    const TPoint size = FitInside(reduced ? Target.FullWidth : bitmap->Width(),
+                                  reduced ? Target.FullHeight : bitmap->Height(), Options.FitWidth, Options.FitHeight);
+    if (size.X == bitmap->Width() && size.Y == bitmap->Height()) return;
+    // An animation's other frames stay at full size: the picture becomes the first frame alone.
+    DropFrames(bitmap);
+    Resize(*bitmap, size.X, size.Y);
+}
 }  // namespace
 
 int TLoadTarget::ReductionFor(int64_t Width, int64_t Height, int Orientation) const {
@@ -46,26 +61,29 @@ TLoadTargetScope::TLoadTargetScope(TLoadTarget& Target) : FPrevious(Current) { C
 
 TLoadTargetScope::~TLoadTargetScope() { Current = FPrevious; }
 
+void TLoadTarget::Progress(double Fraction) {
+    if (!OnProgress) return;
+    const double f = std::clamp(Fraction, 0.0, 1.0);
+    if (f < Reported + ProgressStep && !(f == 1.0 && Reported < 1.0)) return;
+    Reported = f;
+    OnProgress(f);
+}
+
 void TPicture::LoadFromFile(const std::string& FileName, const TLoadOptions& Options) {
-    if (Options.FitWidth <= 0 || Options.FitHeight <= 0) {
+    const bool fits = Options.FitWidth > 0 && Options.FitHeight > 0;
+    if (!fits && !Options.Progress) {
         LoadFromFile(FileName);
         return;
     }
-    TLoadTarget target{Options.FitWidth, Options.FitHeight};
+    // Without a box nothing is reduced (ReductionFor gives 1); the target carries the progress alone.
+    TLoadTarget target{fits ? Options.FitWidth : 0, fits ? Options.FitHeight : 0};
+    target.OnProgress = Options.Progress;
     {
         const TLoadTargetScope scope(target);
         LoadFromFile(FileName);
     }
-    auto* bitmap = dynamic_cast<TBitmap*>(Graphic());
-    if (bitmap == nullptr || bitmap->Empty()) return;
-    // The exact size is the full picture's fitted size, whatever the decoder reduced to.
-    const bool reduced = target.FullWidth > 0 && target.FullHeight > 0;
-    const TPoint size = FitInside(reduced ? target.FullWidth : bitmap->Width(),
-                                  reduced ? target.FullHeight : bitmap->Height(), Options.FitWidth, Options.FitHeight);
-    if (size.X == bitmap->Width() && size.Y == bitmap->Height()) return;
-    // An animation's other frames stay at full size: the picture becomes the first frame alone.
-    DropFrames(bitmap);
-    Resize(*bitmap, size.X, size.Y);
+    if (fits) FitLoaded(*this, target, Options);
+    target.Progress(1.0);
 }
 
 }  // namespace quenlix

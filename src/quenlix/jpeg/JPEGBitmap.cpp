@@ -41,6 +41,7 @@ void TJPEGBitmap::LoadFromStream(TStream& Stream) {
     if (TLoadTarget* target = CurrentLoadTarget()) {
         const int orientation = TPhotoFixes::FromSettings().Orients() ? reader.Metadata().Orientation : 0;
         reduction = target->Reduce(reader.ImageWidth(), reader.ImageHeight(), orientation);
+        if (target->WantsProgress()) reader.SetProgress([target](double Done) { target->Progress(Done); });
     }
     reader.SetScale(reduction, true);
     // Rows of blue, green, red, 0: the device format's own, as SetDIBits writes them.

@@ -1,9 +1,12 @@
 #include "quenlix/jpeg/JpegReader.h"
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <string>
 
 #include <jpeglib.h>
@@ -26,22 +29,44 @@ namespace {
 
 constexpr int32_t MaxRowsPerCall = 8;
 
-// The library's progress hook, used to count scans.
+// The library's progress hook, used to count scans and to report how far the
+// decode got.
 struct TScanMonitor {
     jpeg_progress_mgr pub;  // first: the library only knows this part
     int32_t maxScans;
+    const std::function<void(double)>* report;  // nullptr: nobody listens
 };
 
-// Called by the library between steps of its work, at every new scan too.
-void LimitScans(j_common_ptr cinfo) {
+// The fraction of the decompression done, as libjpeg counts it: a file of
+// several scans (progressive) is read whole first, one pass, then its rows are
+// put out, a second; a file of one scan is the output pass alone.
+double DoneOf(const jpeg_progress_mgr& Progress) {
+    if (Progress.total_passes <= 0 || Progress.pass_limit <= 0) return 0;
+    const double pass = std::min(1.0, static_cast<double>(Progress.pass_counter) / Progress.pass_limit);
+    return (Progress.completed_passes + pass) / Progress.total_passes;
+}
+
+// Called by the library between steps of its work: at every new scan, at
+// every row of coefficients it reads, at every call for rows.
+void MonitorProgress(j_common_ptr cinfo) {
     const auto* info = reinterpret_cast<j_decompress_ptr>(cinfo);
-    const int32_t limit = reinterpret_cast<const TScanMonitor*>(cinfo->progress)->maxScans;
-    if (info->input_scan_number > limit) {
+    const auto* monitor = reinterpret_cast<const TScanMonitor*>(cinfo->progress);
+    if (info->input_scan_number > monitor->maxScans) {
         char text[JMSG_LENGTH_MAX];
         std::snprintf(text, sizeof text, "JPEG file has more than %d scans, the most this program decodes",
-                      static_cast<int>(limit));
+                      static_cast<int>(monitor->maxScans));
         TJpegErrorManager::Fail(cinfo, text);
     }
+    if (monitor->report == nullptr) return;
+    bool thrown = false;
+    try {
+        (*monitor->report)(DoneOf(monitor->pub));
+    } catch (...) {
+        thrown = true;
+        TJpegErrorManager::KeepStreamError(cinfo, std::current_exception());
+    }
+    // Outside the handler, as a stream's failure: the call in progress is abandoned.
+    if (thrown) TJpegErrorManager::Abandon(cinfo);
 }
 
 }  // namespace
@@ -55,6 +80,7 @@ struct TJpegReader::TState {
     JSAMPARRAY samples = nullptr;  // image pool; for CMYK only
     std::unique_ptr<TJpegMarkerKeeper> keeper;
     const TSrgbTransform* rowTransform = nullptr;
+    std::function<void(double)> report;
 
     TState();
     ~TState() {
@@ -74,7 +100,7 @@ TJpegReader::TState::TState() {
     });
     const size_t memory = TJpegLimits::MaxMemory();
     info.mem->max_memory_to_use = memory > static_cast<size_t>(LONG_MAX) ? LONG_MAX : static_cast<long>(memory);
-    scanMonitor.pub.progress_monitor = LimitScans;
+    scanMonitor.pub.progress_monitor = MonitorProgress;
     scanMonitor.maxScans = TJpegLimits::MaxScans();
     info.progress = &scanMonitor.pub;
 }
@@ -102,6 +128,11 @@ TColorInput TJpegReader::ColorInput() const {
 }
 
 void TJpegReader::SetRowTransform(const TSrgbTransform* Transform) { F->rowTransform = Transform; }
+
+void TJpegReader::SetProgress(std::function<void(double)> Report) {
+    F->report = std::move(Report);
+    F->scanMonitor.report = F->report ? &F->report : nullptr;
+}
 
 void TJpegReader::ReadHeader() {
     jpeg_decompress_struct& info = F->info;

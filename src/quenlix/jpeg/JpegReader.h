@@ -8,6 +8,7 @@
 // fatal error surfaces as EJPEGError (or as the exception a stream raised).
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "quenlix/framework/classes/Stream.h"
@@ -41,6 +42,12 @@ public:
     // Converts every decoded row through Transform (made for ColorInput and
     // the rows' pixel size), in place of CMYK's plain formula; before ReadRows.
     void SetRowTransform(const TSrgbTransform* Transform);
+    // Report gets the fraction of the decompression done (0 to 1, not always
+    // rising: libjpeg guesses a progressive file's scans), on every step
+    // libjpeg reports: each row of coefficients a file of several scans is read
+    // by, each call for rows. An exception it throws ends the call in progress
+    // and is raised again. Empty: no reports.
+    void SetProgress(std::function<void(double)> Report);
     // Output reduced to 1/Denominator (1, 2, 4 or 8) of the image's size.
     void SetScale(int Denominator, bool BlockSmoothing);
     // Rows of blue, green, red, 0 instead of blue, green, red; before Start.

@@ -16,10 +16,17 @@
 #include "quenlix/widgets/PictureLoadQueue.h"
 #include "quenlix/widgets/PictureSaving.h"
 #include "quenlix/widgets/QImageConvert.h"
+#include "quenlix/widgets/QuenlixWidget.h"
 #include "quenlix/widgets/QtControlHost.h"
 #include "quenlix/widgets/WorkerSmoothing.h"
 
 namespace quenlix {
+
+// One status, in QML and in widgets.
+static_assert(QuenlixImage::Null == static_cast<int>(QuenlixWidget::Null) &&
+              QuenlixImage::Ready == static_cast<int>(QuenlixWidget::Ready) &&
+              QuenlixImage::Loading == static_cast<int>(QuenlixWidget::Loading) &&
+              QuenlixImage::Error == static_cast<int>(QuenlixWidget::Error));
 
 QuenlixImage::QuenlixImage(QQuickItem* Parent) : QQuickPaintedItem(Parent) {
     RegisterQuenlixClasses();
@@ -64,6 +71,10 @@ QuenlixImage::QuenlixImage(QQuickItem* Parent) : QQuickPaintedItem(Parent) {
             SetStatus(Error, Message);
             emit errorOccurred(Message);
         });
+    // The decode's progress, rising, while the source loads.
+    FLoader->SetProgress([this](const QString&, double Fraction) {
+        if (FStatus == Loading && Fraction > FProgress) SetProgress(Fraction);
+    });
     FSaver = std::make_unique<TPictureSaveQueue>([this](bool Ok, const QString& Error) {
         if (!Ok) Fail(Error);
         emit saved(Ok, Error);
@@ -79,12 +90,18 @@ QuenlixImage::~QuenlixImage() {
 }
 
 void QuenlixImage::SetStatus(Status Value, const QString& Error) {
+    // 0 while nothing is loaded, 1 once loaded; a load started again begins at 0 (Load).
+    if (Value != Loading) SetProgress(Value == Ready ? 1.0 : 0.0);
     if (FStatus == Value && FError == Error) return;
-    const bool progressed = (FStatus == Loading) != (Value == Loading);
     FStatus = Value;
     FError = Error;
     emit statusChanged();
-    if (progressed) emit progressChanged();
+}
+
+void QuenlixImage::SetProgress(qreal Value) {
+    if (Value == FProgress) return;
+    FProgress = Value;
+    emit progressChanged();
 }
 
 void QuenlixImage::Fail(const QString& Message) {
@@ -122,6 +139,7 @@ void QuenlixImage::Load() {
         emit errorOccurred(FError);
         return;
     }
+    SetProgress(0);
     SetStatus(Loading, {});
     // The worker prepares the smoothed drawing for the item's size now, in device pixels.
     const TPoint device = TQtControlHost::DeviceSize(size().toSize(), DevicePixelRatio());

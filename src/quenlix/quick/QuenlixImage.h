@@ -55,7 +55,8 @@ class QUENLIX_EXPORT QuenlixImage : public QQuickPaintedItem {
     /// enlarged; unset, the picture's own size. Reads the size set, else the
     /// picture's. A change loads the source again.
     Q_PROPERTY(QSize sourceSize READ sourceSize WRITE setSourceSize RESET resetSourceSize NOTIFY sourceSizeChanged)
-    /// 0 while the source loads, 1 once it is loaded (or there is none).
+    /// How far loading the source got: 0 as it starts, rising while a JPEG or
+    /// PNG file decodes (other formats: 0 until loaded), 1 once Ready; 0 when Null or Error.
     Q_PROPERTY(qreal progress READ progress NOTIFY progressChanged)
     /// Brightness of the picture shown, -100 to 100 (luma shifted by the value x 1.275). Default 0.
     Q_PROPERTY(int brightness READ brightness WRITE setBrightness NOTIFY brightnessChanged)
@@ -100,7 +101,7 @@ public:
     /// The control's TScaleStyle, in its order.
     enum ScaleStyle { Normal, Scale, StretchXY, StretchX, StretchY };
     Q_ENUM(ScaleStyle)
-    /// As Qt Quick's Image.
+    /// As Qt Quick's Image (and QuenlixWidget::Status).
     enum Status { Null, Ready, Loading, Error };
     Q_ENUM(Status)
 
@@ -126,8 +127,8 @@ public:
     void setSourceSize(const QSize& Value);
     /// Unsets sourceSize: the source loads at its own size.
     void resetSourceSize();
-    /// 0 while the source loads, else 1.
-    qreal progress() const { return FStatus == Loading ? 0.0 : 1.0; }
+    /// How far loading the source got, 0 to 1 (see the property).
+    qreal progress() const { return FProgress; }
 
     /// Brightness of the picture shown.
     int brightness() const;
@@ -292,6 +293,7 @@ private:
     void ApplyToKept(void (TQuenlix::*Operation)());
     void Fail(const QString& Message);
     void SetStatus(Status Value, const QString& Error);
+    void SetProgress(qreal Value);
     void Load();
     void PictureLaidOut();
     qreal DevicePixelRatio() const;
@@ -309,6 +311,7 @@ private:
     bool FAutoTransform = true;
     bool FColorManaged = true;
     QSize FSourceSize;  // invalid: unset
+    qreal FProgress = 0;
 };
 
 }  // namespace quenlix

@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QThread>
+#include <atomic>
 #include <exception>
+#include <functional>
 
 #include "quenlix/framework/classes/Exceptions.h"
 #include "quenlix/framework/classes/Stream.h"
@@ -34,8 +36,9 @@ void LoadPicture(TPicture& Picture, const QString& Path, const TLoadOptions& Opt
 
 // Qt Quick's sourceSize as the picture's loading options: a side of 0 or less
 // is free, so it bounds nothing.
-TLoadOptions FitOptions(QSize Fit) {
+TLoadOptions FitOptions(QSize Fit, std::function<void(double)> Progress) {
     TLoadOptions options;
+    options.Progress = std::move(Progress);
     if (Fit.width() <= 0 && Fit.height() <= 0) return options;
     options.FitWidth = Fit.width() > 0 ? Fit.width() : TPictureLimits::SideCeiling;
     options.FitHeight = Fit.height() > 0 ? Fit.height() : TPictureLimits::SideCeiling;
@@ -48,7 +51,13 @@ struct TPictureLoadQueue::TResult {
     TRequest Request;
     TLoadedPicture Loaded;
     QString Error;
+    std::atomic<double> Done{0};       // the latest fraction the decode reported
+    std::atomic<bool> Posted{false};   // a hand-over of Done waits on the queue's thread
 };
+
+void TPictureLoadQueue::Load(TPicture& Picture, const QString& Path, QSize Fit, std::function<void(double)> Progress) {
+    LoadPicture(Picture, Path, FitOptions(Fit, std::move(Progress)));
+}
 
 TPictureLoadQueue::TPictureLoadQueue(TLoaded Loaded, TFailed Failed, QObject* Parent)
     : QObject(Parent), FLoaded(std::move(Loaded)), FFailed(std::move(Failed)) {}
@@ -76,14 +85,22 @@ void TPictureLoadQueue::Start(TRequest Request) {
     auto result = std::make_shared<TResult>();
     result->Request = std::move(Request);
     FResult = result;
-    FThread = QThread::create([result] {
+    // The worker keeps only the latest fraction; one queued call at a time takes it over.
+    std::function<void(double)> progress;
+    if (FProgress)
+        progress = [this, result](double Done) {
+            result->Done.store(Done);
+            if (!result->Posted.exchange(true))
+                QMetaObject::invokeMethod(this, [this, result] { HandProgress(result); }, Qt::QueuedConnection);
+        };
+    FThread = QThread::create([result, progress] {
         try {
             if (!result->Request.Path.startsWith(QLatin1Char(':'))) CheckReadable(result->Request.Path);
             std::optional<TPhotoSettingsScope> scope;
             if (const auto& photo = result->Request.Photo) scope.emplace(photo->AutoTransform, photo->ColorManaged);
             auto picture = std::make_shared<TPicture>();
             // Decoded reduced where the format can (JPEG's DCT scaling), then area-averaged to the fit.
-            LoadPicture(*picture, result->Request.Path, FitOptions(result->Request.Fit));
+            Load(*picture, result->Request.Path, result->Request.Fit, progress);
             result->Loaded.Picture = std::move(picture);
         } catch (const Exception& e) {
             result->Error = QString::fromStdString(e.Message());
@@ -103,6 +120,13 @@ void TPictureLoadQueue::Start(TRequest Request) {
     // finished comes from the worker; the queue's thread takes it (queued).
     connect(FThread, &QThread::finished, this, &TPictureLoadQueue::Finished, Qt::QueuedConnection);
     FThread->start();
+}
+
+void TPictureLoadQueue::HandProgress(const std::shared_ptr<TResult>& Result) {
+    Result->Posted.store(false);  // first: a fraction reported from now on is handed over again
+    // A decode overtaken by a newer request, or already handed over, reports nothing.
+    if (!FProgress || Result != FResult || FWaiting) return;
+    FProgress(Result->Request.Path, Result->Done.load());
 }
 
 void TPictureLoadQueue::Finished() {

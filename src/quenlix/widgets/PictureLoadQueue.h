@@ -10,7 +10,9 @@
 // format registry. A request may carry where the picture will be shown (a
 // control's layout, taken on the GUI thread): the worker then also makes the
 // smoothed drawing the control's paint would make, so nothing in proportion to
-// the picture's size is left for the GUI thread.
+// the picture's size is left for the GUI thread. How far the running decode
+// got is handed over too (SetProgress), queued and coalesced: the GUI thread
+// gets the latest fraction, never a backlog.
 #include <QObject>
 #include <QSize>
 #include <QString>
@@ -43,6 +45,8 @@ public:
     /// Loaded gets the decoded picture; Failed the reason, as the library words it.
     using TLoaded = std::function<void(const QString& Path, TLoadedPicture Loaded)>;
     using TFailed = std::function<void(const QString& Path, const QString& Message)>;
+    /// How far the decode of Path got (TLoadOptions::Progress), on the queue's thread.
+    using TProgress = std::function<void(const QString& Path, double Fraction)>;
 
     TPictureLoadQueue(TLoaded Loaded, TFailed Failed, QObject* Parent = nullptr);
     /// Waits for a running decode to end; nothing is handed over.
@@ -55,6 +59,9 @@ public:
     /// also prepares the smoothed drawing for it.
     void Request(const QString& Path, std::optional<TPictureLayout> Layout = std::nullopt,
                  std::optional<TPhotoChoice> Photo = std::nullopt, QSize Fit = {});
+    /// Progress gets the fractions the running decode reports, rising, the
+    /// last one (1) before its result; none of a decode a newer request overtook.
+    void SetProgress(TProgress Progress) { FProgress = std::move(Progress); }
     /// Whether a decode runs or waits.
     bool Busy() const { return FThread != nullptr || FWaiting.has_value(); }
     /// How many decodes this queue has started.
@@ -64,6 +71,11 @@ public:
     /// reading: the words every load path gives that failure, whatever the
     /// file's name says it holds.
     static void CheckReadable(const QString& Path);
+    /// Loads Path (a file, or a Qt resource ":/...") into Picture, brought down
+    /// to fit Fit as Request takes it, with Progress as the load's
+    /// TLoadOptions::Progress; on the calling thread, under its photo settings.
+    static void Load(TPicture& Picture, const QString& Path, QSize Fit,
+                     std::function<void(double)> Progress = {});
 
 private:
     struct TResult;
@@ -75,9 +87,11 @@ private:
     };
     void Start(TRequest Request);
     void Finished();
+    void HandProgress(const std::shared_ptr<TResult>& Result);
 
     TLoaded FLoaded;
     TFailed FFailed;
+    TProgress FProgress;
     QThread* FThread = nullptr;
     std::shared_ptr<TResult> FResult;  // written by the worker, read after it ends
     std::optional<TRequest> FWaiting;

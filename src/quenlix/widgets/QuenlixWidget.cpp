@@ -9,6 +9,7 @@
 #include "quenlix/framework/classes/Exceptions.h"
 #include "quenlix/framework/classes/ScopeExit.h"
 #include "quenlix/framework/graphics/Bitmap.h"
+#include "quenlix/framework/graphics/Picture.h"
 #include "quenlix/control/PictureLayout.h"
 #include "quenlix/control/Quenlix.h"
 #include "quenlix/control/QuenlixClass.h"
@@ -59,13 +60,21 @@ QuenlixWidget::QuenlixWidget(QWidget* Parent) : QWidget(Parent) {
                     const TPreparedSmoothing& s = Loaded.Smoothed;
                     if (s.Pixels) FControl->KeepSmoothed(s.Source, s.Rect, s.Visible, s.Pixels);
                     FAdjustments->TakeOriginal();
-                }))
+                })) {
                 Succeed();
+                SetStatus(Ready);
+            } else {
+                SetStatus(Error);
+            }
         },
         [this](const QString&, const QString& Message) {
             emit loadFailed(Message);
             Fail(Message);
+            SetStatus(Error);
         });
+    FLoader->SetProgress([this](const QString&, double Fraction) {
+        if (FStatus == Loading && Fraction > FProgress) SetProgress(Fraction);
+    });
     FSaver = std::make_unique<TPictureSaveQueue>([this](bool Ok, const QString& Error) {
         if (Ok) Succeed();
         else Fail(Error);
@@ -214,8 +223,10 @@ void QuenlixWidget::setImage(const QImage& Image) {
     if (Run([&] {
             FControl->Picture()->SetGraphic(Image.isNull() ? nullptr : bitmap.get());
             FAdjustments->TakeOriginal();
-        }))
+        })) {
         Succeed();
+        SetStatus(Image.isNull() ? Null : Ready);
+    }
 }
 
 bool QuenlixWidget::save(const QString& Path, int Quality) {
@@ -249,6 +260,7 @@ void QuenlixWidget::saveAsync(const QString& Path, int Quality) {
 bool QuenlixWidget::loadFile(const QString& Path) {
     QString error;
     const bool stale = FAdjustments->Stale();
+    SetStatus(Loading);
     ++FQuiet;
     try {
         // A file that cannot be opened is worded as loadFileAsync words it (the
@@ -265,7 +277,14 @@ bool QuenlixWidget::loadFile(const QString& Path) {
             FControl->SetApplyOrientation(FAutoTransform);
             FControl->SetApplyColorProfile(FColorManaged);
             const TPhotoSettingsScope scope(FAutoTransform, FColorManaged);
-            opened = FControl->LoadFromFile(Path.toStdString());
+            if (FSourceSize.width() > 0 || FSourceSize.height() > 0) {
+                // At a size: the picture's load at that size, as loadFileAsync and QuenlixImage load.
+                TPicture sized;
+                TPictureLoadQueue::Load(sized, Path, FSourceSize);
+                FControl->Picture()->Assign(&sized);
+            } else {
+                opened = FControl->LoadFromFile(Path.toStdString());
+            }
         }
         if (!opened) {
             // It could be opened a moment ago: the same words if it can no longer be.
@@ -284,10 +303,12 @@ bool QuenlixWidget::loadFile(const QString& Path) {
         FAdjustments->PictureRestored(stale);
         emit loadFailed(error);
         Fail(error);
+        SetStatus(Error);
         return false;
     }
     emit pictureChanged();
     Succeed();
+    SetStatus(Ready);
     return true;
 }
 
@@ -295,10 +316,43 @@ void QuenlixWidget::loadFileAsync(const QString& Path) {
     // The worker prepares the smoothed drawing for the size the widget has now.
     const TPoint device = TQtControlHost::DeviceSize(size(), devicePixelRatioF());
     FLoader->Request(Path, LayoutOf(*FControl, device.X, device.Y),
-                     TPictureLoadQueue::TPhotoChoice{FAutoTransform, FColorManaged});
+                     TPictureLoadQueue::TPhotoChoice{FAutoTransform, FColorManaged}, FSourceSize);
+    SetStatus(Loading);
 }
 
 bool QuenlixWidget::loading() const { return FLoader->Busy(); }
+
+// ---------------------------------------------------------------- loading status
+
+void QuenlixWidget::SetStatus(Status Value) {
+    const bool changed = Value != FStatus;
+    FStatus = Value;
+    // 0 as a load starts (again) and without a picture, 1 once loaded.
+    SetProgress(Value == Ready ? 1.0 : 0.0);
+    if (changed) emit statusChanged(Value);
+}
+
+void QuenlixWidget::SetProgress(qreal Value) {
+    if (Value == FProgress) return;
+    FProgress = Value;
+    emit progressChanged(Value);
+}
+
+QSize QuenlixWidget::sourceSize() const {
+    if (FSourceSize.width() > 0 || FSourceSize.height() > 0) return FSourceSize;
+    const TPicture* picture = FControl->Picture();
+    return {picture->Width(), picture->Height()};
+}
+
+void QuenlixWidget::setSourceSize(const QSize& Value) {
+    if (Value == FSourceSize) return;
+    FSourceSize = Value;
+    emit sourceSizeChanged();
+}
+
+void QuenlixWidget::resetSourceSize() { setSourceSize({}); }
+
+void QuenlixWidget::clear() { setImage({}); }
 
 
 // ---------------------------------------------------------------- operations

@@ -24,6 +24,7 @@
 // operation. The apply* slots, toGray, invert, the flips and the rotations are
 // operations instead: they change the kept picture itself.
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -81,11 +82,24 @@ class QUENLIX_EXPORT QuenlixWidget : public QWidget {
     Q_PROPERTY(bool colorManaged READ colorManaged WRITE setColorManaged NOTIFY colorManagedChanged)
     /// Why the last load, save or operation failed; empty after a success.
     Q_PROPERTY(QString errorString READ errorString NOTIFY errorStringChanged)
+    // Loading, as QuenlixImage and Qt Quick's Image have it.
+    /// Where the last load stands (Null until a picture is loaded or set).
+    Q_PROPERTY(Status status READ status NOTIFY statusChanged)
+    /// How far a load got: 0 when it starts, rising while the file decodes, 1 once Ready; else 0.
+    Q_PROPERTY(qreal progress READ progress NOTIFY progressChanged)
+    /// The size files are brought down to when they load, as Image.sourceSize:
+    /// within it, proportions kept (a side of 0 or less is free), never
+    /// enlarged; unset, the picture's own size. Reads the size set, else the
+    /// picture's. For the loads that follow.
+    Q_PROPERTY(QSize sourceSize READ sourceSize WRITE setSourceSize RESET resetSourceSize NOTIFY sourceSizeChanged)
 
 public:
     /// The control's TScaleStyle, in its order.
     enum ScaleStyle { Normal, Scale, StretchXY, StretchX, StretchY };
     Q_ENUM(ScaleStyle)
+    /// Where a load stands: Qt Quick's Image.Status, the values of QuenlixImage::Status.
+    enum Status { Null, Ready, Loading, Error };
+    Q_ENUM(Status)
 
     /// An empty widget with smoothing and animation on; registers the library's classes.
     explicit QuenlixWidget(QWidget* Parent = nullptr);
@@ -174,16 +188,35 @@ public:
     void saveAsync(const QString& Path, int Quality = -1);
 
     /// Loads the file now, as the control loads it (under autoTransform and
-    /// colorManaged), and keeps it. On failure emits loadFailed and
-    /// errorOccurred, keeps the picture shown and returns false.
+    /// colorManaged; with sourceSize set, through the picture's load at that
+    /// size), and keeps it: status Loading, then Ready. On failure emits
+    /// loadFailed and errorOccurred, keeps the picture shown, sets status
+    /// Error and returns false.
     bool loadFile(const QString& Path);
-    /// Decodes the file on a worker thread (under autoTransform and
-    /// colorManaged), keeps it and shows it when done (pictureChanged), or
-    /// emits loadFailed and errorOccurred. A newer call replaces one that has
-    /// not started yet.
+    /// Decodes the file on a worker thread (under autoTransform, colorManaged
+    /// and sourceSize), keeps it and shows it when done (pictureChanged,
+    /// status Ready), or emits loadFailed and errorOccurred (status Error).
+    /// Status is Loading meanwhile, with progress rising. A newer call
+    /// replaces one that has not started yet.
     void loadFileAsync(const QString& Path);
     /// Whether an asynchronous load runs or waits.
     bool loading() const;
+
+    // Loading status (see the properties).
+    /// Where the last load stands: Loading from loadFile or loadFileAsync on,
+    /// then Ready or Error; Null once there is no picture (clear).
+    Status status() const { return FStatus; }
+    /// How far the load got: 0 to 1, rising while a JPEG or PNG file decodes
+    /// on the worker (loadFileAsync), 1 once Ready, 0 when Null or Error.
+    qreal progress() const { return FProgress; }
+    /// The size set, or else the picture's.
+    QSize sourceSize() const;
+    /// Sets sourceSize for the loads that follow (loadFile, loadFileAsync): a
+    /// JPEG is decoded reduced by DCT scaling, then area-averaged, as
+    /// TPicture::LoadFromFile with TLoadOptions loads it; emits sourceSizeChanged.
+    void setSourceSize(const QSize& Value);
+    /// Unsets sourceSize: files load at their own size.
+    void resetSourceSize();
 
 public slots:
     /// Sets brightness, clamped to -100..100; emits brightnessChanged.
@@ -204,6 +237,8 @@ public slots:
     void setPictureRotation(int Degrees);
     /// Sets every adjustment property back to its default: the kept picture as loaded.
     void reset();
+    /// Shows no picture (status Null), as setImage with a null image.
+    void clear();
 
     /// Operation on the kept picture: saturation, contrast, then brightness in
     /// one pass (each in per cent, 0 leaves it), added to what it had.
@@ -262,6 +297,12 @@ signals:
     void autoTransformChanged(bool Value);
     /// colorManaged changed.
     void colorManagedChanged(bool Value);
+    /// status changed to Value.
+    void statusChanged(QuenlixWidget::Status Value);
+    /// progress changed to Value.
+    void progressChanged(qreal Value);
+    /// sourceSize was set or reset.
+    void sourceSizeChanged();
 
 protected:
     /// Draws what the control paints, at the widget's size in device pixels.
@@ -278,6 +319,8 @@ private:
     void Fail(const QString& Message);
     void Succeed();
     void ApplyBackground();
+    void SetStatus(Status Value);
+    void SetProgress(qreal Value);
 
     std::unique_ptr<TQtControlHost> FHost;
     TQuenlix* FControl;  // owned by the host (its parent)
@@ -289,6 +332,9 @@ private:
     bool FAutoTransform = true;
     bool FColorManaged = true;
     QString FError;
+    Status FStatus = Null;
+    qreal FProgress = 0;
+    QSize FSourceSize;
 };
 
 }  // namespace quenlix

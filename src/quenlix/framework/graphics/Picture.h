@@ -50,6 +50,15 @@ struct TLoadOptions {
     int32_t FitWidth = 0;
     /// The box's height; see FitWidth.
     int32_t FitHeight = 0;
+    /// Called on the loading thread while the file loads, with the fraction
+    /// done so far: rising, from above 0 to 1, at most once per 1/64 of the
+    /// picture, and with 1 once the picture is loaded (after the fit). JPEG
+    /// reports as libjpeg decodes (a progressive file's scans, then its
+    /// rows), PNG as libpng reads rows (every pass of an interlaced file);
+    /// other formats report 1 alone, at the end. Nothing is reported after a
+    /// failure. An exception the callback throws ends the load, which raises
+    /// it (the picture keeps its graphic). Empty: no reports.
+    std::function<void(double Fraction)> Progress{};
 };
 
 /// Holds one graphic of any registered class and loads and saves it by file extension; the registry of picture formats.
