@@ -1,6 +1,9 @@
 #include "quenlix/control/Quenlix.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
+#include <string>
 
 #include "quenlix/animation/AnimatedGraphic.h"
 #include "quenlix/control/AnimationPlayer.h"
@@ -100,6 +103,99 @@ void TQuenlix::SetTransparent(bool Value) {
     PictureChanged(this);
 }
 
+// ---------------------------------------------------------------- zoom and view centre
+
+namespace {
+void CheckZoom(double Value) {
+    if (std::isnan(Value) || Value < 0) throw ERangeError("A zoom must be 0 or above, not " + std::to_string(Value));
+}
+}  // namespace
+
+void TQuenlix::SetZoom(double Value) {
+    CheckZoom(Value);
+    if (Value > 0) Value = std::clamp(Value, MinZoom, MaxZoom);
+    if (Value == FZoom) return;
+    // Back to the fitted layout: the next zoom starts at the middle again.
+    if (Value == 0) FViewCenter = {FPicture->Width() / 2.0, FPicture->Height() / 2.0};
+    FZoom = Value;
+    ViewChanged();
+    Invalidate();
+}
+
+TPointF TQuenlix::ViewCenter() const {
+    // Held clamped at a zoom (ViewChanged).
+    if (FZoom > 0 && FPicture->Width() > 0 && FPicture->Height() > 0) return FViewCenter;
+    return {FPicture->Width() / 2.0, FPicture->Height() / 2.0};
+}
+
+void TQuenlix::SetViewCenter(const TPointF& Value) {
+    if (std::isnan(Value.X) || std::isnan(Value.Y)) throw ERangeError("A view centre must be a number");
+    FViewCenter = Value;
+    ViewChanged();
+    Invalidate();
+}
+
+void TQuenlix::ZoomAt(double Value, const TPointF& ControlPoint) {
+    CheckZoom(Value);
+    const int32_t PW = FPicture->Width(), PH = FPicture->Height();
+    const TRect shown = PictureRect(LayoutOf(*this), PW, PH);
+    if (Value == 0 || shown.IsEmpty()) {
+        SetZoom(Value);
+        return;
+    }
+    const TPointF point = PicturePointIn(shown, PW, PH, ControlPoint);
+    const double zoom = std::clamp(Value, MinZoom, MaxZoom);
+    // Where the picture's left (top) edge must go, inside the inner area, for
+    // the point to stay; the centre that puts it there.
+    const double inset = FBorder ? 1 : 0;
+    const double innerWidth = Width() - 2 * inset, innerHeight = Height() - 2 * inset;
+    const double left = ControlPoint.X - inset - point.X * std::llround(PW * zoom) / PW;
+    const double top = ControlPoint.Y - inset - point.Y * std::llround(PH * zoom) / PH;
+    FZoom = zoom;
+    FViewCenter = {(innerWidth / 2 - left) / zoom, (innerHeight / 2 - top) / zoom};
+    ViewChanged();
+    Invalidate();
+}
+
+double TQuenlix::ShownZoom() const {
+    if (FZoom > 0) return FZoom;
+    const int32_t PW = FPicture->Width();
+    const TRect shown = PictureRect(LayoutOf(*this), PW, FPicture->Height());
+    return shown.IsEmpty() ? 0 : static_cast<double>(shown.Width()) / PW;
+}
+
+TPointF TQuenlix::PicturePointAt(const TPointF& ControlPoint) const {
+    const int32_t PW = FPicture->Width(), PH = FPicture->Height();
+    return PicturePointIn(PictureRect(LayoutOf(*this), PW, PH), PW, PH, ControlPoint);
+}
+
+void TQuenlix::BoundsChanged() {
+    TGraphicControl::BoundsChanged();
+    if (FPicture) ViewChanged();
+}
+
+void TQuenlix::ViewChanged() {
+    const int32_t PW = FPicture->Width(), PH = FPicture->Height();
+    if (PW != FViewPictureWidth || PH != FViewPictureHeight) {
+        // Another picture: its middle.
+        FViewPictureWidth = PW;
+        FViewPictureHeight = PH;
+        FViewCenter = {PW / 2.0, PH / 2.0};
+    }
+    // Kept clamped at a zoom, so the centre shown is the centre held; at 0 it
+    // waits for the next zoom as set.
+    if (FZoom > 0) {
+        TPictureLayout layout = LayoutOf(*this);
+        layout.ViewCenter = FViewCenter;
+        FViewCenter = ClampedViewCenter(layout, PW, PH);
+    }
+    const TPointF center = ViewCenter();
+    if (FZoom == FNotedZoom && center == FNotedCenter) return;
+    FNotedZoom = FZoom;
+    FNotedCenter = center;
+    if (OnViewChange) OnViewChange(this);
+}
+
 // ---------------------------------------------------------------- animation
 
 void TQuenlix::SetAnimate(bool Value) {
@@ -186,6 +282,7 @@ void TQuenlix::PictureChanged(TObject* /*Sender*/) {
     const bool opaqueBitmap = bitmap != nullptr && bitmap->AlphaFormat() != afDefined;
     if (FForceOpaque || (opaqueBitmap && FAutoSize)) IncludeStyle(csOpaque);
     else ExcludeStyle(csOpaque);
+    ViewChanged();
     Invalidate();
 }
 
@@ -206,6 +303,28 @@ TCanvas* TQuenlix::GetCanvas() {
     throw EInvalidOperation("Can only modify an image if it contains a bitmap");
 }
 
+namespace {
+// The picture drawn into Rect with the colour of its scaled bottom-left pixel
+// in clBtnFace. Only the part inside Visible is scaled, so a zoomed picture
+// costs what the control's size costs.
+void DrawKeyed(TCanvas& Canvas, const TRect& Rect, const TRect& Visible, TGraphic* Graphic) {
+    const TRect shown = Rect.Intersect(Visible);
+    if (shown.IsEmpty()) return;
+    // The key: that one pixel of the scaled picture, scaled alone.
+    TBitmap corner;
+    corner.SetWidth(1);
+    corner.SetHeight(1);
+    corner.Canvas()->StretchDraw(Rect.Offset(-Rect.Left, 1 - Rect.Bottom), Graphic);
+    const TColor key = corner.Canvas()->Pixels(0, 0);
+    TBitmap scaled;
+    scaled.SetWidth(shown.Width());
+    scaled.SetHeight(shown.Height());
+    scaled.Canvas()->StretchDraw(Rect.Offset(-shown.Left, -shown.Top), Graphic);
+    Canvas.Brush()->SetColor(clBtnFace);
+    Canvas.BrushCopy(shown, &scaled, {0, 0, shown.Width(), shown.Height()}, key);
+}
+}  // namespace
+
 void TQuenlix::Paint() {
     TCanvas* canvas = Canvas();
     if ((ComponentState() & csDesigning) != 0) {
@@ -223,15 +342,8 @@ void TQuenlix::Paint() {
         if (!FTransparent) {
             if (!FSmooth || !FSmoothed->Draw(*canvas, R, ClientRect(), FPicture->Graphic()))
                 canvas->StretchDraw(R, FPicture->Graphic());
-        } else if (R.Width() > 0 && R.Height() > 0) {
-            TBitmap scaled;
-            const TRect R0{0, 0, R.Width(), R.Height()};
-            scaled.SetWidth(R0.Right);
-            scaled.SetHeight(R0.Bottom);
-            scaled.Canvas()->StretchDraw(R0, FPicture->Graphic());
-            canvas->Brush()->SetColor(clBtnFace);
-            const TColor key = scaled.Canvas()->Pixels(0, scaled.Height() - 1);
-            canvas->BrushCopy(R, &scaled, R0, key);
+        } else {
+            DrawKeyed(*canvas, R, ClientRect(), FPicture->Graphic());
         }
     }
 
