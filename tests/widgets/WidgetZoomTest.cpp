@@ -218,7 +218,9 @@ TEST_F(WidgetZoom, KeysAndDoubleClicksZoomAndPan) {
         Widget.setViewCenter({150, 100});
         QTest::keyClick(&Widget, static_cast<Qt::Key>(c.Key));
         EXPECT_NEAR(Widget.zoom(), c.NewZoom, 1e-9) << c.Key;
-        if (c.NewZoom != 0) EXPECT_EQ(Widget.viewCenter(), c.Center) << c.Key;
+        if (c.NewZoom != 0) {
+            EXPECT_EQ(Widget.viewCenter(), c.Center) << c.Key;
+        }
     }
 
     // A double click at zoom 0 shows 100 % with the point clicked kept; another fits again.

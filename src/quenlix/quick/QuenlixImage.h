@@ -104,7 +104,7 @@ class QUENLIX_EXPORT QuenlixImage : public QQuickPaintedItem {
     /// A copy of the picture; setting it shows a copy of the image given.
     Q_PROPERTY(QImage image READ image WRITE setImage NOTIFY pictureChanged)
     // Zoom and pan.
-    /// Picture pixels per device pixel (1: true 100 %, also at devicePixelRatio 2); 0 lays the
+    /// Device pixels per picture pixel (1: true 100 %, also at devicePixelRatio 2); 0 lays the
     /// picture out by scaleStyle. Set values are clamped into 1/64..64. Default 0.
     Q_PROPERTY(qreal zoom READ zoom WRITE setZoom NOTIFY zoomChanged)
     /// The point of the picture, in picture pixels, shown at the item's middle; clamped so the
@@ -260,7 +260,7 @@ public:
     Q_INVOKABLE void rotateCounterClockwise();
 
     // Zoom and pan.
-    /// Picture pixels per device pixel, or 0: laid out by scaleStyle.
+    /// Device pixels per picture pixel, or 0: laid out by scaleStyle.
     qreal zoom() const;
     /// Sets zoom at once (0, or clamped into 1/64..64; negative or not a number is ignored), keeping viewCenter.
     void setZoom(qreal Value);

@@ -24,7 +24,7 @@
 // operation. The apply* slots, toGray, invert, the flips and the rotations are
 // operations instead: they change the kept picture itself.
 //
-// Zoom and pan: zoom (picture pixels per device pixel; 0, the default, lays
+// Zoom and pan: zoom (device pixels per picture pixel; 0, the default, lays
 // the picture out by scaleStyle) and viewCenter (the picture point at the
 // middle, in picture pixels), the steps zoomIn, zoomOut, zoomToFit and zoomAt,
 // and while interactive (the default) the wheel, a drag, a double click and
@@ -90,7 +90,7 @@ class QUENLIX_EXPORT QuenlixWidget : public QWidget {
     /// Why the last load, save or operation failed; empty after a success.
     Q_PROPERTY(QString errorString READ errorString NOTIFY errorStringChanged)
     // Zoom and pan.
-    /// Picture pixels per device pixel (1: true 100 %, also at devicePixelRatio 2); 0 lays the
+    /// Device pixels per picture pixel (1: true 100 %, also at devicePixelRatio 2); 0 lays the
     /// picture out by scaleStyle. Set values are clamped into 1/64..64. Default 0.
     Q_PROPERTY(qreal zoom READ zoom WRITE setZoom NOTIFY zoomChanged)
     /// The point of the picture, in picture pixels, shown at the widget's middle; clamped so the
@@ -207,7 +207,7 @@ public:
     bool loading() const;
 
     // Zoom and pan.
-    /// Picture pixels per device pixel, or 0: laid out by scaleStyle.
+    /// Device pixels per picture pixel, or 0: laid out by scaleStyle.
     qreal zoom() const;
     /// Sets zoom at once (0, or clamped into 1/64..64; negative or not a number is ignored), keeping viewCenter.
     void setZoom(qreal Value);

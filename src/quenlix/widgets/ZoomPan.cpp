@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "quenlix/control/Quenlix.h"
 #include "quenlix/widgets/QtControlHost.h"
@@ -157,7 +158,7 @@ void TZoomPan::Step(int Direction) {
     Resize();
     const qreal base = BaseZoom();
     if (base <= 0) return;  // no picture
-    StepTo(NextLevel(base, Direction), Middle(), FAnimated);
+    StepTo(NextLevel(base, Direction), std::nullopt, FAnimated);
 }
 
 void TZoomPan::ZoomAt(qreal Factor, const QPointF& Point) {
@@ -171,19 +172,26 @@ void TZoomPan::ZoomAt(qreal Factor, const QPointF& Point) {
 
 void TZoomPan::ZoomToFit() { Fit(FAnimated); }
 
-void TZoomPan::StepTo(qreal Target, const QPointF& DeviceAnchor, bool Animate) {
+void TZoomPan::StepTo(qreal Target, std::optional<QPointF> DeviceAnchor, bool Animate) {
     FFlick->stop();
     FAnimation->stop();
+    // About the middle of a zoomed view, the view centre stays exactly where it is.
+    FAboutCenter = !DeviceAnchor.has_value() && Zoom() != 0;
+    FAnchor = DeviceAnchor.value_or(Middle());
     const qreal from = ShownZoom();
     if (!Animate || from <= 0 || from == Target) {
-        FControl.ZoomAt(Target, ToPoint(DeviceAnchor));
+        ZoomTo(Target);
         return;
     }
     FToFit = false;
     FFrom = from;
     FTo = Target;
-    FAnchor = DeviceAnchor;
     FAnimation->start();
+}
+
+void TZoomPan::ZoomTo(qreal Zoom) {
+    if (FAboutCenter) FControl.SetZoom(Zoom);
+    else FControl.ZoomAt(Zoom, ToPoint(FAnchor));
 }
 
 void TZoomPan::Fit(bool Animate) {
@@ -220,7 +228,7 @@ void TZoomPan::Animate(qreal Progress) {
     const bool last = Progress >= 1;
     const qreal zoom = last ? FTo : FFrom * std::pow(FTo / FFrom, Progress);
     if (!FToFit) {
-        FControl.ZoomAt(zoom, ToPoint(FAnchor));
+        ZoomTo(zoom);
         return;
     }
     if (last) {
@@ -352,7 +360,7 @@ bool TZoomPan::Key(const QKeyEvent& Event) {
         case Qt::Key_Equal: ZoomIn(); return true;
         case Qt::Key_Minus: ZoomOut(); return true;
         case Qt::Key_0: ZoomToFit(); return true;
-        case Qt::Key_1: StepTo(1, Middle(), FAnimated); return true;
+        case Qt::Key_1: StepTo(1, std::nullopt, FAnimated); return true;
         // The picture moves the other way: the arrow shows more of that side.
         case Qt::Key_Left: Stop(); PanBy({view.x(), 0}); return true;
         case Qt::Key_Right: Stop(); PanBy({-view.x(), 0}); return true;

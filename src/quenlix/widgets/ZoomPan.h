@@ -26,6 +26,7 @@
 #include <QPointF>
 #include <QSize>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "quenlix/framework/classes/Events.h"
@@ -122,7 +123,8 @@ private:
     QPointF Middle() const;
     void ViewChanged();
     void Stop();
-    void StepTo(qreal Target, const QPointF& DeviceAnchor, bool Animate);
+    void StepTo(qreal Target, std::optional<QPointF> DeviceAnchor, bool Animate);  // none: the middle
+    void ZoomTo(qreal Zoom);
     void Step(int Direction);
     void Fit(bool Animate);
     void Animate(qreal Progress);
@@ -152,6 +154,7 @@ private:
     qreal FFrom = 0, FTo = 0;
     QPointF FAnchor, FCenterFrom, FCenterTo;
     bool FToFit = false;
+    bool FAboutCenter = false;  // a step about the middle of a zoomed view: SetZoom keeps the centre
 
     // A drag (mouse or one finger), its recent points for a flick's velocity.
     bool FDragging = false;
