@@ -76,12 +76,11 @@ TEST_F(ImageZoom, TheWheelZoomsAboutTheCursor) {
 TEST_F(ImageZoom, ADragPansByTheDragAndAFastOneFlicks) {
     Image->setZoom(1);
     Image->setViewCenter({150, 100});
-    // Slow: held still before the release, so no flick.
+    // Held still before the release (QTest's delays are the events' time stamps), so no flick.
     QTest::mousePress(&Window, Qt::LeftButton, {}, {60, 45});
     QTest::mouseMove(&Window, {50, 40});
     QTest::mouseMove(&Window, {40, 35});
-    QTest::qWait(150);
-    QTest::mouseRelease(&Window, Qt::LeftButton, {}, {40, 35});
+    QTest::mouseRelease(&Window, Qt::LeftButton, {}, {40, 35}, 150);
     EXPECT_EQ(Image->viewCenter(), QPointF(170, 110));
     ASSERT_TRUE(Settled());
     EXPECT_EQ(Image->viewCenter(), QPointF(170, 110));

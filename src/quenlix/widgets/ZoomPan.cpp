@@ -265,37 +265,38 @@ bool TZoomPan::PanBy(const QPointF& DeviceDelta) {
     return FControl.ViewCenter() != before;
 }
 
-void TZoomPan::BeginDrag(const QPointF& Point) {
+void TZoomPan::BeginDrag(const QPointF& Point, qint64 Ms) {
     Stop();
     FDragging = true;
     FLast = Point;
-    FSamples.assign(1, {Point, FClock.elapsed()});
+    FSamples.assign(1, {Point, Ms});
 }
 
-void TZoomPan::DragTo(const QPointF& Point) {
+void TZoomPan::DragTo(const QPointF& Point, qint64 Ms) {
     if (!FDragging) return;
     const QPointF delta = Point - FLast;
     FLast = Point;
-    const qint64 now = FClock.elapsed();
+    const qint64 now = Ms;
     FSamples.push_back({Point, now});
     FSamples.erase(FSamples.begin(), std::find_if(FSamples.begin(), FSamples.end(),
                                                   [&](const TSample& s) { return now - s.Ms <= FlickWindowMs; }));
     if (!delta.isNull()) PanBy(Device(delta));
 }
 
-void TZoomPan::EndDrag(const QPointF& Point, bool MayFlick) {
+void TZoomPan::EndDrag(const QPointF& Point, qint64 Ms) {
     if (!FDragging) return;
-    DragTo(Point);
+    // The release's own point joins the samples only when it moved: its time is not a move's.
+    const bool moved = Point != FLast;
+    if (moved) DragTo(Point, Ms);
     FDragging = false;
-    if (!FFlicks || !MayFlick || FSamples.size() < 2) return;
+    if (!FFlicks || FSamples.size() < 2) return;
     const TSample& first = FSamples.front();
     const TSample& last = FSamples.back();
-    const qint64 now = FClock.elapsed();
-    if (now - last.Ms > FlickStillMs || last.Ms <= first.Ms) return;
+    if (Ms - last.Ms > FlickStillMs || last.Ms <= first.Ms) return;
     const QPointF velocity = (last.Point - first.Point) / qreal(last.Ms - first.Ms);
     if (std::hypot(velocity.x(), velocity.y()) < FlickMinSpeed) return;
     FVelocity = velocity;
-    FFlickMs = now;
+    FFlickMs = FClock.elapsed();
     FFlick->start();
 }
 
@@ -326,19 +327,19 @@ bool TZoomPan::Wheel(const QWheelEvent& Event) {
 bool TZoomPan::Press(const QMouseEvent& Event) {
     Resize();
     if (!FInteractive || Event.button() != Qt::LeftButton) return false;
-    BeginDrag(Event.position());
+    BeginDrag(Event.position(), Event.timestamp());
     return true;
 }
 
 bool TZoomPan::Move(const QMouseEvent& Event) {
     if (!FInteractive || !FDragging) return false;
-    DragTo(Event.position());
+    DragTo(Event.position(), Event.timestamp());
     return true;
 }
 
 bool TZoomPan::Release(const QMouseEvent& Event) {
     if (!FInteractive || Event.button() != Qt::LeftButton || !FDragging) return false;
-    EndDrag(Event.position(), true);
+    EndDrag(Event.position(), Event.timestamp());
     return true;
 }
 
@@ -396,17 +397,17 @@ bool TZoomPan::Touch(const QTouchEvent& Event) {
     if (FPinching) {
         // A finger lifted: the other one, if any, drags from where it is, with no flick at its end.
         FPinching = false;
-        if (down.size() == 1) BeginDrag(down[0]);
+        if (down.size() == 1) BeginDrag(down[0], Event.timestamp());
         return true;
     }
     if (down.size() == 1) {
-        if (!FDragging) BeginDrag(down[0]);
-        else DragTo(down[0]);
+        if (!FDragging) BeginDrag(down[0], Event.timestamp());
+        else DragTo(down[0], Event.timestamp());
         return true;
     }
     // The last finger lifted.
     for (const QEventPoint& p : Event.points())
-        if (p.state() == QEventPoint::Released) EndDrag(p.position(), true);
+        if (p.state() == QEventPoint::Released) EndDrag(p.position(), Event.timestamp());
     return true;
 }
 

@@ -131,9 +131,10 @@ private:
     qreal BaseZoom() const;
     void MakePannable(const QPointF& DeviceAnchor);
     bool PanBy(const QPointF& DeviceDelta);
-    void BeginDrag(const QPointF& Point);
-    void DragTo(const QPointF& Point);
-    void EndDrag(const QPointF& Point, bool MayFlick);
+    // Ms: the event's time stamp, which a flick's speed is measured by.
+    void BeginDrag(const QPointF& Point, qint64 Ms);
+    void DragTo(const QPointF& Point, qint64 Ms);
+    void EndDrag(const QPointF& Point, qint64 Ms);
     void FlickStep();
 
     TQuenlix& FControl;
@@ -160,7 +161,7 @@ private:
     bool FDragging = false;
     QPointF FLast;
     std::vector<TSample> FSamples;
-    QElapsedTimer FClock;
+    QElapsedTimer FClock;  // a flick's steps
     QTimer* FFlick;
     QPointF FVelocity;  // logical pixels per millisecond
     qint64 FFlickMs = 0;
