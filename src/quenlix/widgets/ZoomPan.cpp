@@ -354,7 +354,8 @@ bool TZoomPan::DoubleClick(const QMouseEvent& Event) {
 
 bool TZoomPan::Key(const QKeyEvent& Event) {
     Resize();
-    if (!FInteractive) return false;
+    // Shift makes + on many keyboards; Ctrl, Alt and Meta combinations are left to shortcuts and focus moves.
+    if (!FInteractive || (Event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) != 0) return false;
     const QPointF view(FControl.Width() * ArrowShare, FControl.Height() * ArrowShare);
     switch (Event.key()) {
         case Qt::Key_Plus:

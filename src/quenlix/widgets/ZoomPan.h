@@ -16,7 +16,8 @@
 //     about the cursor), a left-button drag (pans by the drag), a flick (a
 //     fast release keeps panning, slowing down; when switched on), a double
 //     click (zoom 0 goes to 1 about the point, any other zoom back to 0), the
-//     keys + and =, -, 0 (fit), 1 (100 %) and the arrows (a tenth of the view),
+//     keys + and =, -, 0 (fit), 1 (100 %) and the arrows (a tenth of the view;
+//     without Ctrl, Alt or Meta, which are left to shortcuts),
 //     a two-finger pinch (zooms about its centre, pans as the centre moves) and
 //     a touchpad's zoom gesture.
 // A drag or an arrow at zoom 0 on a picture larger than the view first fixes
