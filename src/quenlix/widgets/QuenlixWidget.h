@@ -95,6 +95,7 @@ class QUENLIX_EXPORT QuenlixWidget : public QWidget {
     Q_PROPERTY(qreal zoom READ zoom WRITE setZoom NOTIFY zoomChanged)
     /// The point of the picture, in picture pixels, shown at the widget's middle; clamped so the
     /// picture leaves no more empty space than needed (a picture smaller than the view is centred).
+    /// A new picture of another size keeps zoom and puts viewCenter at its middle.
     Q_PROPERTY(QPointF viewCenter READ viewCenter WRITE setViewCenter NOTIFY viewCenterChanged)
     /// The scale the picture is shown at now: zoom, or at zoom 0 what the layout gives (0: no picture).
     Q_PROPERTY(qreal shownZoom READ shownZoom NOTIFY shownZoomChanged)
