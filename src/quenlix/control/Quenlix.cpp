@@ -11,6 +11,7 @@
 #include "quenlix/control/PixelBufferCache.h"
 #include "quenlix/control/PictureLayout.h"
 #include "quenlix/control/SmoothedDrawing.h"
+#include "quenlix/control/ZoomedDrawing.h"
 #include "quenlix/framework/classes/Exceptions.h"
 #include "quenlix/framework/classes/ScopeExit.h"
 #include "quenlix/framework/gdi/Gdi.h"
@@ -22,6 +23,7 @@ TQuenlix::TQuenlix(TComponent* AOwner) : TGraphicControl(AOwner) {
     IncludeStyle(csReplicatable);
     FPicture = std::make_unique<TPicture>();
     FSmoothed = std::make_unique<TSmoothedDrawing>();
+    FZoomed = std::make_unique<TZoomedDrawing>();
     FPlayer = std::make_unique<TAnimationPlayer>(*this, [this](std::shared_ptr<TBitmapImage> Frame) {
         ShowFrame(std::move(Frame));
         if (FAnimate && OnFrame) OnFrame(this);
@@ -116,7 +118,10 @@ void TQuenlix::SetZoom(double Value) {
     if (Value > 0) Value = std::clamp(Value, MinZoom, MaxZoom);
     if (Value == FZoom) return;
     // Back to the fitted layout: the next zoom starts at the middle again.
-    if (Value == 0) FViewCenter = {FPicture->Width() / 2.0, FPicture->Height() / 2.0};
+    if (Value == 0) {
+        FViewCenter = {FPicture->Width() / 2.0, FPicture->Height() / 2.0};
+        FZoomed->Clear();  // the fitted picture draws from the smoothed drawing
+    }
     FZoom = Value;
     ViewChanged();
     Invalidate();
@@ -168,6 +173,16 @@ TPointF TQuenlix::PicturePointAt(const TPointF& ControlPoint) const {
     const int32_t PW = FPicture->Width(), PH = FPicture->Height();
     return PicturePointIn(PictureRect(LayoutOf(*this), PW, PH), PW, PH, ControlPoint);
 }
+
+void TQuenlix::SetZoomLevelBuilder(std::function<bool(std::function<void()> Job)> Builder) {
+    FZoomed->SetBuilder(std::move(Builder));
+}
+
+void TQuenlix::SetZoomedFinish(std::function<void(TBitmapImage& Drawing)> Finish, const TBitmapImage* For) {
+    FZoomed->SetFinish(std::move(Finish), For);
+}
+
+size_t TQuenlix::ZoomPyramidBytes() const { return FZoomed->PyramidBytes(); }
 
 void TQuenlix::BoundsChanged() {
     TGraphicControl::BoundsChanged();
@@ -339,11 +354,16 @@ void TQuenlix::Paint() {
     // A bordered control under 2 pixels has no inner area: only the frame is drawn.
     if (PW != 0 && PH != 0 && Width() - inset > 0 && Height() - inset > 0) {
         const TRect R = PictureRect(LayoutOf(*this), PW, PH);
-        if (!FTransparent) {
+        // Zoomed, drawn where it is seen; a smaller picture that fits whole, as
+        // at zoom 0, from the smoothed drawing kept.
+        const bool fitsSmoothed = FSmooth && R.Intersect(ClientRect()) == R && (R.Width() < PW || R.Height() < PH);
+        if (FTransparent) {
+            DrawKeyed(*canvas, R, ClientRect(), FPicture->Graphic());
+        } else if (FZoom > 0 && !fitsSmoothed) {
+            FZoomed->Draw(*canvas, R, ClientRect(), FPicture->Graphic(), FSmooth);
+        } else {
             if (!FSmooth || !FSmoothed->Draw(*canvas, R, ClientRect(), FPicture->Graphic()))
                 canvas->StretchDraw(R, FPicture->Graphic());
-        } else {
-            DrawKeyed(*canvas, R, ClientRect(), FPicture->Graphic());
         }
     }
 

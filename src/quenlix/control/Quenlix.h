@@ -20,6 +20,7 @@ namespace quenlix {
 
 class TAnimationPlayer;
 class TSmoothedDrawing;
+class TZoomedDrawing;
 
 /// How the picture is laid out in the control: own size, fitted keeping its
 /// proportions, stretched both ways, across only, down only.
@@ -190,6 +191,24 @@ public:
     TNotifyEvent OnViewChange;
     /// Keeps ViewCenter clamped to the new size (OnViewChange when it moves).
     void BoundsChanged() override;
+    /// Lets a host make the pyramid levels the drawing below zoom 1 reads
+    /// elsewhere (the Qt widget and item: on a worker thread, for large
+    /// pictures). A paint that needs a level not made yet calls Builder with
+    /// the work that makes it (callable once, on any thread); when that
+    /// returns true the paint draws meanwhile the level made nearest to it, or
+    /// the picture, with picked pixels, and the host runs the work and then
+    /// invalidates the control on its thread. Unset (the default), the paint
+    /// runs the work itself.
+    void SetZoomLevelBuilder(std::function<bool(std::function<void()> Job)> Builder);
+    /// Runs Finish on every drawing of the picture the paint makes at a zoom
+    /// above 0 from the image For (compared, never read), before showing it:
+    /// the Qt views preview colour adjustments so, on the seen part only.
+    /// nullptr (the default) runs nothing.
+    void SetZoomedFinish(std::function<void(TBitmapImage& Drawing)> Finish, const TBitmapImage* For);
+    /// The bytes the pyramid of levels for drawing below zoom 1 holds now (at
+    /// most a third of the picture's; none before a zoom below 1 where the
+    /// zoomed picture is larger than the control).
+    size_t ZoomPyramidBytes() const;
 
     // Animation.
     /// Plays an animated picture (GIF, WebP) at its frame delays, looping as
@@ -338,6 +357,7 @@ private:
     double FNotedZoom = 0;    // what OnViewChange last reported
     TPointF FNotedCenter;
     std::unique_ptr<TSmoothedDrawing> FSmoothed;  // kept between paints
+    std::unique_ptr<TZoomedDrawing> FZoomed;      // the drawing at a zoom, with its pyramid
     bool FAutoSize = false;
     bool FBorder = false;
     bool FCenter = false;

@@ -1,0 +1,116 @@
+#include "quenlix/control/ZoomedDrawing.h"
+
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "quenlix/framework/graphics/Bitmap.h"
+#include "quenlix/framework/graphics/Canvas.h"
+#include "quenlix/control/SmoothStretch.h"
+
+namespace quenlix {
+
+namespace {
+const TBitmap* BitmapWithPixels(const TGraphic* Graphic) {
+    const auto* bitmap = dynamic_cast<const TBitmap*>(Graphic);
+    return bitmap != nullptr && bitmap->Image() != nullptr ? bitmap : nullptr;
+}
+
+// The source index StretchImage picks for destination index D of Dest, from Source.
+int32_t Picked(int64_t D, int64_t Dest, int64_t Source) { return static_cast<int32_t>((2 * D + 1) * Source / (2 * Dest)); }
+}  // namespace
+
+std::unique_ptr<TBitmapImage> PickedPart(const TBitmapImage& Source, const TRect& Rect, const TRect& Shown) {
+    auto out = std::make_unique<TBitmapImage>(Shown.Width(), Shown.Height(), Source.Format());
+    out->SetAlphaFormat(Source.AlphaFormat());
+    const size_t bytes = static_cast<size_t>(Source.BitsPerPixel() / 8);
+    std::vector<int32_t> columns(static_cast<size_t>(Shown.Width()));
+    for (int32_t i = 0; i < Shown.Width(); ++i)
+        columns[static_cast<size_t>(i)] = Picked(Shown.Left + i - Rect.Left, Rect.Width(), Source.Width());
+    const bool copy = Rect.Width() == Source.Width();
+    for (int32_t y = 0; y < Shown.Height(); ++y) {
+        const uint8_t* from = Source.ScanLine(Picked(Shown.Top + y - Rect.Top, Rect.Height(), Source.Height()));
+        uint8_t* to = out->ScanLine(y);
+        if (copy) {
+            std::memcpy(to, from + static_cast<size_t>(columns[0]) * bytes, columns.size() * bytes);
+            continue;
+        }
+        for (size_t i = 0; i < columns.size(); ++i)
+            std::memcpy(to + i * bytes, from + static_cast<size_t>(columns[i]) * bytes, bytes);
+    }
+    return out;
+}
+
+void TZoomedDrawing::SetFinish(TDrawingFinish Finish, const TBitmapImage* For) {
+    FFinish = std::move(Finish);
+    FFinishFor = FFinish ? For : nullptr;
+}
+
+void TZoomedDrawing::Draw(TCanvas& Canvas, const TRect& Rect, const TRect& Visible, TGraphic* Graphic, bool Smooth) {
+    const TRect shown = Rect.Intersect(Visible);
+    if (shown.IsEmpty()) return;
+    const TBitmap* bitmap = BitmapWithPixels(Graphic);
+    if (bitmap == nullptr) {
+        Canvas.StretchDraw(Rect, Graphic);
+        return;
+    }
+    const TBitmapImage& picture = *bitmap->Image();
+    const int bits = picture.BitsPerPixel();
+    const bool finish = FFinish && FFinishFor == &picture && (bits == 24 || bits == 32);
+    const bool smaller = Rect.Width() < picture.Width() || Rect.Height() < picture.Height();
+    if (!Smooth || !smaller) {
+        DrawPicked(Canvas, Rect, shown, nullptr, Graphic, finish);
+        return;
+    }
+
+    FPyramid.Follow(*bitmap);
+    const int32_t level = FPyramid.LevelFor(Rect.Width(), Rect.Height());
+    std::shared_ptr<TBitmapImage> source = FPyramid.Level(level);  // nullptr: the picture
+    if (level > 0 && !source) {
+        std::function<void()> job = FPyramid.Job(level);
+        // Handed over once for these pixels and this level; the host
+        // invalidates the control when it is made.
+        const bool asked = FAskedGeneration == FPyramid.Generation() && FAskedLevel == level;
+        if (FBuilder && (asked || FBuilder(job))) {
+            FAskedGeneration = FPyramid.Generation();
+            FAskedLevel = level;
+            // Meanwhile the level made nearest (or the picture), picked to the place.
+            DrawPicked(Canvas, Rect, shown, FPyramid.Level(FPyramid.NearestMade(level)), Graphic, finish);
+            return;
+        }
+        job();
+        source = FPyramid.Level(level);
+    }
+    const TBitmapImage& from = source ? *source : picture;
+    if (from.Width() == Rect.Width() && from.Height() == Rect.Height()) {
+        DrawPicked(Canvas, Rect, shown, source, Graphic, finish);  // a copy of the level
+        return;
+    }
+    DrawPart(Canvas, shown, SmoothStretch(from, Rect.Width(), Rect.Height(), shown.Offset(-Rect.Left, -Rect.Top)),
+             finish);
+}
+
+void TZoomedDrawing::DrawPicked(TCanvas& Canvas, const TRect& Rect, const TRect& Shown,
+                                const std::shared_ptr<TBitmapImage>& Source, TGraphic* Graphic, bool Finish) {
+    if (Finish) {
+        const TBitmapImage& image = Source ? *Source : *BitmapWithPixels(Graphic)->Image();
+        DrawPart(Canvas, Shown, PickedPart(image, Rect, Shown), true);
+        return;
+    }
+    if (!Source) {
+        Canvas.StretchDraw(Rect, Graphic);  // StretchImage: only the clipped part is read
+        return;
+    }
+    TBitmap level;
+    level.SetImage(Source);
+    Canvas.StretchDraw(Rect, &level);
+}
+
+void TZoomedDrawing::DrawPart(TCanvas& Canvas, const TRect& Shown, std::shared_ptr<TBitmapImage> Part, bool Finish) {
+    if (Finish) FFinish(*Part);
+    TBitmap drawn;
+    drawn.SetImage(std::move(Part));
+    Canvas.Draw(Shown.Left, Shown.Top, &drawn);
+}
+
+}  // namespace quenlix

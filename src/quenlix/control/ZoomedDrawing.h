@@ -1,0 +1,74 @@
+#pragma once
+// TZoomedDrawing: how a control draws its picture at a zoom above 0, only
+// where it is seen (the part of the zoomed place inside the client area), so
+// a paint costs what the control's size costs, not the picture's.
+//
+// At zoom 1 the seen part is a copy of the picture's pixels; above 1 (and
+// below 1 with Smooth off) each control pixel picks the picture pixel under
+// its centre, as StretchImage does, so above 1 a picture pixel is a crisp
+// block. Below 1 with Smooth on, the seen part is area-averaged to the exact
+// scale (SmoothStretch) from the finest level of the picture's TZoomPyramid
+// that is still at least as large as the zoomed picture, a copy of it when it
+// has the zoomed size. A level not made yet is made by the paint, or, when a
+// host builds levels elsewhere (SetBuilder, the Qt views: on a worker
+// thread), the paint draws meanwhile the level made nearest to it (or the
+// picture) picked to the place, never nothing, and the host invalidates the
+// control once the level is made. A zoom where the whole zoomed picture fits
+// in the client area is drawn as at zoom 0 (the kept smoothed drawing), not
+// here: no level is made for it.
+//
+// A finish (SetFinish: the Qt views' colour previews) runs on every part
+// drawn from the image it was set for, before it goes on the canvas.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "quenlix/framework/graphics/BitmapImage.h"
+#include "quenlix/framework/graphics/Types.h"
+#include "quenlix/control/ZoomPyramid.h"
+
+namespace quenlix {
+
+class TCanvas;
+class TGraphic;
+
+// Takes a job that makes pyramid levels, to run it elsewhere: true when it
+// will (and invalidate the control when it is done), false to let the paint run it.
+using TLevelBuilder = std::function<bool(std::function<void()> Job)>;
+// Runs on a drawn part before it is shown.
+using TDrawingFinish = std::function<void(TBitmapImage& Drawing)>;
+
+// The part Shown (control coordinates) of Source picked into Rect: each pixel
+// the source pixel StretchImage would pick, the source's own bytes (24 or 32
+// bits per pixel, its alpha mark kept).
+std::unique_ptr<TBitmapImage> PickedPart(const TBitmapImage& Source, const TRect& Rect, const TRect& Shown);
+
+class TZoomedDrawing {
+public:
+    // Draws Graphic zoomed into Rect, only where Rect meets Visible.
+    void Draw(TCanvas& Canvas, const TRect& Rect, const TRect& Visible, TGraphic* Graphic, bool Smooth);
+    // Who runs the pyramid's jobs (nothing: the paint does).
+    void SetBuilder(TLevelBuilder Builder) { FBuilder = std::move(Builder); }
+    // The finish for the drawings of the image For (compared, never read).
+    void SetFinish(TDrawingFinish Finish, const TBitmapImage* For);
+    // Lets the pyramid go (the control is back at zoom 0).
+    void Clear() { FPyramid.Clear(); }
+    // The pyramid's bytes.
+    size_t PyramidBytes() const { return FPyramid.Bytes(); }
+
+private:
+    // Draws Source picked into Rect where it meets Shown, finished when Finish.
+    void DrawPicked(TCanvas& Canvas, const TRect& Rect, const TRect& Shown, const std::shared_ptr<TBitmapImage>& Source,
+                    TGraphic* Graphic, bool Finish);
+    // Draws Part at Shown's top-left, finished first when Finish.
+    void DrawPart(TCanvas& Canvas, const TRect& Shown, std::shared_ptr<TBitmapImage> Part, bool Finish);
+
+    TZoomPyramid FPyramid;
+    TLevelBuilder FBuilder;
+    TDrawingFinish FFinish;
+    const TBitmapImage* FFinishFor = nullptr;
+    uint64_t FAskedGeneration = 0;  // the pyramid's generation and level last handed to the builder
+    int32_t FAskedLevel = 0;
+};
+
+}  // namespace quenlix
