@@ -275,6 +275,7 @@ TEST_F(WidgetZoom, PropertiesSignalTheirChanges) {
         EXPECT_TRUE(meta.property(meta.indexOfProperty(name)).hasNotifySignal()) << name;
         EXPECT_EQ(QWidget::staticMetaObject.indexOfProperty(name), -1) << name << " is QWidget's";
     }
+    EXPECT_EQ(Widget.focusPolicy(), Qt::ClickFocus);  // interactive: the keys after a click
     Show(NoisePicture(300, 200));
     QSignalSpy zoom(&Widget, &QuenlixWidget::zoomChanged);
     QSignalSpy center(&Widget, &QuenlixWidget::viewCenterChanged);
