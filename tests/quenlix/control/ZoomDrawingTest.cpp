@@ -353,3 +353,38 @@ TEST(QuenlixZoomDrawing, StretchFrom24BitsGivesTheUnpackedBytes) {
             }
     }
 }
+
+// Panning reuses the part drawn before and makes only the strips newly seen:
+// every paint of a pan equals a fresh control's paint of the same place.
+TEST(QuenlixZoomDrawing, PanningDrawsWhatAFreshPaintDraws) {
+    const auto picture = Pattern(517, 333, TKind::Alpha32);
+    const auto invert = [](TBitmapImage& Drawing) {
+        for (int32_t y = 0; y < Drawing.Height(); ++y)
+            for (int32_t x = 0; x < Drawing.Width(); ++x) Drawing.ScanLine(y)[x * 4 + 1] ^= 0x5A;
+    };
+    const std::vector<TPointF> pan = {{200, 150}, {203, 150}, {203, 161}, {190, 140}, {400, 300}, {401, 10}, {0, 0}, {3, 2}};
+    for (const double zoom : {0.3, 0.7, 2.0})
+        for (const bool finish : {false, true}) {
+            Scene panned(61, 47);
+            panned.control.SetSmooth(true);
+            SetPicture(panned.control, picture);
+            if (finish) panned.control.SetZoomedFinish(invert, panned.control.Picture()->Bitmap()->Image());
+            panned.control.SetZoom(zoom);
+            for (const TPointF& center : pan) {
+                panned.control.SetViewCenter(center);
+                panned.parent.Repaint();
+                Scene fresh(61, 47);
+                fresh.control.SetSmooth(true);
+                SetPicture(fresh.control, picture);
+                if (finish) fresh.control.SetZoomedFinish(invert, fresh.control.Picture()->Bitmap()->Image());
+                fresh.control.SetZoom(zoom);
+                fresh.control.SetViewCenter(center);
+                fresh.parent.Repaint();
+                const TBitmapImage& a = *panned.parent.Surface();
+                const TBitmapImage& b = *fresh.parent.Surface();
+                for (int32_t y = 0; y < a.Height(); ++y)
+                    ASSERT_EQ(std::memcmp(a.ScanLine(y), b.ScanLine(y), static_cast<size_t>(a.Width()) * 4), 0)
+                        << zoom << (finish ? " finished" : "") << " at " << center.X << ", " << center.Y << " row " << y;
+            }
+        }
+}
