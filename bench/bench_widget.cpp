@@ -366,6 +366,8 @@ void BM_ZoomPanWidget(benchmark::State& State) {
     for (auto _ : State) {
         const QPointF center = PanCenter(step++, zoom, QSizeF(control.Width(), control.Height()));
         control.SetViewCenter({center.x(), center.y()});
+        // Painted whole even where the picture fits and does not move.
+        control.Invalidate();
         widget.repaint();
     }
     State.counters["pyramid_mb"] = static_cast<double>(control.ZoomPyramidBytes()) / (1 << 20);

@@ -135,9 +135,11 @@ TPointF TQuenlix::ViewCenter() const {
 
 void TQuenlix::SetViewCenter(const TPointF& Value) {
     if (std::isnan(Value.X) || std::isnan(Value.Y)) throw ERangeError("A view centre must be a number");
+    const TPointF before = ViewCenter();
     FViewCenter = Value;
     ViewChanged();
-    Invalidate();
+    // A picture that fits, or a centre already at the edge, does not move.
+    if (FZoom > 0 && ViewCenter() != before) Invalidate();
 }
 
 void TQuenlix::ZoomAt(double Value, const TPointF& ControlPoint) {
