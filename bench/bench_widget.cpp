@@ -424,9 +424,15 @@ void BM_ZoomFirstDrawing(benchmark::State& State) {
     TQuenlix& control = *widget.control();
     const bool fits = Width * zoom <= control.Width() && Height * zoom <= control.Height();
     const bool pyramid = !fits && zoom <= 0.5;
+    // The paints until the smooth drawing is shown: the one meanwhile and the
+    // one after the worker's drawing or level, or one that makes it itself
+    // (a small picture; between 0.5 and 1, resampled from the picture in the paint).
+    const bool onWorker = int64_t{Width} * Height >= TWorkerSmoothing::SmoothOnWorkerFrom && (fits || pyramid);
     double pyramidBytes = 0;
     for (auto _ : State) {
         State.PauseTiming();
+        // New pixels (the same picture assigned again): no drawing kept for them.
+        control.Picture()->SetGraphic(const_cast<TBitmap*>(&Photo()));
         control.SetZoom(0);
         widget.repaint();
         QElapsedTimer settle;  // lets the fitted view's drawing in
@@ -438,8 +444,7 @@ void BM_ZoomFirstDrawing(benchmark::State& State) {
         widget.repaint();
         // Shown: the paint after the worker's drawing (the kept smoothed
         // drawing when it fits, else the pyramid's level) came in.
-        if (pyramid) SettleUntil([&] { return control.ZoomPyramidBytes() > 0 && counter.Paints >= 2; });
-        else if (int64_t{Width} * Height >= TWorkerSmoothing::SmoothOnWorkerFrom && zoom < 1) SettlePaints(counter, 2);
+        if (onWorker) SettleUntil([&] { return counter.Paints >= 2 && (!pyramid || control.ZoomPyramidBytes() > 0); });
         pyramidBytes = static_cast<double>(control.ZoomPyramidBytes());
     }
     State.counters["pyramid_mb"] = pyramidBytes / (1 << 20);
