@@ -135,9 +135,11 @@ TPointF TQuenlix::ViewCenter() const {
 
 void TQuenlix::SetViewCenter(const TPointF& Value) {
     if (std::isnan(Value.X) || std::isnan(Value.Y)) throw ERangeError("A view centre must be a number");
+    const TPointF before = ViewCenter();
     FViewCenter = Value;
     ViewChanged();
-    Invalidate();
+    // A picture that fits, or a centre already at the edge, does not move.
+    if (FZoom > 0 && ViewCenter() != before) Invalidate();
 }
 
 void TQuenlix::ZoomAt(double Value, const TPointF& ControlPoint) {
@@ -189,6 +191,22 @@ void TQuenlix::BoundsChanged() {
     if (FPicture) ViewChanged();
 }
 
+void TQuenlix::UpdateOpaque() {
+    const auto* bitmap = dynamic_cast<TBitmap*>(FPicture->Graphic());
+    // A picture with alpha lets what is below show through, so that gets painted.
+    const bool opaqueBitmap = bitmap != nullptr && bitmap->AlphaFormat() != afDefined;
+    // Zoomed larger than the inner area both ways, the picture covers it
+    // wherever the view centre is: nothing under it needs painting.
+    bool covers = false;
+    if (opaqueBitmap && FZoom > 0 && !FTransparent && bitmap->Image() != nullptr) {
+        const TRect inner = FBorder ? TRect{1, 1, Width() - 1, Height() - 1} : ClientRect();
+        const TRect rect = PictureRect(LayoutOf(*this), FPicture->Width(), FPicture->Height());
+        covers = !inner.IsEmpty() && rect.Intersect(inner) == inner;
+    }
+    if (FForceOpaque || (opaqueBitmap && FAutoSize) || covers) IncludeStyle(csOpaque);
+    else ExcludeStyle(csOpaque);
+}
+
 void TQuenlix::ViewChanged() {
     const int32_t PW = FPicture->Width(), PH = FPicture->Height();
     if (PW != FViewPictureWidth || PH != FViewPictureHeight) {
@@ -204,6 +222,7 @@ void TQuenlix::ViewChanged() {
         layout.ViewCenter = FViewCenter;
         FViewCenter = ClampedViewCenter(layout, PW, PH);
     }
+    UpdateOpaque();
     const TPointF center = ViewCenter();
     if (FZoom == FNotedZoom && center == FNotedCenter) return;
     FNotedZoom = FZoom;
@@ -292,11 +311,6 @@ void TQuenlix::PictureChanged(TObject* /*Sender*/) {
     const int32_t b = FBorder ? 2 : 0;
     if (FAutoSize && FPicture->Width() > 0 && FPicture->Height() > 0)
         SetBounds(Left(), Top(), FPicture->Width() + b, FPicture->Height() + b);
-    const auto* bitmap = dynamic_cast<TBitmap*>(FPicture->Graphic());
-    // A picture with alpha lets what is below show through, so that gets painted.
-    const bool opaqueBitmap = bitmap != nullptr && bitmap->AlphaFormat() != afDefined;
-    if (FForceOpaque || (opaqueBitmap && FAutoSize)) IncludeStyle(csOpaque);
-    else ExcludeStyle(csOpaque);
     ViewChanged();
     Invalidate();
 }

@@ -349,6 +349,9 @@ private:
     // The view after a change of the size, the picture or the zoom: the centre
     // clamped again, OnViewChange when what ViewCenter and Zoom say changed.
     void ViewChanged();
+    // The opaque style: ForceOpaque, an opaque picture with AutoSize, or one
+    // zoomed to cover the control.
+    void UpdateOpaque();
 
     std::unique_ptr<TPicture> FPicture;
     double FZoom = 0;

@@ -44,6 +44,53 @@ std::unique_ptr<TBitmapImage> PickedPart(const TBitmapImage& Source, const TRect
 void TZoomedDrawing::SetFinish(TDrawingFinish Finish, const TBitmapImage* For) {
     FFinish = std::move(Finish);
     FFinishFor = FFinish ? For : nullptr;
+    ++FFinishGeneration;
+}
+
+void TZoomedDrawing::Clear() {
+    FPyramid.Clear();
+    FKept.reset();
+    FSpare.reset();
+    FKeptKey = {};
+}
+
+std::shared_ptr<TBitmapImage> TZoomedDrawing::PartOf(const TPartKey& Key, const TRect& Part, const TMake& Make) {
+    const auto made = [&](const TRect& Strip) {
+        std::unique_ptr<TBitmapImage> image = Make(Strip);
+        if (Key.Finish != 0) FFinish(*image);
+        return image;
+    };
+    const TRect shared = FKept && FKeptKey == Key ? FKeptPart.Intersect(Part) : TRect{};
+    if (shared.IsEmpty()) {
+        FSpare = std::move(FKept);
+        FKept = made(Part);
+    } else {
+        // The kept part's pixels where the two meet, the strips around them made.
+        std::shared_ptr<TBitmapImage> next = std::move(FSpare);
+        const TBitmapImage& kept = *FKept;
+        if (!next || next->Width() != Part.Width() || next->Height() != Part.Height() || next->Format() != kept.Format())
+            next = std::make_shared<TBitmapImage>(Part.Width(), Part.Height(), kept.Format());
+        next->SetAlphaFormat(kept.AlphaFormat());
+        const size_t bytes = static_cast<size_t>(kept.BitsPerPixel() / 8);
+        const auto put = [&](const TBitmapImage& From, const TRect& FromPart, const TRect& Area) {
+            for (int32_t y = Area.Top; y < Area.Bottom; ++y)
+                std::memcpy(next->ScanLine(y - Part.Top) + static_cast<size_t>(Area.Left - Part.Left) * bytes,
+                            From.ScanLine(y - FromPart.Top) + static_cast<size_t>(Area.Left - FromPart.Left) * bytes,
+                            static_cast<size_t>(Area.Width()) * bytes);
+        };
+        put(kept, FKeptPart, shared);
+        const TRect strips[4] = {{Part.Left, Part.Top, Part.Right, shared.Top},
+                                 {Part.Left, shared.Bottom, Part.Right, Part.Bottom},
+                                 {Part.Left, shared.Top, shared.Left, shared.Bottom},
+                                 {shared.Right, shared.Top, Part.Right, shared.Bottom}};
+        for (const TRect& strip : strips)
+            if (!strip.IsEmpty()) put(*made(strip), strip, strip);
+        FSpare = std::move(FKept);
+        FKept = std::move(next);
+    }
+    FKeptKey = Key;
+    FKeptPart = Part;
+    return FKept;
 }
 
 void TZoomedDrawing::Draw(TCanvas& Canvas, const TRect& Rect, const TRect& Visible, TGraphic* Graphic, bool Smooth) {
@@ -86,15 +133,24 @@ void TZoomedDrawing::Draw(TCanvas& Canvas, const TRect& Rect, const TRect& Visib
         DrawPicked(Canvas, Rect, shown, source, Graphic, finish);  // a copy of the level
         return;
     }
-    DrawPart(Canvas, shown, SmoothStretch(from, Rect.Width(), Rect.Height(), shown.Offset(-Rect.Left, -Rect.Top)),
-             finish);
+    const TPartKey key{&picture, bitmap->PixelsStamp(), &from, Rect.Width(), Rect.Height(), false,
+                       finish ? FFinishGeneration : 0};
+    DrawPart(Canvas, shown,
+             PartOf(key, shown.Offset(-Rect.Left, -Rect.Top),
+                    [&](const TRect& Part) { return SmoothStretch(from, Rect.Width(), Rect.Height(), Part); }));
 }
 
 void TZoomedDrawing::DrawPicked(TCanvas& Canvas, const TRect& Rect, const TRect& Shown,
                                 const std::shared_ptr<TBitmapImage>& Source, TGraphic* Graphic, bool Finish) {
     if (Finish) {
-        const TBitmapImage& image = Source ? *Source : *BitmapWithPixels(Graphic)->Image();
-        DrawPart(Canvas, Shown, PickedPart(image, Rect, Shown), true);
+        const TBitmap& bitmap = *BitmapWithPixels(Graphic);
+        const TBitmapImage& image = Source ? *Source : *bitmap.Image();
+        const TPartKey key{bitmap.Image(), bitmap.PixelsStamp(), &image, Rect.Width(), Rect.Height(), true,
+                           FFinishGeneration};
+        const TRect origin{0, 0, Rect.Width(), Rect.Height()};
+        DrawPart(Canvas, Shown, PartOf(key, Shown.Offset(-Rect.Left, -Rect.Top), [&](const TRect& Part) {
+                     return PickedPart(image, origin, Part);
+                 }));
         return;
     }
     if (!Source) {
@@ -106,8 +162,7 @@ void TZoomedDrawing::DrawPicked(TCanvas& Canvas, const TRect& Rect, const TRect&
     Canvas.StretchDraw(Rect, &level);
 }
 
-void TZoomedDrawing::DrawPart(TCanvas& Canvas, const TRect& Shown, std::shared_ptr<TBitmapImage> Part, bool Finish) {
-    if (Finish) FFinish(*Part);
+void TZoomedDrawing::DrawPart(TCanvas& Canvas, const TRect& Shown, std::shared_ptr<TBitmapImage> Part) {
     TBitmap drawn;
     drawn.SetImage(std::move(Part));
     Canvas.Draw(Shown.Left, Shown.Top, &drawn);

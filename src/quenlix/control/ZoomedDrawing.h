@@ -18,7 +18,12 @@
 // here: no level is made for it.
 //
 // A finish (SetFinish: the Qt views' colour previews) runs on every part
-// drawn from the image it was set for, before it goes on the canvas.
+// drawn from the image it was set for, before it goes on the canvas. It works
+// pixel by pixel, so a part may be finished a strip at a time.
+//
+// A resampled or finished part is kept: the next paint of the same drawing
+// (a pan) copies what the two parts share and makes only the strips that
+// came into view, so panning costs what the newly seen strips cost.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -52,21 +57,40 @@ public:
     // The finish for the drawings of the image For (compared, never read).
     void SetFinish(TDrawingFinish Finish, const TBitmapImage* For);
     // Lets the pyramid go (the control is back at zoom 0).
-    void Clear() { FPyramid.Clear(); }
+    void Clear();
     // The pyramid's bytes.
     size_t PyramidBytes() const { return FPyramid.Bytes(); }
 
 private:
+    // Which drawing a kept part belongs to.
+    struct TPartKey {
+        const TBitmapImage* Picture = nullptr;  // compared, never read
+        uint64_t Stamp = 0;                     // the picture's pixels stamp
+        const TBitmapImage* From = nullptr;     // the level or picture resampled
+        int32_t Width = 0, Height = 0;          // the zoomed picture's size
+        bool Picked = false;
+        uint64_t Finish = 0;                    // FFinishGeneration, 0 for none
+        bool operator==(const TPartKey&) const = default;
+    };
+    using TMake = std::function<std::unique_ptr<TBitmapImage>(const TRect& Part)>;
+    // The part Part (zoomed picture coordinates) of the drawing Key names:
+    // Make (then the finish, when Key has one) on what the kept part lacks.
+    std::shared_ptr<TBitmapImage> PartOf(const TPartKey& Key, const TRect& Part, const TMake& Make);
     // Draws Source picked into Rect where it meets Shown, finished when Finish.
     void DrawPicked(TCanvas& Canvas, const TRect& Rect, const TRect& Shown, const std::shared_ptr<TBitmapImage>& Source,
                     TGraphic* Graphic, bool Finish);
-    // Draws Part at Shown's top-left, finished first when Finish.
-    void DrawPart(TCanvas& Canvas, const TRect& Shown, std::shared_ptr<TBitmapImage> Part, bool Finish);
+    // Draws Part at Shown's top-left.
+    void DrawPart(TCanvas& Canvas, const TRect& Shown, std::shared_ptr<TBitmapImage> Part);
 
     TZoomPyramid FPyramid;
     TLevelBuilder FBuilder;
     TDrawingFinish FFinish;
     const TBitmapImage* FFinishFor = nullptr;
+    uint64_t FFinishGeneration = 0;
+    TPartKey FKeptKey;
+    TRect FKeptPart;
+    std::shared_ptr<TBitmapImage> FKept;   // the last part drawn
+    std::shared_ptr<TBitmapImage> FSpare;  // the one before, reused when it has the size
     uint64_t FAskedGeneration = 0;  // the pyramid's generation and level last handed to the builder
     int32_t FAskedLevel = 0;
 };

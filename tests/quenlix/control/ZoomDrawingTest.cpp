@@ -327,3 +327,64 @@ TEST(QuenlixZoomDrawing, PickedPartEqualsStretchImage) {
         }
     }
 }
+
+// A 24-bit picture drawn on a 32-bit surface (the zoomed copy's path): each
+// pixel B, G, R, 0 of the source pixel picked, as the unpacked rows give.
+TEST(QuenlixZoomDrawing, StretchFrom24BitsGivesTheUnpackedBytes) {
+    const auto picture = Pattern(37, 23, TKind::Rgb24);
+    for (const TRect& rect : {TRect{-5, -3, 32, 20}, TRect{-40, -10, 71, 105}, TRect{36, 2, -1, 25}, TRect{0, 0, 37, 23}}) {
+        TBitmapImage drawn(30, 20, pf32bit);
+        std::memset(drawn.Bits(), 0xAB, drawn.SizeInBytes());
+        StretchImage(drawn, rect, {1, 1, 29, 19}, *picture, {0, 0, 37, 23});
+        const TRect d{std::min(rect.Left, rect.Right), rect.Top, std::max(rect.Left, rect.Right), rect.Bottom};
+        for (int32_t y = 0; y < 20; ++y)
+            for (int32_t x = 0; x < 30; ++x) {
+                const uint8_t* got = drawn.ScanLine(y) + 4 * x;
+                if (!d.Contains(x, y) || !TRect{1, 1, 29, 19}.Contains(x, y)) {
+                    ASSERT_EQ(got[0], 0xAB) << x << ", " << y;
+                    continue;
+                }
+                int64_t dx = x - d.Left;
+                if (rect.Right < rect.Left) dx = d.Width() - 1 - dx;  // mirrored
+                const int64_t sx = (2 * dx + 1) * 37 / (2 * d.Width()), sy = (2 * int64_t{y - d.Top} + 1) * 23 / (2 * d.Height());
+                const uint8_t* want = picture->ScanLine(static_cast<int32_t>(sy)) + 3 * sx;
+                const uint8_t expected[4] = {want[0], want[1], want[2], 0};
+                ASSERT_EQ(std::memcmp(got, expected, 4), 0) << x << ", " << y;
+            }
+    }
+}
+
+// Panning reuses the part drawn before and makes only the strips newly seen:
+// every paint of a pan equals a fresh control's paint of the same place.
+TEST(QuenlixZoomDrawing, PanningDrawsWhatAFreshPaintDraws) {
+    const auto picture = Pattern(517, 333, TKind::Alpha32);
+    const auto invert = [](TBitmapImage& Drawing) {
+        for (int32_t y = 0; y < Drawing.Height(); ++y)
+            for (int32_t x = 0; x < Drawing.Width(); ++x) Drawing.ScanLine(y)[x * 4 + 1] ^= 0x5A;
+    };
+    const std::vector<TPointF> pan = {{200, 150}, {203, 150}, {203, 161}, {190, 140}, {400, 300}, {401, 10}, {0, 0}, {3, 2}};
+    for (const double zoom : {0.3, 0.7, 2.0})
+        for (const bool finish : {false, true}) {
+            Scene panned(61, 47);
+            panned.control.SetSmooth(true);
+            SetPicture(panned.control, picture);
+            if (finish) panned.control.SetZoomedFinish(invert, panned.control.Picture()->Bitmap()->Image());
+            panned.control.SetZoom(zoom);
+            for (const TPointF& center : pan) {
+                panned.control.SetViewCenter(center);
+                panned.parent.Repaint();
+                Scene fresh(61, 47);
+                fresh.control.SetSmooth(true);
+                SetPicture(fresh.control, picture);
+                if (finish) fresh.control.SetZoomedFinish(invert, fresh.control.Picture()->Bitmap()->Image());
+                fresh.control.SetZoom(zoom);
+                fresh.control.SetViewCenter(center);
+                fresh.parent.Repaint();
+                const TBitmapImage& a = *panned.parent.Surface();
+                const TBitmapImage& b = *fresh.parent.Surface();
+                for (int32_t y = 0; y < a.Height(); ++y)
+                    ASSERT_EQ(std::memcmp(a.ScanLine(y), b.ScanLine(y), static_cast<size_t>(a.Width()) * 4), 0)
+                        << zoom << (finish ? " finished" : "") << " at " << center.X << ", " << center.Y << " row " << y;
+            }
+        }
+}
