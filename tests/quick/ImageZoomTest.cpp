@@ -139,13 +139,25 @@ TEST_F(ImageZoom, PropertiesAreApartFromTheItemsAndSignalTheirChanges) {
     EXPECT_EQ(zoom.size(), 1);
     ASSERT_EQ(center.size(), 1);
     EXPECT_EQ(center[0][0].toPointF(), QPointF(30, 200 - 22.5));
+    zoom.clear();
+    // The steps are invokable, as QML calls them.
+    ASSERT_TRUE(QMetaObject::invokeMethod(Image, "zoomAt", Q_ARG(qreal, 4), Q_ARG(QPointF, QPointF(0, 0))));
+    EXPECT_EQ(Image->zoom(), 4);
+    EXPECT_EQ(PictureAt({0, 0}), QPointF(30, 200 - 22.5) - QPointF(60, 45) / 2);  // the point there stayed
+    ASSERT_TRUE(QMetaObject::invokeMethod(Image, "zoomOut"));
+    EXPECT_NEAR(Image->zoom(), std::sqrt(8.0), 1e-9);
+    ASSERT_TRUE(QMetaObject::invokeMethod(Image, "zoomIn"));
+    EXPECT_NEAR(Image->zoom(), 4, 1e-9);
+    ASSERT_TRUE(QMetaObject::invokeMethod(Image, "zoomToFit"));
+    EXPECT_EQ(Image->zoom(), 0);
     // Not interactive: a drag is the items' below.
     Image->setInteractive(false);
     EXPECT_EQ(interactive.size(), 1);
+    const qsizetype moves = center.size();
     QTest::mousePress(&Window, Qt::LeftButton, {}, {60, 45});
     QTest::mouseMove(&Window, {20, 45});
     QTest::mouseRelease(&Window, Qt::LeftButton, {}, {20, 45});
-    EXPECT_EQ(center.size(), 1);
+    EXPECT_EQ(center.size(), moves);
 }
 
 }  // namespace
