@@ -23,9 +23,10 @@
 //     QT_SCALE_FACTOR=2 gives the 1920 x 1080 view at device pixel ratio 2
 //     (the label says which). Counter pyramid_mb: the control's zoom pyramid;
 //   - a new zoom's first smooth drawing (BM_ZoomFirstDrawing): from the fitted
-//     view, the time from the zoom until the paint that shows its smooth
-//     drawing (made on the workers), in the 3840 x 2160 view and in a
-//     1280 x 720 one, where zooms below 0.5 draw from the pyramid.
+//     view of new pixels, the time from the zoom until the paint that shows
+//     its smooth drawing (made on the workers), in the 3840 x 2160 view and
+//     in a 1280 x 720 one, where zooms below 0.5 draw from the pyramid; and
+//     the GUI thread's longest block meanwhile (max_gap_ms).
 // Offscreen: QT_QPA_PLATFORM=offscreen is set unless the environment has one.
 // BENCH_WIDGET_PICTURE=WxH picks another picture size (a quick check that the
 // benchmark runs: BENCH_WIDGET_PICTURE=600x400); the figures are for 24 MP.
@@ -424,11 +425,14 @@ void BM_ZoomFirstDrawing(benchmark::State& State) {
     TQuenlix& control = *widget.control();
     const bool fits = Width * zoom <= control.Width() && Height * zoom <= control.Height();
     const bool pyramid = !fits && zoom <= 0.5;
-    // The paints until the smooth drawing is shown: the one meanwhile and the
-    // one after the worker's drawing or level, or one that makes it itself
-    // (a small picture; between 0.5 and 1, resampled from the picture in the paint).
-    const bool onWorker = int64_t{Width} * Height >= TWorkerSmoothing::SmoothOnWorkerFrom && (fits || pyramid);
-    double pyramidBytes = 0;
+    // The paints until the smooth drawing is shown, for a large picture: the
+    // one meanwhile, then the one after the worker's smoothed drawing (it
+    // fits); or after the seen part resampled on the worker (from the picture
+    // between 0.5 and 1), with one more after the pyramid's level below 0.5.
+    // A small picture is drawn in the first paint.
+    const bool large = int64_t{Width} * Height >= TWorkerSmoothing::SmoothOnWorkerFrom;
+    const int paints = !large || zoom >= 1 ? 1 : pyramid ? 3 : 2;
+    double pyramidBytes = 0, maxGap = 0;
     for (auto _ : State) {
         State.PauseTiming();
         // New pixels (the same picture assigned again): no drawing kept for them.
@@ -440,14 +444,17 @@ void BM_ZoomFirstDrawing(benchmark::State& State) {
         while (settle.elapsed() < 700) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         State.ResumeTiming();
         counter.Paints = 0;
+        TGuiBlockWatch watch;
         control.SetZoom(zoom);
         widget.repaint();
         // Shown: the paint after the worker's drawing (the kept smoothed
         // drawing when it fits, else the pyramid's level) came in.
-        if (onWorker) SettleUntil([&] { return counter.Paints >= 2 && (!pyramid || control.ZoomPyramidBytes() > 0); });
+        SettleUntil([&] { return counter.Paints >= paints; });
         pyramidBytes = static_cast<double>(control.ZoomPyramidBytes());
+        maxGap = std::max(maxGap, watch.LongestUntilNow());
     }
     State.counters["pyramid_mb"] = pyramidBytes / (1 << 20);
+    State.counters["max_gap_ms"] = maxGap;
     State.SetLabel(RatioLabel(ratio) + ", view " + std::to_string(control.Width()) + " x " +
                    std::to_string(control.Height()) + (pyramid ? ", from the pyramid" : fits ? ", fits" : ""));
 }

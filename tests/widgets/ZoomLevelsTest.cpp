@@ -48,6 +48,17 @@ bool SamePixels(const TBitmapImage& A, const TBitmapImage& B) {
     return true;
 }
 
+// Paints and lets the worker finish what each paint asked for (the level,
+// then the seen part), until a paint asks for nothing more; bounded.
+bool Settle(TZoomed& View, TWorkerSmoothing& Worker) {
+    for (int round = 0; round < 5; ++round) {
+        View.Painted();
+        if (!Worker.Busy()) return true;
+        if (!QTest::qWaitFor([&] { return !Worker.Busy(); }, WaitMs)) return false;
+    }
+    return false;
+}
+
 // 2100 x 1100: above the size smoothed on the worker.
 std::shared_ptr<TBitmapImage> LargePicture() {
     auto picture = BlocksPicture(2100, 1100);
@@ -67,6 +78,10 @@ TEST(ZoomLevels, TheWorkerMakesTheLevelAndThePaintDrawsTheNearestMeanwhile) {
     EXPECT_TRUE(SamePixels(view.Painted(), picked.Painted()));
     EXPECT_EQ(SmoothStretchRunsOnThisThread(), runs) << "the paint left the halving to the worker";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !worker.Busy() && view.Control.ZoomPyramidBytes() > 0; }, WaitMs));
+    // The level made, the seen part is resampled from it on the worker too.
+    const uint64_t before = SmoothStretchRunsOnThisThread();
+    ASSERT_TRUE(Settle(view, worker));
+    EXPECT_EQ(SmoothStretchRunsOnThisThread(), before);
     // Made: the same drawing the control makes by itself.
     TZoomed alone(picture, 0.3, true);
     EXPECT_TRUE(SamePixels(view.Painted(), alone.Painted()));
@@ -84,8 +99,7 @@ TEST(ZoomLevels, TheFinishReachesTheZoomedDrawings) {
         worker.SetFinish(std::make_shared<const std::function<void(TBitmapImage&)>>(
                              [colours](TBitmapImage& Drawing) { ApplyPictureColours(Drawing, colours); }),
                          view.Control.Picture()->Bitmap()->Image());
-        view.Painted();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !worker.Busy(); }, WaitMs)) << zoom;
+        ASSERT_TRUE(Settle(view, worker)) << zoom;
         if (zoom >= 1) {
             TZoomed adjusted(picture, zoom, true);
             adjusted.Control.AdjustImage(colours.Saturation, colours.Contrast, colours.Brightness);
@@ -100,6 +114,7 @@ TEST(ZoomLevels, TheFinishReachesTheZoomedDrawings) {
             EXPECT_FALSE(SamePixels(view.Painted(), plain.Painted())) << zoom;
         }
         worker.SetFinish(nullptr, nullptr);
+        ASSERT_TRUE(Settle(view, worker)) << zoom;
         TZoomed plain(picture, zoom, true);
         EXPECT_TRUE(SamePixels(view.Painted(), plain.Painted())) << zoom << ": finish removed";
     }

@@ -29,6 +29,8 @@ TQuenlix::TQuenlix(TComponent* AOwner) : TGraphicControl(AOwner) {
         if (FAnimate && OnFrame) OnFrame(this);
     });
     FPicture->OnChange = [this](TObject* Sender) {
+        // Levels and parts of the pixels before are let go (not kept until the next paint).
+        if (FZoomed) FZoomed->Clear();
         if (!FShowingFrame) PictureReplaced();
         PictureChanged(Sender);
     };

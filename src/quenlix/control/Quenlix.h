@@ -191,19 +191,21 @@ public:
     TNotifyEvent OnViewChange;
     /// Keeps ViewCenter clamped to the new size (OnViewChange when it moves).
     void BoundsChanged() override;
-    /// Lets a host make the pyramid levels the drawing below zoom 1 reads
+    /// Lets a host do the smoothed drawing's heavy work below zoom 1
     /// elsewhere (the Qt widget and item: on a worker thread, for large
-    /// pictures). A paint that needs a level not made yet calls Builder with
-    /// the work that makes it (callable once, on any thread); when that
-    /// returns true the paint draws meanwhile the level made nearest to it, or
-    /// the picture, with picked pixels, and the host runs the work and then
-    /// invalidates the control on its thread. Unset (the default), the paint
-    /// runs the work itself.
+    /// pictures): making a pyramid level, and resampling a seen part that
+    /// shares nothing with the part drawn before (a new zoom, a jump). A paint
+    /// that needs one calls Builder with the work (callable once, on any
+    /// thread); when that returns true the paint draws meanwhile the level
+    /// made nearest, or the picture, with picked pixels, and the host runs the
+    /// work and then invalidates the control on its thread. Unset (the
+    /// default), the paint does the work itself.
     void SetZoomLevelBuilder(std::function<bool(std::function<void()> Job)> Builder);
     /// Runs Finish on every drawing of the picture the paint makes at a zoom
     /// above 0 from the image For (compared, never read), before showing it:
     /// the Qt views preview colour adjustments so, on the seen part only.
-    /// nullptr (the default) runs nothing.
+    /// Finish must work pixel by pixel: a pan finishes only the strips newly
+    /// seen. nullptr (the default) runs nothing.
     void SetZoomedFinish(std::function<void(TBitmapImage& Drawing)> Finish, const TBitmapImage* For);
     /// The bytes the pyramid of levels for drawing below zoom 1 holds now (at
     /// most a third of the picture's; none before a zoom below 1 where the

@@ -1,6 +1,8 @@
 #include "quenlix/control/ZoomedDrawing.h"
 
 #include <cstring>
+#include <exception>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -49,6 +51,7 @@ void TZoomedDrawing::SetFinish(TDrawingFinish Finish, const TBitmapImage* For) {
 
 void TZoomedDrawing::Clear() {
     FPyramid.Clear();
+    FPrepared.reset();
     FKept.reset();
     FSpare.reset();
     FKeptKey = {};
@@ -135,9 +138,71 @@ void TZoomedDrawing::Draw(TCanvas& Canvas, const TRect& Rect, const TRect& Visib
     }
     const TPartKey key{&picture, bitmap->PixelsStamp(), &from, Rect.Width(), Rect.Height(), false,
                        finish ? FFinishGeneration : 0};
+    const TRect part = shown.Offset(-Rect.Left, -Rect.Top);
+    if (FBuilder && !Reusable(key, part) && !AdoptPrepared(key)) {
+        // A new zoom or a jump: the part is resampled elsewhere when the host
+        // takes it (a large picture), the level or picture picked meanwhile.
+        if (Prepare(key, part, source, *bitmap)) {
+            DrawPicked(Canvas, Rect, shown, source, Graphic, finish);
+            return;
+        }
+    }
     DrawPart(Canvas, shown,
-             PartOf(key, shown.Offset(-Rect.Left, -Rect.Top),
-                    [&](const TRect& Part) { return SmoothStretch(from, Rect.Width(), Rect.Height(), Part); }));
+             PartOf(key, part, [&](const TRect& Part) { return SmoothStretch(from, Rect.Width(), Rect.Height(), Part); }));
+}
+
+bool TZoomedDrawing::Reusable(const TPartKey& Key, const TRect& Part) const {
+    return FKept && FKeptKey == Key && !FKeptPart.Intersect(Part).IsEmpty();
+}
+
+bool TZoomedDrawing::AdoptPrepared(const TPartKey& Key) {
+    if (!FPrepared || !(FPrepared->Key == Key)) return false;
+    std::shared_ptr<TBitmapImage> pixels;
+    {
+        const std::lock_guard<std::mutex> lock(FPrepared->Lock);
+        if (!FPrepared->Done) return false;
+        pixels = std::move(FPrepared->Pixels);
+    }
+    const TRect part = FPrepared->Part;
+    FPrepared.reset();
+    if (!pixels) return false;  // not made (no memory then): the paint makes it
+    if (Key.Finish != 0) FFinish(*pixels);
+    FSpare = std::move(FKept);
+    FKept = std::move(pixels);
+    FKeptKey = Key;
+    FKeptPart = part;
+    return true;
+}
+
+bool TZoomedDrawing::Prepare(const TPartKey& Key, const TRect& Part, const std::shared_ptr<TBitmapImage>& Level,
+                             const TBitmap& Bitmap) {
+    if (FPrepared && FPrepared->Key == Key && FPrepared->Part == Part) return true;  // asked, being made
+    auto slot = std::make_shared<TPreparedPart>();
+    slot->Key = Key;
+    slot->Part = Part;
+    // The job holds what it reads: the level, or the picture's pixels (shared;
+    // a change copies them first).
+    std::shared_ptr<const TBitmap> picture;
+    if (!Level) {
+        auto copy = std::make_shared<TBitmap>();
+        copy->Assign(&Bitmap);
+        picture = std::move(copy);
+    }
+    auto job = [slot, Level, picture] {
+        const TBitmapImage& from = Level ? *Level : *picture->Image();
+        std::shared_ptr<TBitmapImage> pixels;
+        try {
+            pixels = SmoothStretch(from, slot->Key.Width, slot->Key.Height, slot->Part);
+        } catch (const std::exception&) {
+            // Left to the paint.
+        }
+        const std::lock_guard<std::mutex> lock(slot->Lock);
+        slot->Pixels = std::move(pixels);
+        slot->Done = true;
+    };
+    if (!FBuilder(std::move(job))) return false;
+    FPrepared = std::move(slot);
+    return true;
 }
 
 void TZoomedDrawing::DrawPicked(TCanvas& Canvas, const TRect& Rect, const TRect& Shown,

@@ -23,11 +23,17 @@
 //
 // A resampled or finished part is kept: the next paint of the same drawing
 // (a pan) copies what the two parts share and makes only the strips that
-// came into view, so panning costs what the newly seen strips cost.
+// came into view, so panning costs what the newly seen strips cost. A part
+// that shares nothing with the kept one (a new zoom, a jump) is resampled by
+// a job the host takes too, when it takes it: the paint picks the level's
+// pixels meanwhile, so a zoom animation never resamples the whole view on the
+// host's thread.
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 
+#include "quenlix/framework/graphics/Bitmap.h"
 #include "quenlix/framework/graphics/BitmapImage.h"
 #include "quenlix/framework/graphics/Types.h"
 #include "quenlix/control/ZoomPyramid.h"
@@ -73,6 +79,22 @@ private:
         bool operator==(const TPartKey&) const = default;
     };
     using TMake = std::function<std::unique_ptr<TBitmapImage>(const TRect& Part)>;
+    // A part resampled by a job elsewhere, handed over under the lock.
+    struct TPreparedPart {
+        std::mutex Lock;
+        TPartKey Key;
+        TRect Part;
+        std::shared_ptr<TBitmapImage> Pixels;  // not finished
+        bool Done = false;
+    };
+    // Whether the kept part serves Part of Key's drawing (a pan).
+    bool Reusable(const TPartKey& Key, const TRect& Part) const;
+    // Keeps the part a job made for Key when it is done; false otherwise.
+    bool AdoptPrepared(const TPartKey& Key);
+    // Asks the builder to resample Part of Key's drawing from Level (nullptr:
+    // Bitmap's pixels); true when it is asked for or being made.
+    bool Prepare(const TPartKey& Key, const TRect& Part, const std::shared_ptr<TBitmapImage>& Level,
+                 const TBitmap& Bitmap);
     // The part Part (zoomed picture coordinates) of the drawing Key names:
     // Make (then the finish, when Key has one) on what the kept part lacks.
     std::shared_ptr<TBitmapImage> PartOf(const TPartKey& Key, const TRect& Part, const TMake& Make);
@@ -91,6 +113,7 @@ private:
     TRect FKeptPart;
     std::shared_ptr<TBitmapImage> FKept;   // the last part drawn
     std::shared_ptr<TBitmapImage> FSpare;  // the one before, reused when it has the size
+    std::shared_ptr<TPreparedPart> FPrepared;  // the part last asked of the builder
     uint64_t FAskedGeneration = 0;  // the pyramid's generation and level last handed to the builder
     int32_t FAskedLevel = 0;
 };

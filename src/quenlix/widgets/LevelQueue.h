@@ -1,8 +1,9 @@
 #pragma once
-// TLevelQueue: runs the work that makes a control's zoom pyramid levels
-// (TQuenlix::SetZoomLevelBuilder) on a worker thread, one job at a time, and
-// tells the thread that owns the queue (the GUI thread) when each is done, so
-// a zoom below 1 of a large picture never halves it on the GUI thread.
+// TLevelQueue: runs the work a control's smoothed zoom hands over
+// (TQuenlix::SetZoomLevelBuilder: a pyramid level, a seen part resampled
+// afresh) on a worker thread, one job at a time, and tells the thread that
+// owns the queue (the GUI thread) when each is done, so a zoom below 1 of a
+// large picture never halves or resamples it whole on the GUI thread.
 //
 // A job is started from the event loop, not in the paint that asks for it. A
 // request while one runs waits, replacing any job still waiting (the newest

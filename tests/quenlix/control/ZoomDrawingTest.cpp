@@ -277,8 +277,10 @@ TEST(QuenlixZoomDrawing, FinishRunsOnTheZoomedDrawings) {
     }
 }
 
-// With a host that makes the levels, the paint draws the nearest level made
-// (or the picture) picked to the place, asks once, and draws the level when made.
+// With a host that takes the work, the paint draws the nearest level made (or
+// the picture) picked to the place, asks once for the level, then once for
+// the seen part resampled from it, and draws that when it is made; a pan
+// then resamples only the new strips in the paint, asking nothing.
 TEST(QuenlixZoomDrawing, WhileAHostMakesTheLevelTheNearestIsDrawn) {
     Scene s(50, 40);
     s.control.SetSmooth(true);
@@ -299,17 +301,32 @@ TEST(QuenlixZoomDrawing, WhileAHostMakesTheLevelTheNearestIsDrawn) {
     EXPECT_EQ(s.control.ZoomPyramidBytes(), 0u);
     jobs[0]();
     rect = s.Place();
-    s.ExpectShows(*WholeDrawing(*picture, rect.Width(), rect.Height(), true), "made");
+    const TPoint two = TZoomPyramid::LevelSize(517, 333, 2);
+    auto level2 = WholeDrawing(*picture, two.X, two.Y, true);
+    s.ExpectShows(*WholeDrawing(*level2, rect.Width(), rect.Height(), false), "level 2 made: picked from it meanwhile");
+    s.parent.Repaint();
+    ASSERT_EQ(jobs.size(), 2u) << "the seen part asked once";
+    jobs[1]();
+    s.ExpectShows(*WholeDrawing(*picture, rect.Width(), rect.Height(), true), "the part made");
+    s.control.SetViewCenter({117, 104});
+    s.ExpectShows(*WholeDrawing(*picture, rect.Width(), rect.Height(), true), "panned: new strips in the paint");
+    EXPECT_EQ(jobs.size(), 2u);
 
     // Zoomed further out: level 3 is drawn from level 2, picked, until made.
     s.control.SetZoom(0.11);
     rect = s.Place();
-    const TPoint two = TZoomPyramid::LevelSize(517, 333, 2);
-    auto level2 = WholeDrawing(*picture, two.X, two.Y, true);
     s.ExpectShows(*WholeDrawing(*level2, rect.Width(), rect.Height(), false), "meanwhile: level 2, picked");
-    ASSERT_EQ(jobs.size(), 2u);
-    jobs[1]();
+    ASSERT_EQ(jobs.size(), 3u);
+    jobs[2]();
+    s.parent.Repaint();
+    ASSERT_EQ(jobs.size(), 4u);
+    jobs[3]();
     s.ExpectShows(*WholeDrawing(*picture, rect.Width(), rect.Height(), true), "level 3 made");
+    // A host that declines leaves the paint to do it.
+    s.control.SetZoomLevelBuilder([](std::function<void()>) { return false; });
+    s.control.SetZoom(0.3);
+    rect = s.Place();
+    s.ExpectShows(*WholeDrawing(*picture, rect.Width(), rect.Height(), true), "declined");
 }
 
 // The picked part a finish works on is what StretchImage draws.
