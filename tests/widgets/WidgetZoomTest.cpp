@@ -263,9 +263,15 @@ TEST_F(WidgetZoom, StepsGoByTheSquareRootOfTwoFromTheZoomShown) {
     Widget.zoomAt(3, {0, 0});
     EXPECT_EQ(Widget.zoom(), 3);
     EXPECT_EQ(PictureAt({0, 0}), QPointF(0, 0));  // the top-left corner stayed
-    Widget.setZoom(-1);  // ignored
+    // Values the control would refuse are ignored (a Qt setter lets nothing escape).
+    const QPointF center = Widget.viewCenter();
+    Widget.setZoom(-1);
     Widget.setZoom(std::nan(""));
+    Widget.setViewCenter({std::nan(""), 5});
+    Widget.zoomAt(2, {std::nan(""), 0});
+    Widget.zoomAt(-2, {0, 0});
     EXPECT_EQ(Widget.zoom(), 3);
+    EXPECT_EQ(Widget.viewCenter(), center);
 }
 
 TEST_F(WidgetZoom, PropertiesSignalTheirChanges) {

@@ -267,7 +267,7 @@ public:
     void setZoom(qreal Value);
     /// The picture point at the item's middle, in picture pixels.
     QPointF viewCenter() const;
-    /// Sets viewCenter at once (clamped).
+    /// Sets viewCenter at once (clamped; a coordinate that is not a number is ignored).
     void setViewCenter(const QPointF& Value);
     /// The scale the picture is shown at now.
     qreal shownZoom() const;

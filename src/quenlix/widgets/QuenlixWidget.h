@@ -28,7 +28,7 @@
 // the picture out by scaleStyle) and viewCenter (the picture point at the
 // middle, in picture pixels), the steps zoomIn, zoomOut, zoomToFit and zoomAt,
 // and while interactive (the default) the wheel, a drag, a double click and
-// the keys + - 0 1 and the arrows (see ZoomPan.h for each).
+// the keys + - 0 1 and the arrows (the guide's "Zoom and pan" says what each does).
 #include <QImage>
 #include <QPointF>
 #include <QString>
@@ -214,7 +214,7 @@ public:
     void setZoom(qreal Value);
     /// The picture point at the widget's middle, in picture pixels.
     QPointF viewCenter() const;
-    /// Sets viewCenter at once (clamped).
+    /// Sets viewCenter at once (clamped; a coordinate that is not a number is ignored).
     void setViewCenter(const QPointF& Value);
     /// The scale the picture is shown at now.
     qreal shownZoom() const;

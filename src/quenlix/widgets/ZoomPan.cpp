@@ -108,6 +108,7 @@ void TZoomPan::SetZoom(qreal Value) {
 }
 
 void TZoomPan::SetViewCenter(const QPointF& Value) {
+    if (std::isnan(Value.x()) || std::isnan(Value.y())) return;  // the control would raise
     Resize();
     Stop();
     FControl.SetViewCenter(ToPoint(Value));
@@ -163,6 +164,7 @@ void TZoomPan::Step(int Direction) {
 
 void TZoomPan::ZoomAt(qreal Factor, const QPointF& Point) {
     Resize();
+    if (std::isnan(Point.x()) || std::isnan(Point.y())) return;
     if (!(Factor > 0)) {
         if (Factor == 0) Fit(FAnimated);
         return;

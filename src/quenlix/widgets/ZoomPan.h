@@ -62,7 +62,7 @@ public:
     void SetZoom(qreal Value);
     /// The control's ViewCenter, in picture pixels.
     QPointF ViewCenter() const;
-    /// Sets the view centre at once (stops a step or a flick); the control clamps it.
+    /// Sets the view centre at once (stops a step or a flick); the control clamps it. Not a number is ignored.
     void SetViewCenter(const QPointF& Value);
     /// The scale the picture is shown at now (the control's ShownZoom).
     qreal ShownZoom() const;
@@ -84,7 +84,8 @@ public:
     void ZoomIn();
     void ZoomOut();
     void ZoomToFit();
-    /// A step to zoom Factor (clamped into the control's range) keeping the
+    /// A step to zoom Factor (clamped into the control's range; 0 fits, a
+    /// negative one or a point that is not a number is ignored) keeping the
     /// picture point under Point (logical coordinates) where it is.
     void ZoomAt(qreal Factor, const QPointF& Point);
 
