@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "quenlix/framework/graphics/Bitmap.h"
@@ -17,6 +18,7 @@
 #include "quenlix/control/PictureLayout.h"
 #include "quenlix/control/Quenlix.h"
 #include "quenlix/control/SmoothStretchReference.h"
+#include "quenlix/control/SmoothedDrawing.h"
 #include "quenlix/control/ZoomPyramid.h"
 #include "quenlix/control/ZoomedDrawing.h"
 
@@ -404,4 +406,20 @@ TEST(QuenlixZoomDrawing, PanningDrawsWhatAFreshPaintDraws) {
                         << zoom << (finish ? " finished" : "") << " at " << center.X << ", " << center.Y << " row " << y;
             }
         }
+}
+
+// A drawing prepared ahead (a load on a worker) is made only where a zoomed
+// paint keeps one: a smaller picture that fits whole.
+TEST(QuenlixZoomDrawing, PreparedAheadOnlyWhereTheZoomedPaintKeepsADrawing) {
+    TQuenlix control(nullptr);
+    control.SetBounds(0, 0, 64, 48);
+    control.SetSmooth(true);
+    control.SetScaleStyle(ssScale);  // zoom 0: fitted, smoothed
+    const auto picture = Pattern(301, 203, TKind::Rgb24);
+    SetPicture(control, picture);
+    for (const auto& [zoom, prepared] : std::vector<std::pair<double, bool>>{{2, false}, {1, false}, {0.3, false}, {0.1, true}, {0, true}}) {
+        control.SetZoom(zoom);
+        const TPreparedSmoothing made = PrepareSmoothing(control.Picture()->Graphic(), LayoutOf(control));
+        EXPECT_EQ(made.Pixels != nullptr, prepared) << zoom;
+    }
 }

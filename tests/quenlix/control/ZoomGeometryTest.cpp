@@ -254,3 +254,40 @@ TEST(QuenlixZoom, TransparentPaintAtAHighZoomScalesOnlyTheVisiblePart) {
     s.control.SetViewCenter({0, 999});
     EXPECT_EQ(s.At(10, 10), 0xC0C0C0u);
 }
+
+// A zoomed opaque picture larger than the control both ways covers it, so the
+// control is opaque and the parent fills nothing under it; otherwise the
+// style stays as at zoom 0.
+TEST(QuenlixZoom, AZoomedOpaquePictureCoveringTheControlMakesItOpaque) {
+    struct Case {
+        const char* name;
+        int32_t width, height;
+        TPixelFormat format;
+        bool alpha, transparent, border;
+        double zoom;
+        bool opaque;
+    };
+    const std::vector<Case> cases = {
+        {"covers", 400, 300, pf24bit, false, false, false, 1, true},
+        {"covers with the border", 400, 300, pf24bit, false, false, true, 1, true},
+        {"32 bits without alpha", 400, 300, pf32bit, false, false, false, 0.5, true},
+        {"narrower", 400, 300, pf24bit, false, false, false, 0.2, false},
+        {"alpha", 400, 300, pf32bit, true, false, false, 1, false},
+        {"transparent", 400, 300, pf24bit, false, true, false, 1, false},
+        {"zoom 0", 400, 300, pf24bit, false, false, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        Scene s(100, 80);
+        s.control.SetBorder(c.border);
+        s.control.SetTransparent(c.transparent);
+        TBitmap bitmap;
+        bitmap.SetPixelFormat(c.format);
+        bitmap.SetSize(c.width, c.height);
+        if (c.alpha) bitmap.SetAlphaFormat(afDefined);
+        s.control.Picture()->SetGraphic(&bitmap);
+        s.control.SetZoom(c.zoom);
+        EXPECT_EQ((s.control.ControlStyle() & csOpaque) != 0, c.opaque) << c.name;
+        s.control.SetZoom(0);
+        EXPECT_FALSE(s.control.ControlStyle() & csOpaque) << c.name << ": back at zoom 0";
+    }
+}
