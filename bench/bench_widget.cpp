@@ -16,6 +16,17 @@
 //     preview made on the worker from the display-sized drawing; beside it the
 //     same changes composed on the full picture (smoothing off, so the widget
 //     shows the picture itself).
+//   - zoom and pan (BM_ZoomPan*): a paint while panning at zoom 1, 0.5 and 0.3
+//     (and 0.7 and 2 beside them), the widget in a view of 3840 x 2160 device
+//     pixels, beside the same pans in a QGraphicsView showing the picture in a
+//     QGraphicsPixmapItem with Qt::SmoothTransformation; a second run with
+//     QT_SCALE_FACTOR=2 gives the 1920 x 1080 view at device pixel ratio 2
+//     (the label says which). Counter pyramid_mb: the control's zoom pyramid;
+//   - a new zoom's first smooth drawing (BM_ZoomFirstDrawing): from the fitted
+//     view of new pixels, the time from the zoom until the paint that shows
+//     its smooth drawing (made on the workers), in the 3840 x 2160 view and
+//     in a 1280 x 720 one, where zooms below 0.5 draw from the pyramid; and
+//     the GUI thread's longest block meanwhile (max_gap_ms).
 // Offscreen: QT_QPA_PLATFORM=offscreen is set unless the environment has one.
 // BENCH_WIDGET_PICTURE=WxH picks another picture size (a quick check that the
 // benchmark runs: BENCH_WIDGET_PICTURE=600x400); the figures are for 24 MP.
@@ -24,10 +35,16 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QImage>
+#include <QPixmap>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -292,6 +309,163 @@ void BM_AdjustLive(benchmark::State& State) {
     State.SetLabel(preview ? "preview on the worker" : "full picture");
 }
 BENCHMARK(BM_AdjustLive)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
+
+// The zoom view: 3840 x 2160 device pixels, whatever the device pixel ratio.
+constexpr int ZoomViewWidth = 3840, ZoomViewHeight = 2160;
+
+// Where a pan goes on the Step-th paint: back and forth across the picture,
+// 23 device pixels a paint.
+QPointF PanCenter(int Step, double Zoom, QSizeF View) {
+    const double halfWidth = View.width() / 2 / Zoom, halfHeight = View.height() / 2 / Zoom;
+    const double spanX = std::max(0.0, Width - 2 * halfWidth), spanY = std::max(0.0, Height - 2 * halfHeight);
+    const double travel = 23.0 / Zoom * Step;
+    const auto bounce = [](double T, double Span) {
+        if (Span <= 0) return 0.0;
+        const double t = std::fmod(T, 2 * Span);
+        return t < Span ? t : 2 * Span - t;
+    };
+    return {halfWidth + bounce(travel, spanX) + (spanX <= 0 ? Width / 2.0 - halfWidth : 0),
+            halfHeight + bounce(travel * 0.5, spanY) + (spanY <= 0 ? Height / 2.0 - halfHeight : 0)};
+}
+
+std::string RatioLabel(qreal Ratio) { return "device pixel ratio " + std::to_string(static_cast<int>(Ratio)); }
+
+// Processes events until Done or a minute has passed.
+template <typename Done>
+void SettleUntil(Done&& done) {
+    QElapsedTimer bound;
+    bound.start();
+    while (!done() && bound.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+}
+
+// A paint while panning: each iteration moves the view centre and repaints.
+// Arg: the zoom in per cent. Smooth, as a viewer shows photos.
+void BM_ZoomPanWidget(benchmark::State& State) {
+    const double zoom = State.range(0) / 100.0;
+    QuenlixWidget widget;
+    widget.setSmooth(true);
+    widget.control()->Picture()->SetGraphic(const_cast<TBitmap*>(&Photo()));
+    const qreal ratio = widget.devicePixelRatioF();
+    widget.resize(static_cast<int>(ZoomViewWidth / ratio), static_cast<int>(ZoomViewHeight / ratio));
+    TPaintCounter counter;
+    widget.installEventFilter(&counter);
+    widget.show();
+    SettlePaints(counter, 1);
+    TQuenlix& control = *widget.control();
+    control.SetZoom(zoom);
+    // The drawings the workers make for this zoom (the smoothed picture when
+    // it fits, the pyramid's level when it does not) are in before timing.
+    for (int i = 0; i < 3; ++i) {
+        control.SetViewCenter({PanCenter(i, zoom, QSizeF(control.Width(), control.Height())).x(),
+                               PanCenter(i, zoom, QSizeF(control.Width(), control.Height())).y()});
+        widget.repaint();
+        QElapsedTimer wait;
+        wait.start();
+        while (wait.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    int step = 3;
+    for (auto _ : State) {
+        const QPointF center = PanCenter(step++, zoom, QSizeF(control.Width(), control.Height()));
+        control.SetViewCenter({center.x(), center.y()});
+        // Painted whole even where the picture fits and does not move.
+        control.Invalidate();
+        widget.repaint();
+    }
+    State.counters["pyramid_mb"] = static_cast<double>(control.ZoomPyramidBytes()) / (1 << 20);
+    State.SetLabel(RatioLabel(ratio) + ", view " + std::to_string(control.Width()) + " x " +
+                   std::to_string(control.Height()));
+}
+BENCHMARK(BM_ZoomPanWidget)->Arg(100)->Arg(50)->Arg(30)->Arg(70)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same pans in a QGraphicsView: the picture as a QGraphicsPixmapItem,
+// smooth transformation, the view scaled to the same zoom in device pixels.
+void BM_ZoomPanGraphicsView(benchmark::State& State) {
+    const double zoom = State.range(0) / 100.0;
+    QGraphicsScene scene;
+    auto* item = scene.addPixmap(QPixmap::fromImage(ToQImage(Photo()).convertToFormat(QImage::Format_RGB32)));
+    item->setTransformationMode(Qt::SmoothTransformation);
+    QGraphicsView view(&scene);
+    view.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setFrameShape(QFrame::NoFrame);
+    const qreal ratio = view.devicePixelRatioF();
+    view.resize(static_cast<int>(ZoomViewWidth / ratio), static_cast<int>(ZoomViewHeight / ratio));
+    view.setTransform(QTransform::fromScale(zoom / ratio, zoom / ratio));
+    view.show();
+    QCoreApplication::processEvents();
+    const QSizeF device(ZoomViewWidth, ZoomViewHeight);
+    view.centerOn(PanCenter(0, zoom, device));
+    view.viewport()->repaint();
+    int step = 1;
+    for (auto _ : State) {
+        view.centerOn(PanCenter(step++, zoom, device));
+        view.viewport()->repaint();
+    }
+    State.SetLabel(RatioLabel(ratio) + ", QGraphicsPixmapItem, smooth");
+}
+BENCHMARK(BM_ZoomPanGraphicsView)->Arg(100)->Arg(50)->Arg(30)->Arg(70)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A new zoom's first smooth drawing: from the fitted view (the pyramid let
+// go), the time from the zoom to the paint that shows the smooth drawing,
+// the workers' part included. Args: the zoom in per cent, the view's width in
+// device pixels (3840 x 2160 or 1280 x 720).
+void BM_ZoomFirstDrawing(benchmark::State& State) {
+    const double zoom = State.range(0) / 100.0;
+    const int viewWidth = static_cast<int>(State.range(1)), viewHeight = viewWidth * 9 / 16;
+    QuenlixWidget widget;
+    widget.setSmooth(true);
+    widget.control()->Picture()->SetGraphic(const_cast<TBitmap*>(&Photo()));
+    const qreal ratio = widget.devicePixelRatioF();
+    widget.resize(static_cast<int>(viewWidth / ratio), static_cast<int>(viewHeight / ratio));
+    TPaintCounter counter;
+    widget.installEventFilter(&counter);
+    widget.show();
+    SettlePaints(counter, 1);
+    TQuenlix& control = *widget.control();
+    const bool fits = Width * zoom <= control.Width() && Height * zoom <= control.Height();
+    const bool pyramid = !fits && zoom <= 0.5;
+    // The paints until the smooth drawing is shown, for a large picture: the
+    // one meanwhile, then the one after the worker's smoothed drawing (it
+    // fits); or after the seen part resampled on the worker (from the picture
+    // between 0.5 and 1), with one more after the pyramid's level below 0.5.
+    // A small picture is drawn in the first paint.
+    const bool large = int64_t{Width} * Height >= TWorkerSmoothing::SmoothOnWorkerFrom;
+    const int paints = !large || zoom >= 1 ? 1 : pyramid ? 3 : 2;
+    double pyramidBytes = 0, maxGap = 0;
+    for (auto _ : State) {
+        State.PauseTiming();
+        // New pixels (the same picture assigned again): no drawing kept for them.
+        control.Picture()->SetGraphic(const_cast<TBitmap*>(&Photo()));
+        control.SetZoom(0);
+        widget.repaint();
+        QElapsedTimer settle;  // lets the fitted view's drawing in
+        settle.start();
+        while (settle.elapsed() < 700) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        State.ResumeTiming();
+        counter.Paints = 0;
+        TGuiBlockWatch watch;
+        control.SetZoom(zoom);
+        widget.repaint();
+        // Shown: the paint after the worker's drawing (the kept smoothed
+        // drawing when it fits, else the pyramid's level) came in.
+        SettleUntil([&] { return counter.Paints >= paints; });
+        pyramidBytes = static_cast<double>(control.ZoomPyramidBytes());
+        maxGap = std::max(maxGap, watch.LongestUntilNow());
+    }
+    State.counters["pyramid_mb"] = pyramidBytes / (1 << 20);
+    State.counters["max_gap_ms"] = maxGap;
+    State.SetLabel(RatioLabel(ratio) + ", view " + std::to_string(control.Width()) + " x " +
+                   std::to_string(control.Height()) + (pyramid ? ", from the pyramid" : fits ? ", fits" : ""));
+}
+BENCHMARK(BM_ZoomFirstDrawing)
+    ->Args({30, 3840})
+    ->Args({70, 3840})
+    ->Args({30, 1280})
+    ->Args({20, 1280})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 }  // namespace
 

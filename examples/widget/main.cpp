@@ -1,7 +1,10 @@
 // A Qt Widgets picture editor around QuenlixWidget: sliders and check boxes
 // bound to its adjustment properties (each shows the photo as loaded under
 // the values set, never adding up), File Open and Save as, which writes the
-// adjusted photo with its EXIF and XMP. Phone photos show upright.
+// adjusted photo with its EXIF and XMP. Phone photos show upright. The wheel
+// zooms about the cursor, a drag pans, a double click toggles the fitted photo
+// and 100 %, the keys + - 0 1 and the arrows do the same (the View menu too),
+// and the status line shows the zoom.
 //
 //   widget [PICTURE] [--snapshot OUT.png] [--save OUT.jpg]
 //
@@ -19,6 +22,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSlider>
+#include <QStatusBar>
 #include <QToolBar>
 
 using namespace quenlix;
@@ -81,9 +85,27 @@ int main(int argc, char** argv) {
     });
     file->addAction("E&xit", QKeySequence::Quit, &window, &QWidget::close);
 
+    // Zoom: the steps as menu commands; the status line says "Fit (23 %)" or "141 %".
+    QMenu* zoom = window.menuBar()->addMenu("&View");
+    zoom->addAction("Zoom &in", QKeySequence::ZoomIn, view, &QuenlixWidget::zoomIn);
+    zoom->addAction("Zoom &out", QKeySequence::ZoomOut, view, &QuenlixWidget::zoomOut);
+    zoom->addAction("&Fit", QKeySequence(Qt::CTRL | Qt::Key_0), view, &QuenlixWidget::zoomToFit);
+    zoom->addAction("&Actual pixels", QKeySequence(Qt::CTRL | Qt::Key_1), view,
+                    [view] { view->zoomAt(1, QPointF(view->width() / 2.0, view->height() / 2.0)); });
+    auto* zoomShown = new QLabel;
+    window.statusBar()->addPermanentWidget(zoomShown);
+    auto showZoom = [view, zoomShown] {
+        const QString percent = QString("%1 %").arg(qRound(view->shownZoom() * 100));
+        zoomShown->setText(view->zoom() == 0 ? QString("Fit (%1)").arg(percent) : percent);
+    };
+    QObject::connect(view, &QuenlixWidget::zoomChanged, zoomShown, showZoom);
+    QObject::connect(view, &QuenlixWidget::shownZoomChanged, zoomShown, showZoom);
+    showZoom();
+
     const QStringList args = app.arguments();
     if (args.size() > 1 && !args[1].startsWith("--") && !view->loadFile(args[1])) return 1;
     window.show();
+    view->setFocus();  // the zoom keys work at once
     const int save = args.indexOf("--save");
     if (save > 0 && save + 1 < args.size() && !view->save(args[save + 1])) return 1;
     const int snapshot = args.indexOf("--snapshot");

@@ -2,10 +2,10 @@
 # Smoke test of the widget example in a real window: starts it on a private
 # Xvfb display with a photo named on the command line, waits for the first
 # paint, saves a screenshot of its window and checks that it shows a picture
-# (thousands of colours, not a blank or a lone toolbar), then quits it by
-# File, Exit, which must end the program with exit code 0. Then a phone photo
-# (EXIF orientation 6) saved by the widget with --save: upright, and its EXIF
-# kept with the orientation 1.
+# (thousands of colours, not a blank or a lone toolbar), zooms in by the + key
+# and back by 0, then quits it by File, Exit, which must end the program with
+# exit code 0. Then a phone photo (EXIF orientation 6) saved by the widget with
+# --save: upright, and its EXIF kept with the orientation 1.
 #   widget_smoke_test.sh <widget example> <screenshot.png>
 set -uo pipefail
 usage="usage: widget_smoke_test.sh <widget example> <screenshot.png>"
@@ -45,12 +45,30 @@ colours=$(identify -format %k "$screenshot")
 echo "screenshot: $screenshot, $colours colours"
 [[ "$colours" -ge 1000 ]] || fail "the screenshot has $colours colours: no photo shown"
 
-step "File, Exit quits"
 # Without a window manager the window takes the keys once clicked and focused.
 eval "$(xdotool getwindowgeometry --shell "$window")"  # WIDTH, HEIGHT
 xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
 xdotool windowfocus "$window" 2>/dev/null
 sleep 0.3
+
+step "the + key zooms in, 0 fits the photo again (the status line back to its fitted zoom too)"
+fitted=$(shot)
+xdotool key plus
+zoomed=""
+for _ in $(seq 25); do
+  sleep 0.2
+  [[ "$(shot)" != "$fitted" ]] && { zoomed=1; break; }
+done
+[[ -n "$zoomed" ]] || fail "the + key changed nothing"
+xdotool key 0
+refitted=""
+for _ in $(seq 25); do
+  sleep 0.2
+  [[ "$(shot)" == "$fitted" ]] && { refitted=1; break; }
+done
+[[ -n "$refitted" ]] || fail "the 0 key did not show the fitted photo again"
+
+step "File, Exit quits"
 xdotool key alt+f
 sleep 0.5
 xdotool key x
@@ -74,4 +92,4 @@ size=$(identify -format '%w x %h' "$work/saved.jpg")
 [[ "$size" == "800 x 1200" ]] || fail "the saved photo is $size, not upright (800 x 1200)"
 orientation=$(identify -format '%[EXIF:Orientation]' "$work/saved.jpg" 2>/dev/null)
 [[ "$orientation" == "1" ]] || fail "the saved photo's EXIF orientation is '$orientation', not 1"
-echo "PASS: the widget example showed the photo in a real window, ended with exit code 0, and saved a phone photo upright with its EXIF"
+echo "PASS: the widget example showed the photo in a real window, zoomed in and back by keys, ended with exit code 0, and saved a phone photo upright with its EXIF"

@@ -21,6 +21,8 @@ struct QUENLIX_EXPORT TPictureLayout {
     bool Smooth = false;
     int32_t Width = 0;   // the control's size
     int32_t Height = 0;
+    double Zoom = 0;     // 0: laid out by Style; above 0: drawn at that scale around ViewCenter
+    TPointF ViewCenter;  // as the control holds it; clamped by the functions below
 
     bool operator==(const TPictureLayout&) const = default;
 };
@@ -34,6 +36,16 @@ QUENLIX_EXPORT TPictureLayout LayoutOf(const TQuenlix& Control, int32_t Width, i
 // PictureHeight is drawn into; empty when the control has no inner area or the
 // picture no pixels. May reach beyond the control (Normal, the one-way stretches).
 QUENLIX_EXPORT TRect PictureRect(const TPictureLayout& Layout, int32_t PictureWidth, int32_t PictureHeight);
+
+// The view centre the control shows at Layout's size: Layout.ViewCenter
+// clamped so the picture leaves no more empty space than needed (an axis
+// where the zoomed picture is not larger than the inner area: the picture's
+// middle). At Zoom 0, the picture's middle; without an inner area, as it is.
+QUENLIX_EXPORT TPointF ClampedViewCenter(const TPictureLayout& Layout, int32_t PictureWidth, int32_t PictureHeight);
+
+// The picture point (picture pixels, fractional) under a control point, by
+// the rectangle Rect the picture of PictureWidth x PictureHeight is drawn into.
+TPointF PicturePointIn(const TRect& Rect, int32_t PictureWidth, int32_t PictureHeight, const TPointF& ControlPoint);
 
 // The control's client area (what a paint can show).
 inline TRect ClientArea(const TPictureLayout& Layout) { return {0, 0, Layout.Width, Layout.Height}; }

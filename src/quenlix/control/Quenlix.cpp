@@ -1,6 +1,9 @@
 #include "quenlix/control/Quenlix.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
+#include <string>
 
 #include "quenlix/animation/AnimatedGraphic.h"
 #include "quenlix/control/AnimationPlayer.h"
@@ -8,6 +11,7 @@
 #include "quenlix/control/PixelBufferCache.h"
 #include "quenlix/control/PictureLayout.h"
 #include "quenlix/control/SmoothedDrawing.h"
+#include "quenlix/control/ZoomedDrawing.h"
 #include "quenlix/framework/classes/Exceptions.h"
 #include "quenlix/framework/classes/ScopeExit.h"
 #include "quenlix/framework/gdi/Gdi.h"
@@ -19,11 +23,14 @@ TQuenlix::TQuenlix(TComponent* AOwner) : TGraphicControl(AOwner) {
     IncludeStyle(csReplicatable);
     FPicture = std::make_unique<TPicture>();
     FSmoothed = std::make_unique<TSmoothedDrawing>();
+    FZoomed = std::make_unique<TZoomedDrawing>();
     FPlayer = std::make_unique<TAnimationPlayer>(*this, [this](std::shared_ptr<TBitmapImage> Frame) {
         ShowFrame(std::move(Frame));
         if (FAnimate && OnFrame) OnFrame(this);
     });
     FPicture->OnChange = [this](TObject* Sender) {
+        // Levels and parts of the pixels before are let go (not kept until the next paint).
+        if (FZoomed) FZoomed->Clear();
         if (!FShowingFrame) PictureReplaced();
         PictureChanged(Sender);
     };
@@ -98,6 +105,131 @@ void TQuenlix::SetTransparent(bool Value) {
     if (FTransparent == Value) return;
     FTransparent = Value;
     PictureChanged(this);
+}
+
+// ---------------------------------------------------------------- zoom and view centre
+
+namespace {
+void CheckZoom(double Value) {
+    if (std::isnan(Value) || Value < 0) throw ERangeError("A zoom must be 0 or above, not " + std::to_string(Value));
+}
+}  // namespace
+
+void TQuenlix::SetZoom(double Value) {
+    CheckZoom(Value);
+    if (Value > 0) Value = std::clamp(Value, MinZoom, MaxZoom);
+    if (Value == FZoom) return;
+    // Back to the fitted layout: the next zoom starts at the middle again.
+    if (Value == 0) {
+        FViewCenter = {FPicture->Width() / 2.0, FPicture->Height() / 2.0};
+        FZoomed->Clear();  // the fitted picture draws from the smoothed drawing
+    }
+    FZoom = Value;
+    ViewChanged();
+    Invalidate();
+}
+
+TPointF TQuenlix::ViewCenter() const {
+    // Held clamped at a zoom (ViewChanged).
+    if (FZoom > 0 && FPicture->Width() > 0 && FPicture->Height() > 0) return FViewCenter;
+    return {FPicture->Width() / 2.0, FPicture->Height() / 2.0};
+}
+
+void TQuenlix::SetViewCenter(const TPointF& Value) {
+    if (std::isnan(Value.X) || std::isnan(Value.Y)) throw ERangeError("A view centre must be a number");
+    const TPointF before = ViewCenter();
+    FViewCenter = Value;
+    ViewChanged();
+    // A picture that fits, or a centre already at the edge, does not move.
+    if (FZoom > 0 && ViewCenter() != before) Invalidate();
+}
+
+void TQuenlix::ZoomAt(double Value, const TPointF& ControlPoint) {
+    CheckZoom(Value);
+    const int32_t PW = FPicture->Width(), PH = FPicture->Height();
+    const TRect shown = PictureRect(LayoutOf(*this), PW, PH);
+    if (Value == 0 || shown.IsEmpty()) {
+        SetZoom(Value);
+        return;
+    }
+    const TPointF point = PicturePointIn(shown, PW, PH, ControlPoint);
+    const double zoom = std::clamp(Value, MinZoom, MaxZoom);
+    // Where the picture's left (top) edge must go, inside the inner area, for
+    // the point to stay; the centre that puts it there.
+    const double inset = FBorder ? 1 : 0;
+    const double innerWidth = Width() - 2 * inset, innerHeight = Height() - 2 * inset;
+    const double left = ControlPoint.X - inset - point.X * std::llround(PW * zoom) / PW;
+    const double top = ControlPoint.Y - inset - point.Y * std::llround(PH * zoom) / PH;
+    FZoom = zoom;
+    FViewCenter = {(innerWidth / 2 - left) / zoom, (innerHeight / 2 - top) / zoom};
+    ViewChanged();
+    Invalidate();
+}
+
+double TQuenlix::ShownZoom() const {
+    if (FZoom > 0) return FZoom;
+    const int32_t PW = FPicture->Width();
+    const TRect shown = PictureRect(LayoutOf(*this), PW, FPicture->Height());
+    return shown.IsEmpty() ? 0 : static_cast<double>(shown.Width()) / PW;
+}
+
+TPointF TQuenlix::PicturePointAt(const TPointF& ControlPoint) const {
+    const int32_t PW = FPicture->Width(), PH = FPicture->Height();
+    return PicturePointIn(PictureRect(LayoutOf(*this), PW, PH), PW, PH, ControlPoint);
+}
+
+void TQuenlix::SetZoomLevelBuilder(std::function<bool(std::function<void()> Job)> Builder) {
+    FZoomed->SetBuilder(std::move(Builder));
+}
+
+void TQuenlix::SetZoomedFinish(std::function<void(TBitmapImage& Drawing)> Finish, const TBitmapImage* For) {
+    FZoomed->SetFinish(std::move(Finish), For);
+}
+
+size_t TQuenlix::ZoomPyramidBytes() const { return FZoomed->PyramidBytes(); }
+
+void TQuenlix::BoundsChanged() {
+    TGraphicControl::BoundsChanged();
+    if (FPicture) ViewChanged();
+}
+
+void TQuenlix::UpdateOpaque() {
+    const auto* bitmap = dynamic_cast<TBitmap*>(FPicture->Graphic());
+    // A picture with alpha lets what is below show through, so that gets painted.
+    const bool opaqueBitmap = bitmap != nullptr && bitmap->AlphaFormat() != afDefined;
+    // Zoomed larger than the inner area both ways, the picture covers it
+    // wherever the view centre is: nothing under it needs painting.
+    bool covers = false;
+    if (opaqueBitmap && FZoom > 0 && !FTransparent && bitmap->Image() != nullptr) {
+        const TRect inner = FBorder ? TRect{1, 1, Width() - 1, Height() - 1} : ClientRect();
+        const TRect rect = PictureRect(LayoutOf(*this), FPicture->Width(), FPicture->Height());
+        covers = !inner.IsEmpty() && rect.Intersect(inner) == inner;
+    }
+    if (FForceOpaque || (opaqueBitmap && FAutoSize) || covers) IncludeStyle(csOpaque);
+    else ExcludeStyle(csOpaque);
+}
+
+void TQuenlix::ViewChanged() {
+    const int32_t PW = FPicture->Width(), PH = FPicture->Height();
+    if (PW != FViewPictureWidth || PH != FViewPictureHeight) {
+        // Another picture: its middle.
+        FViewPictureWidth = PW;
+        FViewPictureHeight = PH;
+        FViewCenter = {PW / 2.0, PH / 2.0};
+    }
+    // Kept clamped at a zoom, so the centre shown is the centre held; at 0 it
+    // waits for the next zoom as set.
+    if (FZoom > 0) {
+        TPictureLayout layout = LayoutOf(*this);
+        layout.ViewCenter = FViewCenter;
+        FViewCenter = ClampedViewCenter(layout, PW, PH);
+    }
+    UpdateOpaque();
+    const TPointF center = ViewCenter();
+    if (FZoom == FNotedZoom && center == FNotedCenter) return;
+    FNotedZoom = FZoom;
+    FNotedCenter = center;
+    if (OnViewChange) OnViewChange(this);
 }
 
 // ---------------------------------------------------------------- animation
@@ -181,11 +313,7 @@ void TQuenlix::PictureChanged(TObject* /*Sender*/) {
     const int32_t b = FBorder ? 2 : 0;
     if (FAutoSize && FPicture->Width() > 0 && FPicture->Height() > 0)
         SetBounds(Left(), Top(), FPicture->Width() + b, FPicture->Height() + b);
-    const auto* bitmap = dynamic_cast<TBitmap*>(FPicture->Graphic());
-    // A picture with alpha lets what is below show through, so that gets painted.
-    const bool opaqueBitmap = bitmap != nullptr && bitmap->AlphaFormat() != afDefined;
-    if (FForceOpaque || (opaqueBitmap && FAutoSize)) IncludeStyle(csOpaque);
-    else ExcludeStyle(csOpaque);
+    ViewChanged();
     Invalidate();
 }
 
@@ -206,6 +334,28 @@ TCanvas* TQuenlix::GetCanvas() {
     throw EInvalidOperation("Can only modify an image if it contains a bitmap");
 }
 
+namespace {
+// The picture drawn into Rect with the colour of its scaled bottom-left pixel
+// in clBtnFace. Only the part inside Visible is scaled, so a zoomed picture
+// costs what the control's size costs.
+void DrawKeyed(TCanvas& Canvas, const TRect& Rect, const TRect& Visible, TGraphic* Graphic) {
+    const TRect shown = Rect.Intersect(Visible);
+    if (shown.IsEmpty()) return;
+    // The key: that one pixel of the scaled picture, scaled alone.
+    TBitmap corner;
+    corner.SetWidth(1);
+    corner.SetHeight(1);
+    corner.Canvas()->StretchDraw(Rect.Offset(-Rect.Left, 1 - Rect.Bottom), Graphic);
+    const TColor key = corner.Canvas()->Pixels(0, 0);
+    TBitmap scaled;
+    scaled.SetWidth(shown.Width());
+    scaled.SetHeight(shown.Height());
+    scaled.Canvas()->StretchDraw(Rect.Offset(-shown.Left, -shown.Top), Graphic);
+    Canvas.Brush()->SetColor(clBtnFace);
+    Canvas.BrushCopy(shown, &scaled, {0, 0, shown.Width(), shown.Height()}, key);
+}
+}  // namespace
+
 void TQuenlix::Paint() {
     TCanvas* canvas = Canvas();
     if ((ComponentState() & csDesigning) != 0) {
@@ -220,18 +370,16 @@ void TQuenlix::Paint() {
     // A bordered control under 2 pixels has no inner area: only the frame is drawn.
     if (PW != 0 && PH != 0 && Width() - inset > 0 && Height() - inset > 0) {
         const TRect R = PictureRect(LayoutOf(*this), PW, PH);
-        if (!FTransparent) {
+        // Zoomed, drawn where it is seen; a smaller picture that fits whole, as
+        // at zoom 0, from the smoothed drawing kept.
+        const bool fitsSmoothed = FSmooth && R.Intersect(ClientRect()) == R && (R.Width() < PW || R.Height() < PH);
+        if (FTransparent) {
+            DrawKeyed(*canvas, R, ClientRect(), FPicture->Graphic());
+        } else if (FZoom > 0 && !fitsSmoothed) {
+            FZoomed->Draw(*canvas, R, ClientRect(), FPicture->Graphic(), FSmooth);
+        } else {
             if (!FSmooth || !FSmoothed->Draw(*canvas, R, ClientRect(), FPicture->Graphic()))
                 canvas->StretchDraw(R, FPicture->Graphic());
-        } else if (R.Width() > 0 && R.Height() > 0) {
-            TBitmap scaled;
-            const TRect R0{0, 0, R.Width(), R.Height()};
-            scaled.SetWidth(R0.Right);
-            scaled.SetHeight(R0.Bottom);
-            scaled.Canvas()->StretchDraw(R0, FPicture->Graphic());
-            canvas->Brush()->SetColor(clBtnFace);
-            const TColor key = scaled.Canvas()->Pixels(0, scaled.Height() - 1);
-            canvas->BrushCopy(R, &scaled, R0, key);
         }
     }
 

@@ -10,6 +10,7 @@
 #include <quenlix/QuenlixExport.h>
 #include "quenlix/framework/controls/GraphicControl.h"
 #include "quenlix/framework/gdi/GdiTypes.h"
+#include "quenlix/framework/graphics/Types.h"
 #include "quenlix/framework/classes/Events.h"
 #include "quenlix/framework/graphics/Picture.h"
 #include "quenlix/control/PixelBuffer.h"
@@ -19,6 +20,7 @@ namespace quenlix {
 
 class TAnimationPlayer;
 class TSmoothedDrawing;
+class TZoomedDrawing;
 
 /// How the picture is laid out in the control: own size, fitted keeping its
 /// proportions, stretched both ways, across only, down only.
@@ -134,6 +136,81 @@ public:
     bool ApplyColorProfile() const { return FApplyColorProfile; }
     /// Sets ApplyColorProfile.
     void SetApplyColorProfile(bool Value) { FApplyColorProfile = Value; }
+
+    // Zoom and view centre.
+    /// Smallest zoom: 64 picture pixels across per control pixel.
+    static constexpr double MinZoom = 1.0 / 64;
+    /// Largest zoom: a picture pixel drawn as a block of 64 x 64 control pixels.
+    static constexpr double MaxZoom = 64.0;
+    /// Control (device) pixels per picture pixel. 0 (the default) lays the
+    /// picture out by ScaleStyle, Center and the rest as before; above 0 the
+    /// picture is drawn at that scale around ViewCenter, and Center, OverSize
+    /// and ScaleStyle do not apply (Border, Transparent and Smooth do). Zoom 1
+    /// is one picture pixel per control pixel; the Qt widget and item size
+    /// the control in device pixels, so zoom 1 is true 100 % on a screen with
+    /// devicePixelRatio 2 too.
+    ///
+    /// Drawing at Zoom above 0 resamples only the part inside the client
+    /// area. At 1 it copies the picture's pixels; above 1 each picture pixel
+    /// is a block (nearest), whatever Smooth says; below 1 with Smooth on,
+    /// area-averaged (straight alpha weighted, SmoothStretch.h) from a
+    /// pyramid of halved levels of the picture kept until its pixels change;
+    /// below 1 with Smooth off, picked pixels, as at Zoom 0.
+    double Zoom() const { return FZoom; }
+    /// Sets Zoom: 0, or clamped into MinZoom..MaxZoom; negative or not a
+    /// number raises ERangeError (Zoom unchanged). Keeps ViewCenter (clamped);
+    /// from Zoom 0 the view starts at the picture's middle, or at the centre
+    /// set by SetViewCenter since. Repaints; OnViewChange runs when Zoom or
+    /// ViewCenter changed.
+    void SetZoom(double Value);
+    /// The point of the picture, in picture pixels, shown at the middle of
+    /// the control's inner area (inside the border). Clamped so the picture
+    /// leaves no more empty space than needed: along an axis where the zoomed
+    /// picture is not larger than the inner area, the picture's middle
+    /// (centred); else kept within [half the inner area / Zoom, picture size -
+    /// that]. At Zoom 0, the picture's middle. A new picture of another size
+    /// puts it at its middle; changed pixels of the same size keep it.
+    TPointF ViewCenter() const;
+    /// Sets ViewCenter (clamped as above; a coordinate that is not a number
+    /// raises ERangeError); repaints; OnViewChange when it changed. At Zoom 0
+    /// it is kept for the next SetZoom and ViewCenter stays the middle.
+    void SetViewCenter(const TPointF& Value);
+    /// Sets Zoom to Value keeping the picture point under ControlPoint
+    /// (control pixels, fractional) where it is, within a pixel (as far as
+    /// the clamping allows). From Zoom 0 the point is read from the fitted
+    /// layout. Value 0 fits by ScaleStyle again (SetZoom(0)).
+    void ZoomAt(double Value, const TPointF& ControlPoint);
+    /// The scale the picture is shown at now: Zoom, or at Zoom 0 the laid-out
+    /// width over the picture's width (0 for no picture).
+    double ShownZoom() const;
+    /// The picture point (picture pixels, fractional) under a control point,
+    /// by the layout shown now; (0, 0) when no picture is shown.
+    TPointF PicturePointAt(const TPointF& ControlPoint) const;
+    /// Runs after Zoom or ViewCenter changed, including a change by clamping
+    /// when the picture or the control's size changed.
+    TNotifyEvent OnViewChange;
+    /// Keeps ViewCenter clamped to the new size (OnViewChange when it moves).
+    void BoundsChanged() override;
+    /// Lets a host do the smoothed drawing's heavy work below zoom 1
+    /// elsewhere (the Qt widget and item: on a worker thread, for large
+    /// pictures): making a pyramid level, and resampling a seen part that
+    /// shares nothing with the part drawn before (a new zoom, a jump). A paint
+    /// that needs one calls Builder with the work (callable once, on any
+    /// thread); when that returns true the paint draws meanwhile the level
+    /// made nearest, or the picture, with picked pixels, and the host runs the
+    /// work and then invalidates the control on its thread. Unset (the
+    /// default), the paint does the work itself.
+    void SetZoomLevelBuilder(std::function<bool(std::function<void()> Job)> Builder);
+    /// Runs Finish on every drawing of the picture the paint makes at a zoom
+    /// above 0 from the image For (compared, never read), before showing it:
+    /// the Qt views preview colour adjustments so, on the seen part only.
+    /// Finish must work pixel by pixel: a pan finishes only the strips newly
+    /// seen. nullptr (the default) runs nothing.
+    void SetZoomedFinish(std::function<void(TBitmapImage& Drawing)> Finish, const TBitmapImage* For);
+    /// The bytes the pyramid of levels for drawing below zoom 1 holds now (at
+    /// most a third of the picture's; none before a zoom below 1 where the
+    /// zoomed picture is larger than the control).
+    size_t ZoomPyramidBytes() const;
 
     // Animation.
     /// Plays an animated picture (GIF, WebP) at its frame delays, looping as
@@ -271,8 +348,21 @@ private:
     void FreezeFrame();
     void ShowFrame(std::shared_ptr<TBitmapImage> Frame);
 
+    // The view after a change of the size, the picture or the zoom: the centre
+    // clamped again, OnViewChange when what ViewCenter and Zoom say changed.
+    void ViewChanged();
+    // The opaque style: ForceOpaque, an opaque picture with AutoSize, or one
+    // zoomed to cover the control.
+    void UpdateOpaque();
+
     std::unique_ptr<TPicture> FPicture;
+    double FZoom = 0;
+    TPointF FViewCenter;      // as set (clamped at Zoom above 0)
+    int32_t FViewPictureWidth = 0, FViewPictureHeight = 0;  // the picture size FViewCenter is for
+    double FNotedZoom = 0;    // what OnViewChange last reported
+    TPointF FNotedCenter;
     std::unique_ptr<TSmoothedDrawing> FSmoothed;  // kept between paints
+    std::unique_ptr<TZoomedDrawing> FZoomed;      // the drawing at a zoom, with its pyramid
     bool FAutoSize = false;
     bool FBorder = false;
     bool FCenter = false;

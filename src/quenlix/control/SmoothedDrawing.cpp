@@ -38,6 +38,10 @@ TPreparedSmoothing PrepareSmoothing(const TGraphic* Graphic, const TPictureLayou
     if (!Layout.Smooth || Layout.Transparent || Graphic == nullptr) return {};
     const TRect rect = PictureRect(Layout, Graphic->Width(), Graphic->Height());
     if (!PaintSmooths(Graphic, rect)) return {};
+    // Zoomed, the paint keeps a smoothed drawing only for a smaller picture
+    // that fits whole (else it draws the seen part itself).
+    const bool smaller = rect.Width() < Graphic->Width() || rect.Height() < Graphic->Height();
+    if (Layout.Zoom > 0 && (!smaller || rect.Intersect(ClientArea(Layout)) != rect)) return {};
     return Smoothed(*BitmapWithPixels(Graphic)->Image(), rect, ClientArea(Layout));
 }
 

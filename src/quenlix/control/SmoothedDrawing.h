@@ -41,7 +41,9 @@ bool PaintSmooths(const TGraphic* Graphic, const TRect& Rect);
 
 // What the control's paint would smooth for Graphic laid out by Layout, made
 // now on the calling thread; nothing prepared when the paint would not smooth
-// (Smooth off, the transparent key colour, not a bitmap, drawn at its size).
+// (Smooth off, the transparent key colour, not a bitmap, drawn at its size)
+// or, zoomed, would draw the seen part itself (zoom 1 and above, a zoomed
+// picture larger than the control).
 QUENLIX_EXPORT TPreparedSmoothing PrepareSmoothing(const TGraphic* Graphic, const TPictureLayout& Layout);
 // The drawing of Source into Rect, the part inside Visible, made now on the
 // calling thread (what a paint that found no fitting drawing asked for).

@@ -1,8 +1,12 @@
 #include "quenlix/quick/QuenlixImage.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QQmlContext>
 #include <QQuickWindow>
+#include <QTouchEvent>
+#include <QWheelEvent>
 #include <QtDebug>
 #include <algorithm>
 
@@ -19,6 +23,7 @@
 #include "quenlix/widgets/QuenlixWidget.h"
 #include "quenlix/widgets/QtControlHost.h"
 #include "quenlix/widgets/WorkerSmoothing.h"
+#include "quenlix/widgets/ZoomPan.h"
 
 namespace quenlix {
 
@@ -79,6 +84,7 @@ QuenlixImage::QuenlixImage(QQuickItem* Parent) : QQuickPaintedItem(Parent) {
         if (!Ok) Fail(Error);
         emit saved(Ok, Error);
     });
+    SetUpZoomPan();
 }
 
 QuenlixImage::~QuenlixImage() {
@@ -380,6 +386,68 @@ void QuenlixImage::paint(QPainter* Painter) {
         QMetaObject::invokeMethod(this, [this, message = QString::fromUtf8(e.what())] { Fail(message); },
                                   Qt::QueuedConnection);
     }
+}
+
+// ---------------------------------------------------------------- zoom and pan
+
+void QuenlixImage::SetUpZoomPan() {
+    FZoomPan = std::make_unique<TZoomPan>(*FControl, [this] { return DevicePixelRatio(); },
+                                          [this] { return size().toSize(); });
+    FZoomPan->SetFlicks(true);
+    connect(FZoomPan.get(), &TZoomPan::zoomChanged, this, &QuenlixImage::zoomChanged);
+    connect(FZoomPan.get(), &TZoomPan::viewCenterChanged, this, &QuenlixImage::viewCenterChanged);
+    connect(FZoomPan.get(), &TZoomPan::shownZoomChanged, this, &QuenlixImage::shownZoomChanged);
+    // At zoom 0 the layout properties and the picture decide the zoom shown.
+    connect(this, &QuenlixImage::displayChanged, FZoomPan.get(), &TZoomPan::CheckShown);
+    connect(this, &QuenlixImage::pictureChanged, FZoomPan.get(), &TZoomPan::CheckShown);
+    AcceptInput(true);
+}
+
+void QuenlixImage::AcceptInput(bool Value) {
+    setAcceptedMouseButtons(Value ? Qt::LeftButton : Qt::NoButton);
+    setAcceptTouchEvents(Value);
+}
+
+qreal QuenlixImage::zoom() const { return FZoomPan->Zoom(); }
+void QuenlixImage::setZoom(qreal Value) { FZoomPan->SetZoom(Value); }
+QPointF QuenlixImage::viewCenter() const { return FZoomPan->ViewCenter(); }
+void QuenlixImage::setViewCenter(const QPointF& Value) { FZoomPan->SetViewCenter(Value); }
+qreal QuenlixImage::shownZoom() const { return FZoomPan->ShownZoom(); }
+bool QuenlixImage::interactive() const { return FZoomPan->Interactive(); }
+bool QuenlixImage::zoomAnimated() const { return FZoomPan->Animated(); }
+void QuenlixImage::zoomIn() { FZoomPan->ZoomIn(); }
+void QuenlixImage::zoomOut() { FZoomPan->ZoomOut(); }
+void QuenlixImage::zoomToFit() { FZoomPan->ZoomToFit(); }
+void QuenlixImage::zoomAt(qreal Factor, const QPointF& Point) { FZoomPan->ZoomAt(Factor, Point); }
+
+void QuenlixImage::setInteractive(bool Value) {
+    if (!FZoomPan->SetInteractive(Value)) return;
+    AcceptInput(Value);
+    emit interactiveChanged(Value);
+}
+
+void QuenlixImage::setZoomAnimated(bool Value) {
+    if (FZoomPan->SetAnimated(Value)) emit zoomAnimatedChanged(Value);
+}
+
+void QuenlixImage::geometryChange(const QRectF& NewGeometry, const QRectF& OldGeometry) {
+    QQuickPaintedItem::geometryChange(NewGeometry, OldGeometry);
+    if (FZoomPan) FZoomPan->Resize();
+}
+
+// Each input event is accepted when zoom and pan use it, else ignored for the items below.
+void QuenlixImage::wheelEvent(QWheelEvent* Event) { Event->setAccepted(FZoomPan->Wheel(*Event)); }
+void QuenlixImage::mousePressEvent(QMouseEvent* Event) {
+    Event->setAccepted(FZoomPan->Press(*Event));
+    if (Event->isAccepted()) forceActiveFocus(Qt::MouseFocusReason);
+}
+void QuenlixImage::mouseMoveEvent(QMouseEvent* Event) { Event->setAccepted(FZoomPan->Move(*Event)); }
+void QuenlixImage::mouseReleaseEvent(QMouseEvent* Event) { Event->setAccepted(FZoomPan->Release(*Event)); }
+void QuenlixImage::mouseDoubleClickEvent(QMouseEvent* Event) { Event->setAccepted(FZoomPan->DoubleClick(*Event)); }
+void QuenlixImage::keyPressEvent(QKeyEvent* Event) { Event->setAccepted(FZoomPan->Key(*Event)); }
+void QuenlixImage::touchEvent(QTouchEvent* Event) {
+    Event->setAccepted(FZoomPan->Touch(*Event));
+    if (Event->isAccepted() && Event->type() == QEvent::TouchBegin) forceActiveFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace quenlix

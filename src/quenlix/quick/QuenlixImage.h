@@ -19,7 +19,14 @@
 // contrast, brightness), gray, inverted), so `brightness: slider.value` shows
 // the loaded picture at the slider's brightness. The apply* methods, toGray,
 // invert, the flips and the rotations change the kept picture itself.
+//
+// Zoom and pan as on QuenlixWidget (zoom, viewCenter, zoomIn, zoomOut,
+// zoomToFit, zoomAt, interactive, zoomAnimated), and with a touch screen a
+// pinch zooms about its centre and a drag with one finger pans; a drag
+// released fast (mouse or finger) flicks: the picture keeps moving, slowing
+// down, until it stops or meets an edge.
 #include <QImage>
+#include <QPointF>
 #include <QQuickPaintedItem>
 #include <QSize>
 #include <QString>
@@ -37,6 +44,7 @@ class TPictureSaveQueue;
 class TQtControlHost;
 class TQuenlix;
 class TWorkerSmoothing;
+class TZoomPan;
 
 /// The image control as a Qt Quick item: one TQuenlix, painted at the window's
 /// device pixels, loading its source on a worker thread.
@@ -96,6 +104,21 @@ class QUENLIX_EXPORT QuenlixImage : public QQuickPaintedItem {
     Q_PROPERTY(int scaleRatio READ scaleRatio WRITE setScaleRatio NOTIFY displayChanged)
     /// A copy of the picture; setting it shows a copy of the image given.
     Q_PROPERTY(QImage image READ image WRITE setImage NOTIFY pictureChanged)
+    // Zoom and pan.
+    /// Device pixels per picture pixel (1: true 100 %, also at devicePixelRatio 2); 0 lays the
+    /// picture out by scaleStyle. Set values are clamped into 1/64..64. Default 0.
+    Q_PROPERTY(qreal zoom READ zoom WRITE setZoom NOTIFY zoomChanged)
+    /// The point of the picture, in picture pixels, shown at the item's middle; clamped so the
+    /// picture leaves no more empty space than needed (a picture smaller than the view is centred).
+    /// A new picture of another size keeps zoom and puts viewCenter at its middle.
+    Q_PROPERTY(QPointF viewCenter READ viewCenter WRITE setViewCenter NOTIFY viewCenterChanged)
+    /// The scale the picture is shown at now: zoom, or at zoom 0 what the layout gives (0: no picture).
+    Q_PROPERTY(qreal shownZoom READ shownZoom NOTIFY shownZoomChanged)
+    /// The wheel, a drag or flick, a pinch, a double click and the keys zoom and pan; a press
+    /// gives the item the active focus. Default true.
+    Q_PROPERTY(bool interactive READ interactive WRITE setInteractive NOTIFY interactiveChanged)
+    /// Zoom steps (zoomIn, zoomOut, zoomToFit, zoomAt, the wheel, the keys) animate for about 150 ms. Default true.
+    Q_PROPERTY(bool zoomAnimated READ zoomAnimated WRITE setZoomAnimated NOTIFY zoomAnimatedChanged)
 
 public:
     /// The control's TScaleStyle, in its order.
@@ -238,12 +261,58 @@ public:
     /// Operation on the kept picture: a quarter turn counter-clockwise.
     Q_INVOKABLE void rotateCounterClockwise();
 
+    // Zoom and pan.
+    /// Device pixels per picture pixel, or 0: laid out by scaleStyle.
+    qreal zoom() const;
+    /// Sets zoom at once (0, or clamped into 1/64..64; negative or not a number is ignored), keeping viewCenter.
+    void setZoom(qreal Value);
+    /// The picture point at the item's middle, in picture pixels.
+    QPointF viewCenter() const;
+    /// Sets viewCenter at once (clamped; a coordinate that is not a number is ignored).
+    void setViewCenter(const QPointF& Value);
+    /// The scale the picture is shown at now.
+    qreal shownZoom() const;
+    /// Whether the mouse, touch and the keys zoom and pan.
+    bool interactive() const;
+    /// Sets interactive; emits interactiveChanged.
+    void setInteractive(bool Value);
+    /// Whether zoom steps animate.
+    bool zoomAnimated() const;
+    /// Sets zoomAnimated; emits zoomAnimatedChanged.
+    void setZoomAnimated(bool Value);
+    /// One step in: the next zoom level 2^(k/2) (..., 0.5, 0.707, 1, 1.414, 2, ...) above the zoom shown, about the middle.
+    Q_INVOKABLE void zoomIn();
+    /// One step out: the next zoom level below the zoom shown, about the middle.
+    Q_INVOKABLE void zoomOut();
+    /// Back to zoom 0: the picture laid out by scaleStyle.
+    Q_INVOKABLE void zoomToFit();
+    /// Zoom Factor (the new zoom; 0 is zoomToFit) keeping the picture point under Point (the
+    /// item's coordinates) where it is, as far as the clamping allows.
+    Q_INVOKABLE void zoomAt(qreal Factor, const QPointF& Point);
+
     /// Draws what the control paints, over fillColor when one is set.
     void paint(QPainter* Painter) override;
 
 protected:
     /// Loads a source set before the item was complete.
     void componentComplete() override;
+    // Zoom and pan: the input while interactive, the control sized with the item.
+    /// Sizes the control with the item (the clamping of viewCenter follows).
+    void geometryChange(const QRectF& NewGeometry, const QRectF& OldGeometry) override;
+    /// Zooms about the cursor.
+    void wheelEvent(QWheelEvent* Event) override;
+    /// Starts a drag and takes the active focus.
+    void mousePressEvent(QMouseEvent* Event) override;
+    /// Pans by the drag.
+    void mouseMoveEvent(QMouseEvent* Event) override;
+    /// Ends the drag, or starts a flick.
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    /// Toggles zoom 0 and 1 about the point.
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
+    /// + = - 0 1 and the arrows.
+    void keyPressEvent(QKeyEvent* Event) override;
+    /// One finger drags (and flicks), two pinch.
+    void touchEvent(QTouchEvent* Event) override;
 
 signals:
     /// source was set to another URL.
@@ -284,6 +353,16 @@ signals:
     void autoTransformChanged(bool Value);
     /// colorManaged changed.
     void colorManagedChanged(bool Value);
+    /// zoom changed (by a setter, a step or the input), to Value.
+    void zoomChanged(qreal Value);
+    /// viewCenter changed, also by clamping (a new source, a resize), to Value.
+    void viewCenterChanged(const QPointF& Value);
+    /// shownZoom changed to Value.
+    void shownZoomChanged(qreal Value);
+    /// interactive changed.
+    void interactiveChanged(bool Value);
+    /// zoomAnimated changed.
+    void zoomAnimatedChanged(bool Value);
 
 private:
     template <typename Operation>
@@ -297,6 +376,8 @@ private:
     void Load();
     void PictureLaidOut();
     qreal DevicePixelRatio() const;
+    void SetUpZoomPan();
+    void AcceptInput(bool Value);
 
     std::unique_ptr<TQtControlHost> FHost;
     TQuenlix* FControl;  // owned by the host
@@ -312,6 +393,7 @@ private:
     bool FColorManaged = true;
     QSize FSourceSize;  // invalid: unset
     qreal FProgress = 0;
+    std::unique_ptr<TZoomPan> FZoomPan;  // zoom, pan and their input
 };
 
 }  // namespace quenlix

@@ -1,6 +1,11 @@
 #include "quenlix/widgets/QuenlixWidget.h"
 
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QResizeEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QtDebug>
 #include <algorithm>
@@ -21,6 +26,7 @@
 #include "quenlix/widgets/QImageConvert.h"
 #include "quenlix/widgets/QtControlHost.h"
 #include "quenlix/widgets/WorkerSmoothing.h"
+#include "quenlix/widgets/ZoomPan.h"
 
 namespace quenlix {
 
@@ -81,6 +87,7 @@ QuenlixWidget::QuenlixWidget(QWidget* Parent) : QWidget(Parent) {
         emit saved(Ok, Error);
     });
     ApplyBackground();
+    SetUpZoomPan();
 }
 
 QuenlixWidget::~QuenlixWidget() {
@@ -437,6 +444,72 @@ void QuenlixWidget::paintEvent(QPaintEvent* /*Event*/) {
         QMetaObject::invokeMethod(this, [this, message = QString::fromUtf8(e.what())] { Fail(message); },
                                   Qt::QueuedConnection);
     }
+}
+
+// ---------------------------------------------------------------- zoom and pan
+
+void QuenlixWidget::SetUpZoomPan() {
+    FZoomPan = std::make_unique<TZoomPan>(*FControl, [this] { return devicePixelRatioF(); },
+                                          [this] { return size(); });
+    connect(FZoomPan.get(), &TZoomPan::zoomChanged, this, &QuenlixWidget::zoomChanged);
+    connect(FZoomPan.get(), &TZoomPan::viewCenterChanged, this, &QuenlixWidget::viewCenterChanged);
+    connect(FZoomPan.get(), &TZoomPan::shownZoomChanged, this, &QuenlixWidget::shownZoomChanged);
+    // At zoom 0 the layout properties and the picture decide the zoom shown.
+    connect(this, &QuenlixWidget::displayChanged, FZoomPan.get(), &TZoomPan::CheckShown);
+    connect(this, &QuenlixWidget::pictureChanged, FZoomPan.get(), &TZoomPan::CheckShown);
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+qreal QuenlixWidget::zoom() const { return FZoomPan->Zoom(); }
+void QuenlixWidget::setZoom(qreal Value) { FZoomPan->SetZoom(Value); }
+QPointF QuenlixWidget::viewCenter() const { return FZoomPan->ViewCenter(); }
+void QuenlixWidget::setViewCenter(const QPointF& Value) { FZoomPan->SetViewCenter(Value); }
+qreal QuenlixWidget::shownZoom() const { return FZoomPan->ShownZoom(); }
+bool QuenlixWidget::interactive() const { return FZoomPan->Interactive(); }
+bool QuenlixWidget::zoomAnimated() const { return FZoomPan->Animated(); }
+void QuenlixWidget::zoomIn() { FZoomPan->ZoomIn(); }
+void QuenlixWidget::zoomOut() { FZoomPan->ZoomOut(); }
+void QuenlixWidget::zoomToFit() { FZoomPan->ZoomToFit(); }
+void QuenlixWidget::zoomAt(qreal Factor, const QPointF& Point) { FZoomPan->ZoomAt(Factor, Point); }
+
+void QuenlixWidget::setInteractive(bool Value) {
+    if (!FZoomPan->SetInteractive(Value)) return;
+    setFocusPolicy(Value ? Qt::ClickFocus : Qt::NoFocus);
+    emit interactiveChanged(Value);
+}
+
+void QuenlixWidget::setZoomAnimated(bool Value) {
+    if (FZoomPan->SetAnimated(Value)) emit zoomAnimatedChanged(Value);
+}
+
+void QuenlixWidget::resizeEvent(QResizeEvent* Event) {
+    FZoomPan->Resize();
+    QWidget::resizeEvent(Event);
+}
+
+// Each input event is the widget's when zoom and pan use it, else it goes on as QWidget takes it.
+void QuenlixWidget::wheelEvent(QWheelEvent* Event) {
+    if (!FZoomPan->Wheel(*Event)) QWidget::wheelEvent(Event);
+}
+void QuenlixWidget::mousePressEvent(QMouseEvent* Event) {
+    if (!FZoomPan->Press(*Event)) QWidget::mousePressEvent(Event);
+}
+void QuenlixWidget::mouseMoveEvent(QMouseEvent* Event) {
+    if (!FZoomPan->Move(*Event)) QWidget::mouseMoveEvent(Event);
+}
+void QuenlixWidget::mouseReleaseEvent(QMouseEvent* Event) {
+    if (!FZoomPan->Release(*Event)) QWidget::mouseReleaseEvent(Event);
+}
+void QuenlixWidget::mouseDoubleClickEvent(QMouseEvent* Event) {
+    if (!FZoomPan->DoubleClick(*Event)) QWidget::mouseDoubleClickEvent(Event);
+}
+void QuenlixWidget::keyPressEvent(QKeyEvent* Event) {
+    if (!FZoomPan->Key(*Event)) QWidget::keyPressEvent(Event);
+}
+bool QuenlixWidget::event(QEvent* Event) {
+    if (Event->type() == QEvent::NativeGesture && FZoomPan->NativeGesture(*static_cast<QNativeGestureEvent*>(Event)))
+        return true;
+    return QWidget::event(Event);
 }
 
 }  // namespace quenlix

@@ -23,8 +23,15 @@
 // then ToGray when gray, then Invert when inverted, each by the control's own
 // operation. The apply* slots, toGray, invert, the flips and the rotations are
 // operations instead: they change the kept picture itself.
+//
+// Zoom and pan: zoom (device pixels per picture pixel; 0, the default, lays
+// the picture out by scaleStyle) and viewCenter (the picture point at the
+// middle, in picture pixels), the steps zoomIn, zoomOut, zoomToFit and zoomAt,
+// and while interactive (the default) the wheel, a drag, a double click and
+// the keys + - 0 1 and the arrows (the guide's "Zoom and pan" says what each does).
 #include <QImage>
 #include <QSize>
+#include <QPointF>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -39,6 +46,7 @@ class TPictureSaveQueue;
 class TQtControlHost;
 class TWorkerSmoothing;
 class TQuenlix;
+class TZoomPan;
 
 /// The image control as a QWidget: one TQuenlix, shown at the widget's size in
 /// device pixels on Qt's own event loop, with Qt properties, slots and signals.
@@ -92,6 +100,20 @@ class QUENLIX_EXPORT QuenlixWidget : public QWidget {
     /// enlarged; unset, the picture's own size. Reads the size set, else the
     /// picture's. For the loads that follow.
     Q_PROPERTY(QSize sourceSize READ sourceSize WRITE setSourceSize RESET resetSourceSize NOTIFY sourceSizeChanged)
+    // Zoom and pan.
+    /// Device pixels per picture pixel (1: true 100 %, also at devicePixelRatio 2); 0 lays the
+    /// picture out by scaleStyle. Set values are clamped into 1/64..64. Default 0.
+    Q_PROPERTY(qreal zoom READ zoom WRITE setZoom NOTIFY zoomChanged)
+    /// The point of the picture, in picture pixels, shown at the widget's middle; clamped so the
+    /// picture leaves no more empty space than needed (a picture smaller than the view is centred).
+    /// A new picture of another size keeps zoom and puts viewCenter at its middle.
+    Q_PROPERTY(QPointF viewCenter READ viewCenter WRITE setViewCenter NOTIFY viewCenterChanged)
+    /// The scale the picture is shown at now: zoom, or at zoom 0 what the layout gives (0: no picture).
+    Q_PROPERTY(qreal shownZoom READ shownZoom NOTIFY shownZoomChanged)
+    /// The wheel, a drag, a double click and the keys zoom and pan; the widget takes the focus on a click. Default true.
+    Q_PROPERTY(bool interactive READ interactive WRITE setInteractive NOTIFY interactiveChanged)
+    /// Zoom steps (zoomIn, zoomOut, zoomToFit, zoomAt, the wheel, the keys) animate for about 150 ms. Default true.
+    Q_PROPERTY(bool zoomAnimated READ zoomAnimated WRITE setZoomAnimated NOTIFY zoomAnimatedChanged)
 
 public:
     /// The control's TScaleStyle, in its order.
@@ -217,6 +239,25 @@ public:
     void setSourceSize(const QSize& Value);
     /// Unsets sourceSize: files load at their own size.
     void resetSourceSize();
+    // Zoom and pan.
+    /// Device pixels per picture pixel, or 0: laid out by scaleStyle.
+    qreal zoom() const;
+    /// Sets zoom at once (0, or clamped into 1/64..64; negative or not a number is ignored), keeping viewCenter.
+    void setZoom(qreal Value);
+    /// The picture point at the widget's middle, in picture pixels.
+    QPointF viewCenter() const;
+    /// Sets viewCenter at once (clamped; a coordinate that is not a number is ignored).
+    void setViewCenter(const QPointF& Value);
+    /// The scale the picture is shown at now.
+    qreal shownZoom() const;
+    /// Whether the mouse and the keys zoom and pan.
+    bool interactive() const;
+    /// Sets interactive; emits interactiveChanged.
+    void setInteractive(bool Value);
+    /// Whether zoom steps animate.
+    bool zoomAnimated() const;
+    /// Sets zoomAnimated; emits zoomAnimatedChanged.
+    void setZoomAnimated(bool Value);
 
 public slots:
     /// Sets brightness, clamped to -100..100; emits brightnessChanged.
@@ -262,6 +303,17 @@ public slots:
     /// Operation on the kept picture: a quarter turn counter-clockwise.
     void rotateCounterClockwise();
 
+    // Zoom and pan.
+    /// One step in: the next zoom level 2^(k/2) (..., 0.5, 0.707, 1, 1.414, 2, ...) above the zoom shown, about the middle.
+    void zoomIn();
+    /// One step out: the next zoom level below the zoom shown, about the middle.
+    void zoomOut();
+    /// Back to zoom 0: the picture laid out by scaleStyle.
+    void zoomToFit();
+    /// Zoom Factor (the new zoom; 0 is zoomToFit) keeping the picture point under Point (the
+    /// widget's coordinates) where it is, as far as the clamping allows.
+    void zoomAt(qreal Factor, const QPointF& Point);
+
 signals:
     /// The picture was replaced or its pixels changed (not the frames of an animation playing).
     void pictureChanged();
@@ -303,12 +355,39 @@ signals:
     void progressChanged(qreal Value);
     /// sourceSize was set or reset.
     void sourceSizeChanged();
+    /// zoom changed (by a setter, a step, the mouse or the keys), to Value.
+    void zoomChanged(qreal Value);
+    /// viewCenter changed, also by clamping (a new picture, a resize), to Value.
+    void viewCenterChanged(const QPointF& Value);
+    /// shownZoom changed to Value.
+    void shownZoomChanged(qreal Value);
+    /// interactive changed.
+    void interactiveChanged(bool Value);
+    /// zoomAnimated changed.
+    void zoomAnimatedChanged(bool Value);
 
 protected:
     /// Draws what the control paints, at the widget's size in device pixels.
     void paintEvent(QPaintEvent* Event) override;
     /// A palette change gives the control the new window colour as its background.
     void changeEvent(QEvent* Event) override;
+    // Zoom and pan: the input while interactive, the control sized with the widget.
+    /// Sizes the control with the widget (the clamping of viewCenter follows).
+    void resizeEvent(QResizeEvent* Event) override;
+    /// Zooms about the cursor while interactive.
+    void wheelEvent(QWheelEvent* Event) override;
+    /// Starts a drag while interactive.
+    void mousePressEvent(QMouseEvent* Event) override;
+    /// Pans by the drag.
+    void mouseMoveEvent(QMouseEvent* Event) override;
+    /// Ends the drag.
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    /// Toggles zoom 0 and 1 about the point while interactive.
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
+    /// + = - 0 1 and the arrows while interactive.
+    void keyPressEvent(QKeyEvent* Event) override;
+    /// A touchpad's zoom gesture.
+    bool event(QEvent* Event) override;
 
 private:
     template <typename Operation>
@@ -321,6 +400,7 @@ private:
     void ApplyBackground();
     void SetStatus(Status Value);
     void SetProgress(qreal Value);
+    void SetUpZoomPan();
 
     std::unique_ptr<TQtControlHost> FHost;
     TQuenlix* FControl;  // owned by the host (its parent)
@@ -328,6 +408,7 @@ private:
     std::unique_ptr<TWorkerSmoothing> FSmoother;  // large pictures' smoothed drawings, off the GUI thread
     std::unique_ptr<TPictureAdjustments> FAdjustments;  // the kept picture and what is shown of it
     std::unique_ptr<TPictureSaveQueue> FSaver;
+    std::unique_ptr<TZoomPan> FZoomPan;  // zoom, pan and their input
     int FQuiet = 0;  // inside Run: its own single pictureChanged follows
     bool FAutoTransform = true;
     bool FColorManaged = true;

@@ -11,6 +11,12 @@
 // preview colour adjustments of a large picture so, on the display-sized
 // drawing rather than on the whole picture. Setting one asks at once for the
 // drawing of the place last painted, which replaces the one kept when it comes.
+// The control's zoomed drawings (the seen part at a zoom) get the same finish
+// in the paint.
+//
+// The pyramid levels the control draws from below zoom 1 are made on a worker
+// too (TLevelQueue) for a picture of SmoothOnWorkerFrom pixels or more; the
+// control is invalidated when one is made.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,6 +30,7 @@ namespace quenlix {
 class TBitmapImage;
 class TQuenlix;
 class TSmoothingQueue;
+class TLevelQueue;
 
 class QUENLIX_EXPORT TWorkerSmoothing {
 public:
@@ -41,12 +48,13 @@ public:
     /// now on, and asks for the drawing of the place last painted with it.
     /// Drawings of other pixels are made plain.
     void SetFinish(TFinish Finish, const TBitmapImage* For);
-    /// Whether a drawing is being made or waits.
+    /// Whether a drawing or a pyramid level is being made or waits.
     bool Busy() const;
 
 private:
     TQuenlix& FControl;
     std::unique_ptr<TSmoothingQueue> FQueue;
+    std::unique_ptr<TLevelQueue> FLevels;
     TFinish FFinish;
     const TBitmapImage* FFinishFor = nullptr;  // compared, never read
     bool FPlaced = false;  // a paint deferred a drawing to the worker

@@ -1,5 +1,6 @@
 #include "quenlix/framework/graphics/BitmapImage.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -273,8 +274,8 @@ void TBitmapImage::FillSpan(int32_t y, int32_t x0, int32_t x1, uint32_t rgb) {
         case 32: {
             // B, G, R, then 0 (or opaque alpha) in memory
             const uint32_t v = (rgb & 0xFFFFFFu) | (HasAlpha() ? 0xFF000000u : 0u);
-            uint8_t* p = row + static_cast<size_t>(x0) * 4;
-            for (int32_t i = 0; i < n; ++i) std::memcpy(p + static_cast<size_t>(i) * 4, &v, 4);
+            // Rows start on 4-byte boundaries: whole words, which the compiler stores in vectors.
+            std::fill_n(reinterpret_cast<uint32_t*>(row) + x0, n, v);
             break;
         }
         case 24: {

@@ -11,6 +11,7 @@
 #include "quenlix/framework/graphics/Bitmap.h"
 #include "quenlix/framework/graphics/Graphic.h"
 #include "quenlix/framework/gdi/DeviceContext.h"
+#include "quenlix/framework/gdi/RowConvert.h"
 
 namespace quenlix {
 
@@ -153,6 +154,8 @@ void StretchImage(TBitmapImage& Dest, const TRect& DestRect, const TRect& Clip, 
     // A picture with alpha is blended over what is below it (a key colour wins).
     const bool blend = !Key && Source.HasAlpha();
     const bool plain32 = !Key && !blend && Source.BitsPerPixel() == 32 && Dest.BitsPerPixel() == 32;
+    const bool rgb24To32 = !Key && Source.BitsPerPixel() == 24 && Dest.BitsPerPixel() == 32 && !Dest.HasAlpha();
+    const TRowConverter copy24To32 = RowConverter(24, 32);
     const bool unscaledCopy = !Key && !blend && !mirrorX && sw == dw && Source.Format() == Dest.Format() &&
                               Source.BitsPerPixel() >= 8 && Source.ColorTable() == Dest.ColorTable();
     std::vector<uint32_t> srcRow, dstRow(static_cast<size_t>(last - first));
@@ -189,6 +192,23 @@ void StretchImage(TBitmapImage& Dest, const TRect& DestRect, const TRect& Clip, 
                                                          BlendChannel(s[0], under & 0xFF, s[3]);
             }
             Dest.SetRow(y, c.Left + first, count, dstRow.data());
+            continue;
+        }
+        if (rgb24To32) {
+            // B, G, R, 0: the bytes SetRow writes for an unpacked 24-bit row, in one pass.
+            uint8_t* out = dst + static_cast<size_t>(c.Left + first) * 4;
+            const int32_t count = last - first;
+            if (!mirrorX && sw == dw) {  // a copy: the rows' own converter (byte shuffles)
+                copy24To32(src + static_cast<size_t>(cols[static_cast<size_t>(first)]) * 3, out, count);
+                continue;
+            }
+            for (int32_t i = first; i < last; ++i, out += 4) {
+                const uint8_t* in = src + static_cast<size_t>(cols[static_cast<size_t>(i)]) * 3;
+                out[0] = in[0];
+                out[1] = in[1];
+                out[2] = in[2];
+                out[3] = 0;
+            }
             continue;
         }
         if (plain32) {

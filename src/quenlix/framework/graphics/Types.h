@@ -16,6 +16,16 @@ struct TPoint {
     friend bool operator!=(const TPoint& a, const TPoint& b) { return !(a == b); }
 };
 
+/// A point with fractional coordinates (a place between pixels, a zoomed picture's point).
+struct TPointF {
+    double X = 0;  ///< horizontal coordinate
+    double Y = 0;  ///< vertical coordinate
+    /// Points are equal when both coordinates are.
+    friend bool operator==(const TPointF& a, const TPointF& b) { return a.X == b.X && a.Y == b.Y; }
+    /// Points differ when a coordinate does.
+    friend bool operator!=(const TPointF& a, const TPointF& b) { return !(a == b); }
+};
+
 /// A rectangle in pixels; Right and Bottom lie just outside it.
 struct TRect {
     int32_t Left = 0;  ///< left edge, inside
