@@ -160,6 +160,8 @@ void StretchImage(TBitmapImage& Dest, const TRect& DestRect, const TRect& Clip, 
                               Source.BitsPerPixel() >= 8 && Source.ColorTable() == Dest.ColorTable();
     std::vector<uint32_t> srcRow, dstRow(static_cast<size_t>(last - first));
     int64_t loadedRow = -1;
+    int64_t repeatedRow = -1;  // the source row of the destination row written last (the fast paths)
+    const uint8_t* repeated = nullptr;
     for (int32_t y = c.Top; y < c.Bottom; ++y) {
         int64_t dy = y - d.Top;
         if (mirrorY) dy = dh - 1 - dy;
@@ -167,6 +169,14 @@ void StretchImage(TBitmapImage& Dest, const TRect& DestRect, const TRect& Clip, 
         if (sy < 0 || sy >= Source.Height()) continue;
         const uint8_t* src = Source.ScanLine(static_cast<int32_t>(sy));
         uint8_t* dst = Dest.ScanLine(y);
+        if ((rgb24To32 || plain32) && sy == repeatedRow) {
+            // An enlarged row repeats: the row just written, copied.
+            const size_t at = static_cast<size_t>(c.Left + first) * 4;
+            std::memcpy(dst + at, repeated + at, static_cast<size_t>(last - first) * 4);
+            continue;
+        }
+        repeatedRow = sy;
+        repeated = dst;
         if (unscaledCopy) {
             const size_t bytes = static_cast<size_t>(Source.BitsPerPixel() / 8);
             std::memcpy(dst + static_cast<size_t>(c.Left + first) * bytes,
