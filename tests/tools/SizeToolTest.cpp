@@ -285,7 +285,7 @@ TEST_F(SizeToolTest, CropWritesTheControlsCropAndImageMagicksRectangle) {
 TEST_F(SizeToolTest, BadSizeOptionsAreUsageErrors) {
     MakeBmp("in.bmp", 8, 8);
     const std::string io = " " + Path("in.bmp") + " " + Path("o.bmp");
-    for (const std::string args :
+    for (const std::string& args :
          {"thumbnail" + io, "thumbnail --size 0" + io, "thumbnail --size 10x" + io, "resize" + io,
           "resize --width 5 --scale 50%" + io, "resize --width 5 --crop" + io, "resize --scale 0%" + io,
           "resize --scale x" + io, "resize --size 20" + io, "crop 1,2,3" + io, "crop 1,2,3,0" + io,

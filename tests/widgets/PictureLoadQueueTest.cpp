@@ -111,7 +111,7 @@ TEST(PictureLoadQueue, ALayoutThatSmoothsGetsItsDrawingMadeOnTheWorker) {
     const QString path = dir.filePath("p.bmp");
     ASSERT_TRUE(image.save(path, "BMP"));
 
-    const TPictureLayout fitted{ssScale, true, true, false, false, true, 61, 43};
+    const TPictureLayout fitted{ssScale, true, true, false, false, true, 61, 43, 0, {}};
     TPictureLayout unsmoothed = fitted, transparent = fitted, ownSize = fitted, stretched = fitted;
     unsmoothed.Smooth = false;
     transparent.Transparent = true;

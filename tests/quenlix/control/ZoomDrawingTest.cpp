@@ -246,7 +246,9 @@ TEST(QuenlixZoomDrawing, PyramidIsMadeOnlyWhereNeededAndStaysWithinAThird) {
             bytes += TBitmapImage::StrideFor(size.X, bits == 24 ? 24 : 32) * size.Y;
         }
         EXPECT_LE(bytes, TBitmapImage::StrideFor(w, bits) * h / 3) << w << " x " << h;
-        if (w == 6000) EXPECT_GE(most, 6) << "levels for every zoom down to MinZoom";
+        if (w == 6000) {
+            EXPECT_GE(most, 6) << "levels for every zoom down to MinZoom";
+        }
     }
 }
 
