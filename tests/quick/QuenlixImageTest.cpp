@@ -330,17 +330,9 @@ TEST_F(QuenlixImageScene, AJpegSourceSizeIsTheLibrarysLoadAtThatSize) {
 // progress as Qt Quick's Image has it: rising while a large JPEG (baseline or
 // progressive) or PNG decodes, 1 once Ready, 0 when the source is cleared.
 TEST_F(QuenlixImageScene, ProgressRisesWhileALargeSourceDecodesAndIsOneWhenReady) {
-    struct TCase {
-        const char* Name;
-        const char* Format;
-        bool Progressive;
-        int W, H;
-    };
-    for (const TCase& c : {TCase{"baseline.jpg", "JPEG", false, 3000, 2000},
-                           TCase{"progressive.jpg", "JPEG", true, 3000, 2000},
-                           TCase{"large.png", "PNG", false, 2000, 1500}}) {
+    for (const TLargePicture& c : LargePictures) {
         SCOPED_TRACE(c.Name);
-        ASSERT_TRUE(WriteLargePicture(Path(c.Name), c.Format, c.Progressive, c.W, c.H));
+        ASSERT_TRUE(c.Write(Path(c.Name)));
         QuenlixImage* image = Show(QString());
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->status(), QuenlixImage::Null);

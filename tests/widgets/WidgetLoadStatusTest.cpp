@@ -54,17 +54,9 @@ TLoadOptions FitOptions(QSize Fit) {
 }  // namespace
 
 TEST_F(QuenlixWidgetStatus, ProgressRisesWhileALargeFileDecodesAndIsOneWhenReady) {
-    struct TCase {
-        const char* Name;
-        const char* Format;
-        bool Progressive;
-        int W, H;
-    };
-    for (const TCase& c : {TCase{"baseline.jpg", "JPEG", false, 3000, 2000},
-                           TCase{"progressive.jpg", "JPEG", true, 3000, 2000},
-                           TCase{"large.png", "PNG", false, 2000, 1500}}) {
+    for (const TLargePicture& c : LargePictures) {
         SCOPED_TRACE(c.Name);
-        ASSERT_TRUE(WriteLargePicture(Path(c.Name), c.Format, c.Progressive, c.W, c.H));
+        ASSERT_TRUE(c.Write(Path(c.Name)));
         QuenlixWidget widget;
         const TReports reports(widget);
         widget.loadFileAsync(Path(c.Name));

@@ -108,6 +108,20 @@ inline bool WriteLargePicture(const QString& Path, const char* Format, bool Prog
     return writer.write(picture);
 }
 
+// The pictures the progress tests load: large enough that a decode reports
+// along the way, as baseline JPEG, progressive JPEG and PNG.
+struct TLargePicture {
+    const char* Name;
+    const char* Format;
+    bool Progressive;
+    int W, H;
+    // Writes it to Path; false when Qt's writer fails.
+    bool Write(const QString& Path) const { return WriteLargePicture(Path, Format, Progressive, W, H); }
+};
+inline constexpr TLargePicture LargePictures[] = {{"baseline.jpg", "JPEG", false, 3000, 2000},
+                                                  {"progressive.jpg", "JPEG", true, 3000, 2000},
+                                                  {"large.png", "PNG", false, 2000, 1500}};
+
 // Runs the event loop until Done, or false after TimeoutMs. Unlike QTest::qWaitFor,
 // which sleeps between its rounds, every queued call is taken as it arrives.
 inline bool RunEventsUntil(const std::function<bool()>& Done, int TimeoutMs) {
